@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/export.h"
+#include "platform/geometry.h"
+
+class CImage;
+
+// Colour arithmetic shared by the whole system. Colours are 0x00BBGGRR; a
+// colour text is six lowercase hex digits, red first ("%02x%02x%02x").
+
+/// Each channel + 100, at most 255.
+SKINPRESS_API COLORREF AddValue(COLORREF colour);
+/// Each channel - 80, at least 0.
+SKINPRESS_API COLORREF DelValue(COLORREF colour);
+/// A contrasting colour: brighter (AddValue) when the lightness
+/// (r + g + b) / 3 is at most 128, darker (DelValue) otherwise.
+SKINPRESS_API COLORREF AutoColorConvert(COLORREF colour);
+/// The opposite choice of AutoColorConvert.
+SKINPRESS_API COLORREF ReverseAutoColorConvert(COLORREF colour);
+
+/// Draws a one-pixel outline just outside `rect`, without its four corners,
+/// straight into the pixel memory of a 24-bit image. The colour is `colour`
+/// when useGivenColour is non-zero, else AutoColorConvert of the image's pixel
+/// at (left, top). Pixels outside the image are skipped.
+SKINPRESS_API void DrawOutLine(CImage* image, const RECT& rect, std::int32_t useGivenColour, COLORREF colour);
+
+/// The colour text of a colour ("%02x%02x%02x" of red, green, blue).
+SKINPRESS_API std::u16string ColorToHex(COLORREF colour);
+/// The colour of a colour text "rrggbb": each pair read as StrhexToInt reads
+/// it and kept to its low byte, as the platform's RGB does; missing pairs of a
+/// shorter text read as 0.
+SKINPRESS_API COLORREF HexToColor(std::u16string_view text);

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/export.h"
+#include "engine/layout/window_color.h"
+#include "engine/xml/xml_node.h"
+#include "platform/geometry.h"
+#include "platform/image.h"
+
+class CSkinpress;
+
+/// Pixel classes of a template bitmap.
+enum PixelClass : std::int32_t {
+  kClassUnchanged = 0,
+  kClassLight = 1,   ///< white in the template bitmap
+  kClassShadow = 2,  ///< black
+  kClassBlue = 3,    ///< pure blue: recorded, never acted on
+  kClassAccent = 4,  ///< pure red: replaced by the contrast colour
+};
+
+/// One bitmap entry of a window's bitmap group with the class of every pixel
+/// of its rectangle, row by row (index j * width + i is pixel (x + i, y + j)).
+/// The entry belongs to the layout tree, which must outlive the record.
+struct SKINPRESS_API EachImageContents {
+  _tagXMLNode* node = nullptr;
+  std::vector<std::int32_t> classes;
+};
+
+/// A rectangle as left, top, width, height.
+struct SKINPRESS_API ImageRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  friend constexpr bool operator==(const ImageRect&, const ImageRect&) = default;
+};
+
+/// Image name (exact, case-sensitive) to a non-owning image pointer.
+using ImageMap = std::map<std::u16string, CImage*>;
+
+/// Number of per-window images (window indexes 0 to 6; 6 is the band window).
+inline constexpr int kWindowImageCount = 7;
+
+/// The engine's image object: every bitmap the skin being edited needs, and
+/// the composition, hit testing and moving that work on them. Pixels are read
+/// and written through the bits address and signed pitch of each image; every
+/// rectangle taken from a layout is clipped to the image before a pixel loop.
+class SKINPRESS_API CImageControl {
+ public:
+  CImageControl();
+  virtual ~CImageControl();
+  // Records point into layout trees and images are large; copying is refused.
+  CImageControl(const CImageControl&) = delete;
+  CImageControl& operator=(const CImageControl&) = delete;
+
+  void SetUseTemplate(std::int32_t flag) { useTemplate = flag; }
+  void SetUseEqualizerImage(std::int32_t flag) { useEqualizerImage = flag; }
+
+  // Colour functions (the same results as the free forms).
+  COLORREF AddValue(COLORREF colour) const;
+  COLORREF DelValue(COLORREF colour) const;
+  COLORREF AutoChangeValue(COLORREF colour) const;
+  COLORREF ReverseAutoColorConvert(COLORREF colour) const;
+  /// out[0] = the colour, out[1] a darker, out[2] a brighter variant, as
+  /// colour texts. Returns `out`.
+  std::u16string* GetDarkBrightColorHexStr(COLORREF colour, std::u16string out[3]) const;
+  /// The value of a hex text read from its last unit: digits count code - 48,
+  /// every other unit code - 87 (right for lowercase a-f only). Wraps in 32 bits.
+  std::int32_t StrhexToInt(std::u16string_view text) const;
+  /// Writes blue, green, red of `colour` to p[0], p[1], p[2].
+  void Set24BitPixel(std::uint8_t* pixel, COLORREF colour) const;
+  /// base to the power exponent in wrapping 32-bit arithmetic.
+  std::uint32_t Pow(std::uint32_t base, std::uint32_t exponent) const;
+  /// Draws a closed one-pixel outline just outside `rect` in
+  /// AutoColorConvert(colour). Pixels outside the image are skipped.
+  void DrawOutline(const RECT& rect, CImage* image, COLORREF colour) const;
+
+  // Image store.
+  /// Loads the bitmaps of windows 0 to 6 (2 and 3 skipped unless skinType is 0)
+  /// and the pixel classes of their bitmap groups. `layoutRoots` points at the
+  /// thirteen roots of the layout set. Expects an empty store.
+  void ReadImageSet(const std::u16string& themeFolder, _tagXMLNode* layoutRoots, const std::u16string& templatePath,
+                    std::int32_t skinType);
+  /// windowImages[index] for 0..6, else null.
+  CImage* GetWindowImage(std::int32_t index);
+  /// The first record of list `position` whose bitmap name equals `name`
+  /// exactly; null when none or the list does not exist.
+  EachImageContents* FindImage(std::u16string_view name, std::int32_t position);
+  /// Same as FindImage.
+  EachImageContents* GetImageNode(std::u16string_view name, std::int32_t position);
+  /// Block copy of the whole source to (x, y) of the target, clipped to the target.
+  void ImageCat(std::int32_t x, std::int32_t y, CImage* target, const CImage* source);
+  /// Recolours an image in place by its class array (width * height entries,
+  /// row by row): 1 +100, 2 -80, 4 the contrast colour. `colour` may be null
+  /// (each pixel's own colour is the base). Pixels without a class entry stay.
+  void AddImage(CImage* image, std::span<const std::int32_t> classes, const COLORREF* colour);
+  /// Releases the images (not skin pictures 2 and 3) and the records.
+  void ClearBmp();
+  /// Releases every image and record.
+  void DestroyImage();
+
+  // Background composition.
+  /// Distributes the user's 24-bit picture over the window pictures.
+  void SetBGImage(const CImage* picture, std::int32_t skinType);
+  /// Pastes the band mini picture into the band samples at (1, 25).
+  void SetBandMiniImage(const CImage* mini);
+
+  // Hit testing and moving.
+  ImageRect GetLayoutRect(const _tagXMLNode* control) const;
+  ImageRect GetBitmapRect(const _tagXMLNode* bitmapEntry) const;
+  _tagXMLNode* GetImageInPoint(CSkinpress* layouts, POINT point, std::int32_t list);
+  _tagXMLNode* GetGroupInPoint(CSkinpress* layouts, POINT point, std::int32_t window);
+  std::int32_t ExistImageInRect(CSkinpress* layouts, const _tagXMLNode* moving, const RECT& rect, std::int32_t list);
+  std::int32_t ExistGroupInRect(CSkinpress* layouts, const _tagXMLNode* moving, const RECT& rect,
+                                std::int32_t window);
+  void DisplayTransparentControlButtons(_tagXMLNode* controlList);
+  void DisplayTransparentEqualizerButtons(_tagXMLNode* controlList);
+  /// Moves (and with `colour` recolours) one control on previewPictures[window]
+  /// and writes its new place into the layout. Returns the rectangle used.
+  RECT MoveButton(_tagXMLNode* control, RECT rect, std::int32_t window, const CImage* image,
+                  const COLORREF* colour);
+
+  // Sample recolouring.
+  void SetSampleBgColor(const WindowColor& colours, std::int32_t windowIndex);
+  void SetSampleGradation(std::int32_t windowIndex, const RECT& rect, std::u16string_view colour);
+
+  // The store. Public: the wizard reads several pictures directly.
+  std::int32_t useEqualizerImage = 0;
+  std::int32_t useTemplate = 1;
+  std::int32_t mainWidth = 0;
+  std::int32_t mainHeight = 0;
+  std::array<CImage, kWindowImageCount> windowImages;
+  CImage* currentImage = nullptr;
+  std::map<std::u16string, COLORREF> groupColors;
+  std::array<CImage, kWindowImageCount> spareImages;
+  std::array<CImage, kWindowImageCount> previewPictures;
+  std::array<CImage, 4> skinPictures;
+  std::array<CImage, kWindowImageCount> cleanPictures;
+  std::array<CImage, kWindowImageCount> sampleImages;
+  std::array<CImage, kWindowImageCount> sampleSources;
+  std::vector<std::vector<std::unique_ptr<EachImageContents>>> imageContents;
+
+ protected:
+  /// Appends the list of one window, classifying pixels of currentImage.
+  void ReadImage(_tagXMLNode* bitmapGroup);
+  /// Deletes every record and empties imageContents.
+  void RemoveImage();
+  /// The position rectangle of a control entry (left, top, right, bottom).
+  RECT GetButtonRect(const _tagXMLNode* control) const;
+  /// Index of the control's "group" attribute (from attribute 2 on), or -1.
+  std::int32_t IsGroupMember(const _tagXMLNode* control) const;
+  /// The position rectangle of the control's group entry, or (-1, -1, -1, -1).
+  RECT GetGroupRect(const _tagXMLNode* control) const;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/export.h"
+
+// Attribute values as the layouts hold them: decimal integers and names that
+// are compared with or without regard to case, depending on the operation.
+
+/// Reads a decimal integer the way the layouts are read: leading spaces and
+/// tabs are skipped, then an optional sign and the leading digits; text that
+/// holds no number reads as 0. Values beyond the 32-bit range saturate, so a
+/// damaged file cannot produce an overflow later on.
+SKINPRESS_API std::int32_t parseDecimal(std::u16string_view text);
+
+/// The "%d" text of a number.
+SKINPRESS_API std::u16string formatDecimal(std::int32_t value);
+
+/// Compares two names without regard to ASCII case (the names of the player's
+/// files are ASCII; other units compare exactly).
+SKINPRESS_API bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b);

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+
+// A device-independent bitmap as the desktop platform keeps it: 24 or 32 bits
+// per pixel, rows padded to 4 bytes and stored bottom-up. GetBits() points at
+// the TOP row and GetPitch() is negative, so pixel (x, y), counted from the
+// top-left corner, starts at GetBits() + x * GetBPP() / 8 + y * GetPitch().
+// A pixel's bytes are blue, green, red (and an unused or alpha byte at 32 bits).
+
+/// Why a load or save failed. The text for the user is made by the caller.
+enum class ImageStatus {
+  kOk,
+  kCannotOpen,     // the file cannot be opened or read
+  kCannotWrite,    // the file cannot be created or written
+  kUnknownFormat,  // neither a BMP nor a JPEG
+  kMalformed,      // truncated or inconsistent data
+  kUnsupported,    // a valid file of a variant we do not decode
+  kTooLarge,       // dimensions beyond kMaxImagePixels
+};
+
+/// Short English description of a status, for logs and tests.
+const char* ImageStatusText(ImageStatus status);
+
+/// How Draw scales.
+enum class Interpolation { kNearest, kBilinear, kBicubic };
+
+/// Largest image that Create or a decoder accepts, in pixels (width * height).
+/// 100 megapixels: a 6000 x 4000 photo (24 MP) fits with room to spare, and a
+/// hostile header cannot make us allocate more than about 400 MB.
+inline constexpr std::int64_t kMaxImagePixels = 100'000'000;
+/// Largest width or height accepted, whatever the pixel count.
+inline constexpr std::int32_t kMaxImageSide = 65'535;
+
+class CImage {
+ public:
+  CImage() = default;
+  ~CImage() = default;
+  /// Images own their pixels; a copy duplicates them.
+  CImage(const CImage& other);
+  CImage& operator=(const CImage& other);
+  CImage(CImage&& other) noexcept = default;
+  CImage& operator=(CImage&& other) noexcept = default;
+
+  /// Makes a black bottom-up image. bpp is 24 or 32. Returns false (and leaves
+  /// the image empty) for other depths, a side <= 0 or beyond the limits.
+  bool Create(std::int32_t width, std::int32_t height, std::int32_t bpp);
+  /// Frees the pixels; the image is then empty (IsNull).
+  void Destroy();
+  bool IsNull() const { return pixels_.empty(); }
+
+  std::int32_t GetWidth() const { return width_; }
+  std::int32_t GetHeight() const { return height_; }
+  std::int32_t GetBPP() const { return bpp_; }
+  /// Bytes from one row to the next one down: negative (bottom-up storage).
+  std::int32_t GetPitch() const { return pitch_; }
+  /// Address of the top row's first byte; null for an empty image.
+  std::uint8_t* GetBits();
+  const std::uint8_t* GetBits() const;
+
+  /// The colour of pixel (x, y) as 0x00BBGGRR; 0 outside the image.
+  COLORREF GetPixel(std::int32_t x, std::int32_t y) const;
+  /// Sets pixel (x, y); ignored outside the image.
+  void SetPixel(std::int32_t x, std::int32_t y, COLORREF colour);
+
+  /// Copies the w x h block at (xSrc, ySrc) of this image to (xDest, yDest)
+  /// of `dest` (a source copy). Clipped against both images; a block that
+  /// falls outside either one copies nothing. Converts between 24 and 32 bits.
+  void BitBlt(CImage& dest, std::int32_t xDest, std::int32_t yDest, std::int32_t w, std::int32_t h,
+              std::int32_t xSrc = 0, std::int32_t ySrc = 0) const;
+
+  /// Draws the source rectangle of this image scaled into the target
+  /// rectangle of `dest`, clipped to `dest`.
+  void Draw(CImage& dest, const RECT& destRect, const RECT& srcRect, Interpolation mode) const;
+
+  /// Loads a BMP or JPEG file (told apart by content, not by name) into a new
+  /// 24-bit image; JPEGs are turned upright by their EXIF orientation. On
+  /// failure the image is left empty.
+  ImageStatus Load(const std::filesystem::path& path);
+  ImageStatus LoadFromMemory(std::span<const std::uint8_t> bytes);
+
+  /// Saves as a 24-bit bottom-up BMP. An empty image cannot be saved.
+  ImageStatus Save(const std::filesystem::path& path) const;
+  ImageStatus SaveToMemory(std::vector<std::uint8_t>& out) const;
+
+ private:
+  std::vector<std::uint8_t> pixels_;  // bottom row first, as the platform stores it
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::int32_t bpp_ = 0;
+  std::int32_t pitch_ = 0;
+};
