@@ -113,18 +113,47 @@ class SKINPRESS_API CImageControl {
   /// Pastes the band mini picture into the band samples at (1, 25).
   void SetBandMiniImage(const CImage* mini);
 
-  // Hit testing and moving.
+  // Hit testing and moving. Positions come from user-editable layouts: every
+  // pixel loop is clipped to the pictures it touches, and an entry lacking
+  // the child or attribute an operation addresses is skipped (a missing
+  // number reads as 0).
+  /// Attributes 0 to 3 of the control's position entry as left, top, width,
+  /// height; all 0 without a position entry.
   ImageRect GetLayoutRect(const _tagXMLNode* control) const;
+  /// Attributes 1 to 4 of a bitmap entry as x, y, width, height.
   ImageRect GetBitmapRect(const _tagXMLNode* bitmapEntry) const;
+  /// The control at a point, trying the records of list `list` in order (the
+  /// first bitmap entry wins). Kinds "Frame" and "Border" (exact case) and
+  /// hidden controls are never hit; right and bottom edges are outside.
+  /// Null when none; the result points into the layout tree.
   _tagXMLNode* GetImageInPoint(CSkinpress* layouts, POINT point, std::int32_t list);
+  /// The first extra-list entry of layout `window` containing the point; null
+  /// when none or the layout has no extra list.
   _tagXMLNode* GetGroupInPoint(CSkinpress* layouts, POINT point, std::int32_t window);
+  /// 1 when a control of list `list` other than `moving` overlaps `rect`.
+  /// Controls named like `moving` (any case), "Frame"/"Border" (exact case)
+  /// and hidden controls do not count.
   std::int32_t ExistImageInRect(CSkinpress* layouts, const _tagXMLNode* moving, const RECT& rect, std::int32_t list);
+  /// 1 when another group entry, or an ungrouped control that is not a
+  /// "Frame"/"Border" (any case; hidden ones count), overlaps `rect`.
   std::int32_t ExistGroupInRect(CSkinpress* layouts, const _tagXMLNode* moving, const RECT& rect,
                                 std::int32_t window);
+  /// Draws every control of the main window's control list on
+  /// previewPictures[0]: outlines for Static/Slider/Custom, pixel classes
+  /// coloured from the clean picture's colour at each control's corner for the
+  /// rest. Pixels whose class index lies beyond the bitmap entry's class array
+  /// are left as they are.
   void DisplayTransparentControlButtons(_tagXMLNode* controlList);
+  /// The equalizer's form on previewPictures[1]: shades the picture's own
+  /// pixels by class; hidden bitmap controls are drawn too.
   void DisplayTransparentEqualizerButtons(_tagXMLNode* controlList);
   /// Moves (and with `colour` recolours) one control on previewPictures[window]
   /// and writes its new place into the layout. Returns the rectangle used.
+  /// A hidden control only has its left and top written and (0, 0, 0, 0) is
+  /// returned; so it is, with nothing done, for a window outside 0 to 6 or a
+  /// control without a position entry. Windows 4 to 6 have no skin picture:
+  /// with useTemplate 1 they are restored from cleanPictures. Position
+  /// attributes the entry lacks are not added.
   RECT MoveButton(_tagXMLNode* control, RECT rect, std::int32_t window, const CImage* image,
                   const COLORREF* colour);
 
@@ -153,7 +182,9 @@ class SKINPRESS_API CImageControl {
   void ReadImage(_tagXMLNode* bitmapGroup);
   /// Deletes every record and empties imageContents.
   void RemoveImage();
-  /// The position rectangle of a control entry (left, top, right, bottom).
+  /// The position rectangle of a control entry (left, top, right, bottom);
+  /// (0, 0, 0, 0) without a position entry. Right and bottom saturate at the
+  /// 32-bit range.
   RECT GetButtonRect(const _tagXMLNode* control) const;
   /// Index of the control's "group" attribute (from attribute 2 on), or -1.
   std::int32_t IsGroupMember(const _tagXMLNode* control) const;

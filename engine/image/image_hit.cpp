@@ -1,1 +1,535 @@
-// Placeholder until this part lands.
+#include "engine/image/image_control.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/image/colour.h"
+#include "engine/layout/skinpress.h"
+#include "engine/xml/xml_value.h"
+
+// Hit testing and moving of the player's controls on the window previews.
+//
+// Every number here comes from a user-editable layout file. Sums such as
+// left + width are formed in 64 bits and saturated to 32 bits, and every pixel
+// loop is clipped once, before it starts, to the picture it writes, to the
+// picture it reads and to the class array it reads. A control whose rectangle
+// is larger than its bitmap entry's class array keeps its pixels where the
+// array has no entry (the class index runs past the array's end).
+
+namespace {
+
+using i64 = std::int64_t;
+
+constexpr std::int32_t saturate(i64 v) {
+  return static_cast<std::int32_t>(
+      std::clamp<i64>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+/// Attribute `index` of an element read as a decimal; 0 when it is missing,
+/// as a text without digits reads.
+std::int32_t intAttribute(const _tagXMLNode* node, std::size_t index) {
+  const std::u16string* v = node ? node->attributeValueAt(index) : nullptr;
+  return v ? parseDecimal(*v) : 0;
+}
+
+std::u16string_view textAttribute(const _tagXMLNode* node, std::size_t index) {
+  const std::u16string* v = node ? node->attributeValueAt(index) : nullptr;
+  return v ? std::u16string_view(*v) : std::u16string_view();
+}
+
+const _tagXMLNode* positionEntry(const _tagXMLNode* entry) { return entry ? entry->childAt(0) : nullptr; }
+
+/// The position rectangle of a control or extra-list entry; none when the
+/// entry has no position entry. Missing attributes of the position entry read 0.
+std::optional<RECT> positionRect(const _tagXMLNode* entry) {
+  const _tagXMLNode* pos = positionEntry(entry);
+  if (!pos) return std::nullopt;
+  const i64 left = intAttribute(pos, 0);
+  const i64 top = intAttribute(pos, 1);
+  return RECT{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), saturate(left + intAttribute(pos, 2)),
+              saturate(top + intAttribute(pos, 3))};
+}
+
+std::u16string_view kindOf(const _tagXMLNode* control) { return textAttribute(control, 1); }
+
+bool isContainerExact(std::u16string_view kind) { return kind == u"Frame" || kind == u"Border"; }
+
+bool isContainerAnyCase(std::u16string_view kind) {
+  return equalsIgnoreCase(kind, u"Frame") || equalsIgnoreCase(kind, u"Border");
+}
+
+bool isOutlineKindAnyCase(std::u16string_view kind) {
+  return equalsIgnoreCase(kind, u"Static") || equalsIgnoreCase(kind, u"Slider") || equalsIgnoreCase(kind, u"Custom");
+}
+
+/// Exactly five attributes on the position entry, the fifth "false" in any case.
+bool isHidden(const _tagXMLNode* control) {
+  const _tagXMLNode* pos = positionEntry(control);
+  return pos && pos->attributeCount() == 5 && equalsIgnoreCase(*pos->attributeValueAt(4), u"false");
+}
+
+bool isSpectrum(const _tagXMLNode* control) { return equalsIgnoreCase(textAttribute(control, 0), u"Spectrum"); }
+
+/// Attribute 0 of child 1: the bitmap a drawn control takes its classes from.
+/// Null when the control has no such child or attribute.
+const std::u16string* bitmapName(const _tagXMLNode* control) {
+  const _tagXMLNode* child = control ? control->childAt(1) : nullptr;
+  return child ? child->attributeValueAt(0) : nullptr;
+}
+
+/// The control's last attribute when it is named "Color" (any case).
+_tagXMLAttribute* colourAttribute(_tagXMLNode* control) {
+  if (control->attributes.empty()) return nullptr;
+  _tagXMLAttribute* last = control->attributes.back().get();
+  return equalsIgnoreCase(last->name, u"Color") ? last : nullptr;
+}
+
+/// Writes a number into attribute `index` when the element has it; a damaged
+/// entry with fewer attributes is left short rather than grown, since the
+/// attribute count decides whether a control is hidden.
+void setIntAttribute(_tagXMLNode* node, std::size_t index, i64 value) {
+  if (_tagXMLAttribute* a = node ? node->attributeAt(index) : nullptr) a->value = formatDecimal(saturate(value));
+}
+
+/// The window's records, or null when the list does not exist.
+const std::vector<std::unique_ptr<EachImageContents>>* recordList(
+    const std::vector<std::vector<std::unique_ptr<EachImageContents>>>& lists, std::int32_t list) {
+  if (list < 0 || static_cast<std::size_t>(list) >= lists.size()) return nullptr;
+  return &lists[static_cast<std::size_t>(list)];
+}
+
+/// Calls paint(pixel bytes, class) for every pixel of the w x h block at
+/// (left, top) of the image whose class is 1, 2 or 4. Class (i, j) is
+/// classes[j * w + i]. The block is clipped once to the image and, row by row,
+/// to the end of the class array.
+template <typename Paint>
+void paintClasses(CImage& image, i64 left, i64 top, i64 w, i64 h, const std::vector<std::int32_t>& classes,
+                  Paint paint) {
+  if (image.IsNull() || w <= 0 || h <= 0 || classes.empty()) return;
+  const i64 size = static_cast<i64>(classes.size());
+  const i64 i0 = std::max<i64>(0, -left);
+  const i64 i1 = std::min<i64>(w, image.GetWidth() - left);
+  const i64 j0 = std::max<i64>(0, -top);
+  // Rows from ceil(size / w) on start beyond the array; stopping there also
+  // keeps j * w far from overflowing.
+  const i64 j1 = std::min({h, image.GetHeight() - top, (size + w - 1) / w});
+  if (i0 >= i1 || j0 >= j1) return;
+  const std::ptrdiff_t pitch = image.GetPitch();
+  const std::ptrdiff_t bytes = image.GetBPP() / 8;
+  std::uint8_t* const bits = image.GetBits();
+  for (i64 j = j0; j < j1; ++j) {
+    const i64 base = j * w;
+    const i64 end = std::min(i1, size - base);
+    std::uint8_t* p =
+        bits + static_cast<std::ptrdiff_t>(top + j) * pitch + static_cast<std::ptrdiff_t>(left + i0) * bytes;
+    const std::int32_t* cls = classes.data() + base;
+    for (i64 i = i0; i < end; ++i, p += bytes) {
+      const std::int32_t c = cls[i];
+      if (c == kClassLight || c == kClassShadow || c == kClassAccent) paint(p, c);
+    }
+  }
+}
+
+inline void putColour(std::uint8_t* p, COLORREF c) {
+  p[0] = GetBValue(c);
+  p[1] = GetGValue(c);
+  p[2] = GetRValue(c);
+}
+
+/// Paints light, shadow and accent by class into the block.
+void paintFixed(CImage& image, i64 left, i64 top, i64 w, i64 h, const std::vector<std::int32_t>& classes,
+                COLORREF light, COLORREF shadow, COLORREF accent) {
+  paintClasses(image, left, top, w, h, classes, [&](std::uint8_t* p, std::int32_t c) {
+    putColour(p, c == kClassLight ? light : c == kClassShadow ? shadow : accent);
+  });
+}
+
+/// Copies the pixels of the block (left, top, w, h) from `source` to the same
+/// place of `target`, clipped to both.
+void copySamePlace(const CImage& source, CImage& target, i64 left, i64 top, i64 w, i64 h) {
+  if (source.IsNull() || target.IsNull() || &source == &target) return;
+  const i64 x0 = std::max<i64>(left, 0);
+  const i64 y0 = std::max<i64>(top, 0);
+  const i64 x1 = std::min<i64>({left + w, source.GetWidth(), target.GetWidth()});
+  const i64 y1 = std::min<i64>({top + h, source.GetHeight(), target.GetHeight()});
+  if (x0 >= x1 || y0 >= y1) return;
+  const std::ptrdiff_t sb = source.GetBPP() / 8;
+  const std::ptrdiff_t tb = target.GetBPP() / 8;
+  for (i64 y = y0; y < y1; ++y) {
+    const std::uint8_t* s = source.GetBits() + static_cast<std::ptrdiff_t>(y) * source.GetPitch() + x0 * sb;
+    std::uint8_t* t = target.GetBits() + static_cast<std::ptrdiff_t>(y) * target.GetPitch() + x0 * tb;
+    if (sb == tb) {
+      std::memcpy(t, s, static_cast<std::size_t>((x1 - x0) * sb));
+    } else {
+      for (i64 x = x0; x < x1; ++x, s += sb, t += tb) {
+        t[0] = s[0];
+        t[1] = s[1];
+        t[2] = s[2];
+      }
+    }
+  }
+}
+
+/// The platform block copy with its arguments clipped here first, so that
+/// sizes from a damaged layout reach it only as small, valid numbers.
+void blockCopy(const CImage& source, i64 xSrc, i64 ySrc, CImage& target, i64 xDest, i64 yDest, i64 w, i64 h) {
+  if (source.IsNull() || target.IsNull()) return;
+  // Clip the source block to the source, shifting the destination alike.
+  if (xSrc < 0) {
+    w += xSrc;
+    xDest -= xSrc;
+    xSrc = 0;
+  }
+  if (ySrc < 0) {
+    h += ySrc;
+    yDest -= ySrc;
+    ySrc = 0;
+  }
+  w = std::min<i64>(w, source.GetWidth() - xSrc);
+  h = std::min<i64>(h, source.GetHeight() - ySrc);
+  // Then the destination block to the target.
+  if (xDest < 0) {
+    w += xDest;
+    xSrc -= xDest;
+    xDest = 0;
+  }
+  if (yDest < 0) {
+    h += yDest;
+    ySrc -= yDest;
+    yDest = 0;
+  }
+  w = std::min<i64>(w, target.GetWidth() - xDest);
+  h = std::min<i64>(h, target.GetHeight() - yDest);
+  if (w <= 0 || h <= 0) return;
+  source.BitBlt(target, static_cast<std::int32_t>(xDest), static_cast<std::int32_t>(yDest),
+                static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), static_cast<std::int32_t>(xSrc),
+                static_cast<std::int32_t>(ySrc));
+}
+
+}  // namespace
+
+// --- rectangles and groups ------------------------------------------------
+
+ImageRect CImageControl::GetLayoutRect(const _tagXMLNode* control) const {
+  // A control without a position entry reads as (0, 0, 0, 0).
+  const _tagXMLNode* pos = positionEntry(control);
+  return ImageRect{intAttribute(pos, 0), intAttribute(pos, 1), intAttribute(pos, 2), intAttribute(pos, 3)};
+}
+
+ImageRect CImageControl::GetBitmapRect(const _tagXMLNode* bitmapEntry) const {
+  return ImageRect{intAttribute(bitmapEntry, 1), intAttribute(bitmapEntry, 2), intAttribute(bitmapEntry, 3),
+                   intAttribute(bitmapEntry, 4)};
+}
+
+RECT CImageControl::GetButtonRect(const _tagXMLNode* control) const {
+  // Without a position entry the control occupies no pixel.
+  return positionRect(control).value_or(RECT{});
+}
+
+std::int32_t CImageControl::IsGroupMember(const _tagXMLNode* control) const {
+  if (!control) return -1;
+  for (std::size_t k = 2; k < control->attributeCount(); ++k) {
+    if (equalsIgnoreCase(control->attributes[k]->name, u"group")) return static_cast<std::int32_t>(k);
+  }
+  return -1;
+}
+
+RECT CImageControl::GetGroupRect(const _tagXMLNode* control) const {
+  constexpr RECT kNone{-1, -1, -1, -1};
+  const _tagXMLNode* root = control && control->parent ? control->parent->parent : nullptr;
+  if (!root || root->childCount() < 3) return kNone;
+  const std::int32_t k = IsGroupMember(control);
+  if (k < 0) return kNone;
+  const std::u16string_view group = *control->attributeValueAt(static_cast<std::size_t>(k));
+  for (const auto& entry : root->childAt(2)->children) {
+    const std::u16string* name = entry->attributeValueAt(0);
+    if (!name || !equalsIgnoreCase(*name, group)) continue;
+    // An entry without a position entry cannot be the group's place: go on.
+    if (const std::optional<RECT> r = positionRect(entry.get())) return *r;
+  }
+  return kNone;
+}
+
+// --- hit tests ------------------------------------------------------------
+
+_tagXMLNode* CImageControl::GetImageInPoint(CSkinpress* /*layouts*/, POINT point, std::int32_t list) {
+  // The control of a bitmap entry is found from the entry's own tree, so the
+  // layout set is not consulted directly.
+  const auto* records = recordList(imageContents, list);
+  if (!records) return nullptr;
+  for (const auto& record : *records) {
+    if (!record || !record->node) continue;
+    _tagXMLNode* control = CSkinpress::FindBitmaptoLayout(record->node);
+    if (!control || isContainerExact(kindOf(control)) || isHidden(control)) continue;
+    const std::optional<RECT> r = positionRect(control);
+    if (r && PtInRect(*r, point)) return control;
+  }
+  return nullptr;
+}
+
+_tagXMLNode* CImageControl::GetGroupInPoint(CSkinpress* layouts, POINT point, std::int32_t window) {
+  if (!layouts || window < 0 || window >= kLayoutCount) return nullptr;
+  const _tagXMLNode& root = layouts->layoutRoots[window];
+  if (root.childCount() < 3) return nullptr;
+  for (const auto& entry : root.childAt(2)->children) {
+    const std::optional<RECT> r = positionRect(entry.get());
+    if (r && PtInRect(*r, point)) return entry.get();
+  }
+  return nullptr;
+}
+
+std::int32_t CImageControl::ExistImageInRect(CSkinpress* /*layouts*/, const _tagXMLNode* moving, const RECT& rect,
+                                             std::int32_t list) {
+  const auto* records = recordList(imageContents, list);
+  if (!records) return 0;
+  const std::u16string* movingName = moving ? moving->attributeValueAt(0) : nullptr;
+  for (const auto& record : *records) {
+    if (!record || !record->node) continue;
+    const _tagXMLNode* control = CSkinpress::FindBitmaptoLayout(record->node);
+    if (!control || control == moving) continue;
+    // Same name as the moving control: itself under another bitmap entry, or
+    // a namesake; neither is an obstacle.
+    const std::u16string* name = control->attributeValueAt(0);
+    if (name && movingName && equalsIgnoreCase(*name, *movingName)) continue;
+    if (isContainerExact(kindOf(control)) || isHidden(control)) continue;
+    const std::optional<RECT> r = positionRect(control);
+    if (r && RectInRegion(rect, *r)) return 1;
+  }
+  return 0;
+}
+
+std::int32_t CImageControl::ExistGroupInRect(CSkinpress* layouts, const _tagXMLNode* moving, const RECT& rect,
+                                             std::int32_t window) {
+  if (!layouts || window < 0 || window >= kLayoutCount) return 0;
+  const _tagXMLNode& root = layouts->layoutRoots[window];
+  if (root.childCount() < 3) return 0;
+  const std::u16string* movingName = moving ? moving->attributeValueAt(0) : nullptr;
+  for (const auto& entry : root.childAt(2)->children) {
+    if (entry.get() == moving) continue;
+    const std::u16string* name = entry->attributeValueAt(0);
+    if (name && movingName && equalsIgnoreCase(*name, *movingName)) continue;
+    const std::optional<RECT> r = positionRect(entry.get());
+    if (r && RectInRegion(rect, *r)) return 1;
+  }
+  for (const auto& control : root.childAt(1)->children) {
+    // Hidden controls are obstacles here, unlike in ExistImageInRect.
+    if (isContainerAnyCase(kindOf(control.get())) || IsGroupMember(control.get()) >= 0) continue;
+    const std::optional<RECT> r = positionRect(control.get());
+    if (r && RectInRegion(rect, *r)) return 1;
+  }
+  return 0;
+}
+
+// --- drawing --------------------------------------------------------------
+
+namespace {
+
+/// DrawOutline with the rectangle first pulled into the band one pixel
+/// around the image. The visible pixels stay the same: an outline line that
+/// lies outside the image stays outside, a line that crosses it keeps its
+/// visible part. This keeps an enormous rectangle from a damaged layout from
+/// costing an outline walk of billions of skipped pixels.
+void outlineClipped(const CImageControl& self, i64 left, i64 top, i64 right, i64 bottom, CImage& image,
+                    COLORREF colour) {
+  if (image.IsNull()) return;
+  const i64 w = image.GetWidth();
+  const i64 h = image.GetHeight();
+  const RECT r{static_cast<std::int32_t>(std::clamp<i64>(left, -1, w + 1)),
+               static_cast<std::int32_t>(std::clamp<i64>(top, -1, h + 1)),
+               static_cast<std::int32_t>(std::clamp<i64>(right, -1, w + 1)),
+               static_cast<std::int32_t>(std::clamp<i64>(bottom, -1, h + 1))};
+  self.DrawOutline(r, &image, colour);
+}
+
+}  // namespace
+
+void CImageControl::DisplayTransparentControlButtons(_tagXMLNode* controlList) {
+  if (!controlList) return;
+  CImage& preview = previewPictures[0];
+  for (const auto& entry : controlList->children) {
+    const _tagXMLNode* c = entry.get();
+    // A control without a position entry has no place to be drawn at.
+    const std::optional<RECT> r = positionRect(c);
+    if (!r) continue;
+    const COLORREF base = isSpectrum(c) ? 0 : cleanPictures[0].GetPixel(r->left, r->top);
+    const std::u16string_view kind = kindOf(c);
+    if (isOutlineKindAnyCase(kind)) {
+      if (!isHidden(c)) outlineClipped(*this, r->left, r->top, r->right, r->bottom, preview, base);
+      continue;
+    }
+    if (isContainerAnyCase(kind) || isHidden(c)) continue;
+    const std::u16string* name = bitmapName(c);
+    const EachImageContents* record = name ? FindImage(*name, 0) : nullptr;
+    if (!record) continue;
+    const COLORREF light = AddValue(base);
+    const COLORREF shadow = DelValue(base);
+    const COLORREF accent = AutoChangeValue(base);
+    const i64 w = i64{r->right} - r->left;
+    const i64 h = i64{r->bottom} - r->top;
+    paintFixed(preview, r->left, r->top, w, h, record->classes, light, shadow, accent);
+  }
+}
+
+void CImageControl::DisplayTransparentEqualizerButtons(_tagXMLNode* controlList) {
+  if (!controlList) return;
+  CImage& preview = previewPictures[1];
+  for (const auto& entry : controlList->children) {
+    const _tagXMLNode* c = entry.get();
+    const _tagXMLNode* pos = positionEntry(c);
+    if (!pos) continue;  // nothing to place it by
+    const i64 x = intAttribute(pos, 0);
+    const i64 y = intAttribute(pos, 1);
+    const i64 w = intAttribute(pos, 2);
+    const i64 h = intAttribute(pos, 3);
+    const std::u16string_view kind = kindOf(c);
+    if (equalsIgnoreCase(kind, u"Static") || equalsIgnoreCase(kind, u"Slider")) {
+      if (!isHidden(c)) {
+        const COLORREF base = cleanPictures[1].GetPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+        outlineClipped(*this, x, y, x + w - 1, y + h - 1, preview, base);
+      }
+      continue;
+    }
+    if (kind == u"Frame" || kind == u"Border" || kind == u"Custom") continue;
+    const std::u16string* name = bitmapName(c);
+    const EachImageContents* record = name ? FindImage(*name, 1) : nullptr;
+    if (!record) continue;
+    const COLORREF accent = AutoChangeValue(preview.GetPixel(0, 0));
+    paintClasses(preview, x, y, w, h, record->classes, [&](std::uint8_t* p, std::int32_t cls) {
+      const COLORREF own = RGB(p[2], p[1], p[0]);
+      putColour(p, cls == kClassLight ? AddValue(own) : cls == kClassShadow ? DelValue(own) : accent);
+    });
+  }
+}
+
+// --- moving ---------------------------------------------------------------
+
+RECT CImageControl::MoveButton(_tagXMLNode* control, RECT rect, std::int32_t window, const CImage* image,
+                               const COLORREF* colour) {
+  // Outside the per-window arrays there is no picture to draw on: nothing
+  // happens, as for a hidden control. The same for a control without a
+  // position entry, which has no place to move from or to write.
+  if (!control || window < 0 || window >= kWindowImageCount) return RECT{};
+  _tagXMLNode* pos = control->childAt(0);
+  if (!pos) return RECT{};
+
+  // 1. Clamp, keeping the size, in this order; the left and top edges win.
+  const i64 maxRight = i64{mainWidth} - 1;
+  const i64 maxBottom = (window == 0 ? i64{mainHeight} : 100) - 1;
+  i64 left = rect.left, top = rect.top, right = rect.right, bottom = rect.bottom;
+  if (right > maxRight) {
+    left -= right - maxRight;
+    right = maxRight;
+  }
+  if (bottom > maxBottom) {
+    top -= bottom - maxBottom;
+    bottom = maxBottom;
+  }
+  if (left < 1) {
+    right += 1 - left;
+    left = 1;
+  }
+  if (top < 1) {
+    bottom += 1 - top;
+    top = 1;
+  }
+  const RECT used{saturate(left), saturate(top), saturate(right), saturate(bottom)};
+  left = used.left;
+  top = used.top;
+
+  // 2-3. The old place; a hidden control only has its place written.
+  const RECT old = positionRect(control).value_or(RECT{});
+  if (isHidden(control)) {
+    setIntAttribute(pos, 0, left);
+    setIntAttribute(pos, 1, top);
+    return RECT{};
+  }
+
+  // 4. Restore the old rectangle and its outline ring. Windows 4 to 6 have no
+  // skin picture: with the template in use they restore from their clean
+  // picture instead.
+  CImage& P = previewPictures[static_cast<std::size_t>(window)];
+  const CImage& clean = cleanPictures[static_cast<std::size_t>(window)];
+  const i64 x0 = old.left, y0 = old.top, x1 = old.right, y1 = old.bottom;
+  if (useTemplate == 1) {
+    const CImage& source = window < static_cast<std::int32_t>(skinPictures.size())
+                               ? skinPictures[static_cast<std::size_t>(window)]
+                               : clean;
+    copySamePlace(source, P, x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2);
+  } else {
+    copySamePlace(clean, P, x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2);
+    blockCopy(clean, x0, y0, P, x0, y0, x1 - x0, y1 - y0);
+  }
+
+  // 5. The new size and the control's classes. The spectrum control names its
+  // bitmap in child 15.
+  const i64 newW = i64{used.right} - used.left;
+  const i64 newH = i64{used.bottom} - used.top;
+  const bool spectrum = isSpectrum(control);
+  const std::u16string* name = nullptr;
+  if (spectrum) {
+    const _tagXMLNode* child = control->childAt(15);
+    name = child ? child->attributeValueAt(2) : nullptr;
+  } else {
+    name = bitmapName(control);
+  }
+  const EachImageContents* record = name ? FindImage(*name, window) : nullptr;
+
+  // 6. Draw the control at its new place.
+  COLORREF base = 0;
+  if (!image) {
+    _tagXMLAttribute* fixed = colourAttribute(control);
+    if (colour) {
+      base = *colour;
+      if (fixed) {
+        fixed->value = ColorToHex(base);
+      } else {
+        control->AddAttribute(u"Color", ColorToHex(base));
+      }
+    } else if (fixed) {
+      base = HexToColor(fixed->value);
+    } else {
+      base = P.GetPixel(old.left, old.top);
+    }
+    if (record) {
+      paintFixed(P, left, top, newW, newH, record->classes, AddValue(base), DelValue(base), AutoChangeValue(base));
+    }
+  } else {
+    blockCopy(*image, 0, 0, P, left, top, newW, newH);
+  }
+
+  // 7. Outline kinds.
+  const std::u16string_view kind = kindOf(control);
+  if (isOutlineKindAnyCase(kind)) outlineClipped(*this, used.left, used.top, used.right, used.bottom, P, base);
+
+  // 8. The whole image over the control (not for a slider, exact case). A
+  // clipped block copy puts the same pixels where the platform's pixel-by-pixel
+  // read and write would.
+  i64 writtenW = newW;
+  i64 writtenH = newH;
+  if (image && kind != u"Slider") {
+    blockCopy(*image, 0, 0, P, left, top, image->GetWidth(), image->GetHeight());
+    writtenW = image->GetWidth();
+    writtenH = image->GetHeight();
+  }
+
+  // 9. The new place into the layout.
+  setIntAttribute(pos, 0, left);
+  setIntAttribute(pos, 1, top);
+  setIntAttribute(pos, 2, writtenW);
+  setIntAttribute(pos, 3, writtenH);
+
+  // 10. The spectrum bitmap starts one pixel left of and above the control.
+  if (spectrum && record && record->node) {
+    setIntAttribute(record->node, 1, left - 1);
+    setIntAttribute(record->node, 2, top - 1);
+    setIntAttribute(record->node, 3, writtenW);
+    setIntAttribute(record->node, 4, writtenH);
+  }
+  return used;
+}
