@@ -1,1 +1,273 @@
-// Placeholder until this part lands.
+#include "engine/image/image_control.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/image/colour.h"
+#include "engine/xml/xml_value.h"
+#include "platform/files.h"
+#include "platform/image.h"
+
+namespace {
+
+// An entry's class array is never larger than the window bitmap it describes:
+// a bitmap entry that covers more pixels than the whole bitmap can only come
+// from a damaged layout, and it gets an empty array instead (consumers check
+// indexes against classes.size(), so it simply contributes nothing). When the
+// bitmap could not be loaded, all classes would be 0 anyway; entries up to
+// this many pixels still get their (all-zero) array, larger ones none.
+constexpr std::int64_t kClassCapWithoutBitmap = 1024 * 1024;
+
+// Window bitmap and sample file names, by window index.
+struct WindowFiles {
+  const char16_t* bitmap;
+  const char16_t* sample;
+};
+constexpr WindowFiles kThemeFiles[kWindowImageCount] = {
+    {u"/Control.bmp", u"/ControlSample.bmp"},
+    {u"/Equalizer.bmp", u"/EqualizerSample.bmp"},
+    {u"/Lyric.bmp", u"/LyricSample.bmp"},
+    {u"/Playlist.bmp", u"/PlaylistSample.bmp"},
+    {u"/Control_Shade.bmp", u"/Control_ShadeSample.bmp"},
+    {u"/Lyric_Shade.bmp", u"/Lyric_ShadeSample.bmp"},
+    {u"/MireloBand.bmp", u"/MireloBandSample.bmp"},
+};
+
+std::int32_t classOf(const std::uint8_t* p) {
+  // Bytes are blue, green, red; the comparison is on the exact colour.
+  const std::uint8_t b = p[0], g = p[1], r = p[2];
+  if (r == 255 && g == 255 && b == 255) return kClassLight;
+  if (r == 0 && g == 0 && b == 0) return kClassShadow;
+  if (r == 0 && g == 0 && b == 255) return kClassBlue;
+  if (r == 255 && g == 0 && b == 0) return kClassAccent;
+  return kClassUnchanged;
+}
+
+std::int64_t decimalAttribute(const _tagXMLNode* node, std::size_t index) {
+  const std::u16string* value = node ? node->attributeValueAt(index) : nullptr;
+  return value ? parseDecimal(*value) : 0;
+}
+
+void loadImage(CImage& image, const std::u16string& path) {
+  // A file that cannot be loaded leaves the image empty (Load does that).
+  image.Load(ResolvePath(NativePath(path)));
+}
+
+// Copies the block of `source` that lands at (x, y) of `target`, clipped to
+// the target. Same depths copy row by row with memcpy; mixed depths convert.
+void blockCopy(CImage& target, std::int64_t x, std::int64_t y, const CImage& source) {
+  if (target.IsNull() || source.IsNull()) return;
+  const std::int64_t x0 = std::max<std::int64_t>(x, 0);
+  const std::int64_t y0 = std::max<std::int64_t>(y, 0);
+  const std::int64_t x1 = std::min<std::int64_t>(x + source.GetWidth(), target.GetWidth());
+  const std::int64_t y1 = std::min<std::int64_t>(y + source.GetHeight(), target.GetHeight());
+  if (x0 >= x1 || y0 >= y1) return;
+  const std::ptrdiff_t tb = target.GetBPP() / 8, sb = source.GetBPP() / 8;
+  const std::ptrdiff_t columns = static_cast<std::ptrdiff_t>(x1 - x0);
+  std::uint8_t* t = target.GetBits() + static_cast<std::ptrdiff_t>(y0) * target.GetPitch() +
+                    static_cast<std::ptrdiff_t>(x0) * tb;
+  const std::uint8_t* s = source.GetBits() + static_cast<std::ptrdiff_t>(y0 - y) * source.GetPitch() +
+                          static_cast<std::ptrdiff_t>(x0 - x) * sb;
+  for (std::int64_t row = y0; row < y1; ++row, t += target.GetPitch(), s += source.GetPitch()) {
+    if (tb == sb) {
+      std::memcpy(t, s, static_cast<std::size_t>(columns * tb));
+    } else {
+      for (std::ptrdiff_t i = 0; i < columns; ++i) std::memcpy(t + i * tb, s + i * sb, 3);
+    }
+  }
+}
+
+}  // namespace
+
+CImageControl::CImageControl() = default;
+
+CImageControl::~CImageControl() {
+  RemoveImage();
+  groupColors.clear();
+}
+
+void CImageControl::ReadImageSet(const std::u16string& themeFolder, _tagXMLNode* layoutRoots,
+                                 const std::u16string& templatePath, std::int32_t skinType) {
+  // The template's files share its layout file's name without the extension.
+  const std::u16string templateBase = templatePath.substr(0, templatePath.size() >= 4 ? templatePath.size() - 4 : 0);
+  for (int i = 0; i < kWindowImageCount; ++i) {
+    if (skinType != 0 && (i == 2 || i == 3)) continue;
+    std::u16string bitmapPath;
+    std::u16string samplePath;
+    if (i == 0 && useTemplate == 1) {
+      bitmapPath = templateBase + u".bmp";
+      samplePath = templateBase + u"_Sample.bmp";
+    } else if (i == 6 && useTemplate == 1) {
+      bitmapPath = templateBase + kThemeFiles[i].bitmap;
+      samplePath = templateBase + kThemeFiles[i].sample;
+    } else {
+      bitmapPath = themeFolder + kThemeFiles[i].bitmap;
+      samplePath = themeFolder + kThemeFiles[i].sample;
+    }
+    loadImage(windowImages[i], bitmapPath);
+    loadImage(sampleImages[i], samplePath);
+    // The untouched copy is the same file; copying the decoded image saves a
+    // second decode.
+    sampleSources[i] = sampleImages[i];
+
+    currentImage = &windowImages[i];
+    // A root without a bitmap list or group still gets its (empty) list, so
+    // that list positions keep following the window order.
+    _tagXMLNode* bitmapList = layoutRoots ? layoutRoots[i].childAt(0) : nullptr;
+    ReadImage(bitmapList ? bitmapList->childAt(0) : nullptr);
+  }
+}
+
+void CImageControl::ReadImage(_tagXMLNode* bitmapGroup) {
+  std::vector<std::unique_ptr<EachImageContents>> list;
+  if (bitmapGroup == nullptr) {
+    imageContents.push_back(std::move(list));
+    return;
+  }
+
+  // Window size from the window entry's position entry; 0 when the layout
+  // lacks it, so relative values then stay negative and fall outside.
+  const _tagXMLNode* root = bitmapGroup->parent ? bitmapGroup->parent->parent : nullptr;
+  const _tagXMLNode* controlList = root ? root->childAt(1) : nullptr;
+  const _tagXMLNode* windowEntry = controlList ? controlList->childAt(0) : nullptr;
+  const _tagXMLNode* windowPosition = windowEntry ? windowEntry->childAt(0) : nullptr;
+  const std::int64_t windowWidth = decimalAttribute(windowPosition, 2);
+  const std::int64_t windowHeight = decimalAttribute(windowPosition, 3);
+
+  const CImage* image = currentImage;
+  const bool haveBitmap = image != nullptr && !image->IsNull() && image->GetBPP() >= 24;
+  const std::int64_t bitmapWidth = haveBitmap ? image->GetWidth() : 0;
+  const std::int64_t bitmapHeight = haveBitmap ? image->GetHeight() : 0;
+  const std::int64_t cap = haveBitmap ? bitmapWidth * bitmapHeight : kClassCapWithoutBitmap;
+
+  list.reserve(bitmapGroup->childCount());
+  for (const auto& child : bitmapGroup->children) {
+    _tagXMLNode* entry = child.get();
+    auto record = std::make_unique<EachImageContents>();
+    record->node = entry;
+    // An entry with fewer than five attributes is listed (it may still be
+    // found by name) but has no rectangle, hence no classes.
+    if (entry->attributeCount() >= 5) {
+      std::int64_t x = decimalAttribute(entry, 1);
+      std::int64_t y = decimalAttribute(entry, 2);
+      std::int64_t width = decimalAttribute(entry, 3);
+      std::int64_t height = decimalAttribute(entry, 4);
+      if (x < 0) x += windowWidth;
+      if (width < 0) width += windowWidth;
+      if (y < 0) y += windowHeight;
+      if (height < 0) height += windowHeight;
+      // Still negative after the window size is added: an empty rectangle.
+      if (width > 0 && height > 0 && width * height <= cap) {
+        record->classes.assign(static_cast<std::size_t>(width * height), kClassUnchanged);
+        // Only the part of the rectangle inside the bitmap is read; the rest
+        // keeps class 0.
+        const std::int64_t r0 = std::max<std::int64_t>(y, 0), r1 = std::min(y + height, bitmapHeight);
+        const std::int64_t c0 = std::max<std::int64_t>(x, 0), c1 = std::min(x + width, bitmapWidth);
+        if (haveBitmap && r0 < r1 && c0 < c1) {
+          const std::ptrdiff_t bpp = image->GetBPP() / 8;
+          for (std::int64_t row = r0; row < r1; ++row) {
+            const std::uint8_t* p = image->GetBits() + static_cast<std::ptrdiff_t>(row) * image->GetPitch() +
+                                    static_cast<std::ptrdiff_t>(c0) * bpp;
+            std::int32_t* out = record->classes.data() + (row - y) * width + (c0 - x);
+            for (std::int64_t column = c0; column < c1; ++column, p += bpp) *out++ = classOf(p);
+          }
+        }
+      }
+    }
+    list.push_back(std::move(record));
+  }
+  imageContents.push_back(std::move(list));
+}
+
+CImage* CImageControl::GetWindowImage(std::int32_t index) {
+  if (index < 0 || index >= kWindowImageCount) return nullptr;
+  return &windowImages[static_cast<std::size_t>(index)];
+}
+
+EachImageContents* CImageControl::FindImage(std::u16string_view name, std::int32_t position) {
+  if (position < 0 || static_cast<std::size_t>(position) >= imageContents.size()) return nullptr;
+  for (const auto& record : imageContents[static_cast<std::size_t>(position)]) {
+    const std::u16string* value = record->node ? record->node->attributeValueAt(0) : nullptr;
+    if (value != nullptr && *value == name) return record.get();
+  }
+  return nullptr;
+}
+
+EachImageContents* CImageControl::GetImageNode(std::u16string_view name, std::int32_t position) {
+  return FindImage(name, position);
+}
+
+void CImageControl::ImageCat(std::int32_t x, std::int32_t y, CImage* target, const CImage* source) {
+  if (target == nullptr || source == nullptr) return;
+  if (target == source) {
+    // Copying an image into itself would overlap; copy from a snapshot.
+    const CImage snapshot(*source);
+    blockCopy(*target, x, y, snapshot);
+    return;
+  }
+  blockCopy(*target, x, y, *source);
+}
+
+void CImageControl::AddImage(CImage* image, std::span<const std::int32_t> classes, const COLORREF* colour) {
+  if (image == nullptr || image->IsNull() || image->GetBPP() < 24) return;
+  std::uint8_t* bits = image->GetBits();
+  const std::int64_t width = image->GetWidth();
+  const std::int64_t height = image->GetHeight();
+  const std::ptrdiff_t pitch = image->GetPitch();
+  const std::ptrdiff_t bpp = image->GetBPP() / 8;
+  const COLORREF contrast = AutoChangeValue(colour ? *colour : image->GetPixel(0, 0));
+  // With a given colour the light and shadow colours are the same for every
+  // pixel; AddValue and DelValue are exactly the +100 and -80 steps.
+  const COLORREF light = colour ? ::AddValue(*colour) : 0;
+  const COLORREF shadow = colour ? ::DelValue(*colour) : 0;
+
+  // Each pixel depends only on itself and the colours above, so walking rows
+  // (rather than columns first) gives the same image. Pixels without a class
+  // entry (a short array) stay as they are.
+  const std::int64_t available = static_cast<std::int64_t>(classes.size());
+  const std::int64_t rows = std::min(height, width > 0 ? (available + width - 1) / width : 0);
+  for (std::int64_t y = 0; y < rows; ++y) {
+    std::uint8_t* p = bits + static_cast<std::ptrdiff_t>(y) * pitch;
+    const std::int32_t* c = classes.data() + y * width;
+    const std::int64_t columns = std::min(width, available - y * width);
+    for (std::int64_t x = 0; x < columns; ++x, p += bpp) {
+      COLORREF out;
+      switch (c[x]) {
+        case kClassLight:
+          out = colour ? light : ::AddValue(RGB(p[2], p[1], p[0]));
+          break;
+        case kClassShadow:
+          out = colour ? shadow : ::DelValue(RGB(p[2], p[1], p[0]));
+          break;
+        case kClassAccent:
+          out = contrast;
+          break;
+        default:
+          continue;
+      }
+      p[0] = GetBValue(out);
+      p[1] = GetGValue(out);
+      p[2] = GetRValue(out);
+    }
+  }
+}
+
+void CImageControl::RemoveImage() { imageContents.clear(); }
+
+void CImageControl::ClearBmp() {
+  for (auto* images : {&windowImages, &spareImages, &previewPictures, &cleanPictures, &sampleImages, &sampleSources}) {
+    for (CImage& image : *images) image.Destroy();
+  }
+  // The lyric and playlist pictures (2 and 3) stay until DestroyImage.
+  skinPictures[0].Destroy();
+  skinPictures[1].Destroy();
+  RemoveImage();
+}
+
+void CImageControl::DestroyImage() {
+  ClearBmp();
+  skinPictures[2].Destroy();
+  skinPictures[3].Destroy();
+}
