@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <iterator>
 #include <system_error>
 
 #include "platform/text.h"
@@ -34,18 +35,22 @@ std::u16string EnginePath(const fs::path& path) { return Utf8ToUtf16(path.string
 fs::path ResolvePath(const fs::path& path) {
   if (path.empty() || pathExists(path)) return path;
   // Walk the components; each one that does not exist under the folder found
-  // so far is looked up without regard to case.
+  // so far is looked up without regard to case. A component with more after
+  // it must be a folder, so a file of the same name does not hide it.
   fs::path resolved;
-  for (const fs::path& part : path) {
+  for (auto it = path.begin(); it != path.end(); ++it) {
+    const fs::path& part = *it;
     const fs::path next = resolved / part;
     if (part == "." || part == ".." || part == "/" || part.empty() || pathExists(next)) {
       resolved = next;
       continue;
     }
+    const bool last = std::next(it) == path.end();
     const fs::path folder = resolved.empty() ? fs::path(".") : resolved;
     fs::path match;
     for (const fs::path& entry : ListFolder(folder)) {
-      if (sameIgnoringCase(entry.filename().string(), part.string())) {
+      std::error_code ec;
+      if (sameIgnoringCase(entry.filename().string(), part.string()) && (last || fs::is_directory(entry, ec))) {
         match = entry.filename();
         break;
       }
