@@ -49,6 +49,13 @@ struct SKINPRESS_API _tagXMLParseInfo {
   std::u16string errorText;
 };
 
+/// Deepest nesting the parser builds. An element below this many open
+/// ancestors whose content would need parsing keeps its name and attributes,
+/// and the parse then returns none as if the text had ended inside it. Real
+/// layouts nest a handful of levels; the cap keeps hostile files from making
+/// trees that recursive walks could not handle.
+inline constexpr std::size_t kMaxXmlNesting = 1024;
+
 /// The process-wide parse settings passed to every parse. Its error fields
 /// hold the first error of the process and are never reset. Not thread-safe:
 /// all parsing runs on one thread.
