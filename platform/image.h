@@ -39,6 +39,13 @@ enum class Interpolation { kNearest, kBilinear, kBicubic };
 inline constexpr std::int64_t kMaxImagePixels = 100'000'000;
 /// Largest width or height accepted, whatever the pixel count.
 inline constexpr std::int32_t kMaxImageSide = 65'535;
+/// A compressed file (RLE bitmap, JPEG) may claim at most this many pixels per
+/// byte of its data beyond kPixelsAlwaysAllowed; more means a header that lies
+/// (a few bytes claiming a huge picture), refused before anything is allocated.
+/// Real encoders stay far below it: an RLE run of 255 pixels takes 2 bytes.
+inline constexpr std::int64_t kMaxPixelsPerByte = 1024;
+/// Pixel count a compressed file may always claim, however short it is.
+inline constexpr std::int64_t kPixelsAlwaysAllowed = std::int64_t{1} << 22;
 
 class CImage {
  public:
@@ -47,11 +54,13 @@ class CImage {
   /// Images own their pixels; a copy duplicates them.
   CImage(const CImage& other);
   CImage& operator=(const CImage& other);
-  CImage(CImage&& other) noexcept = default;
-  CImage& operator=(CImage&& other) noexcept = default;
+  /// A moved-from image is empty (IsNull, all sizes 0).
+  CImage(CImage&& other) noexcept;
+  CImage& operator=(CImage&& other) noexcept;
 
-  /// Makes a black bottom-up image. bpp is 24 or 32. Returns false (and leaves
-  /// the image empty) for other depths, a side <= 0 or beyond the limits.
+  /// Makes a black bottom-up image, replacing any previous one. bpp is 24 or
+  /// 32. Returns false (and leaves the image empty) for other depths, a side
+  /// <= 0, sizes beyond the limits or when the memory cannot be had.
   bool Create(std::int32_t width, std::int32_t height, std::int32_t bpp);
   /// Frees the pixels; the image is then empty (IsNull).
   void Destroy();
@@ -78,12 +87,17 @@ class CImage {
               std::int32_t xSrc = 0, std::int32_t ySrc = 0) const;
 
   /// Draws the source rectangle of this image scaled into the target
-  /// rectangle of `dest`, clipped to `dest`.
+  /// rectangle of `dest`, clipped to `dest`. Samples never leave the part of
+  /// srcRect that lies inside this image (its edge pixels repeat), so a flat
+  /// source stays flat. Bilinear and bicubic widen their filter when shrinking
+  /// so that a reduced preview does not alias. Empty or inverted rectangles
+  /// draw nothing; `dest` may be this image.
   void Draw(CImage& dest, const RECT& destRect, const RECT& srcRect, Interpolation mode) const;
 
   /// Loads a BMP or JPEG file (told apart by content, not by name) into a new
-  /// 24-bit image; JPEGs are turned upright by their EXIF orientation. On
-  /// failure the image is left empty.
+  /// 24-bit image; JPEGs are turned upright by their EXIF orientation. The
+  /// name is matched without regard to case when the exact one does not
+  /// exist. On failure the image is left empty.
   ImageStatus Load(const std::filesystem::path& path);
   ImageStatus LoadFromMemory(std::span<const std::uint8_t> bytes);
 
