@@ -39,10 +39,8 @@ TEST(ConvertNegativeSize, EachModeResolvesItsPartsAndKeepsTheTextOfOthers) {
     const Values& control;
   };
   const Case cases[] = {
-      {0, kBitmapAfter, kControlAfter},
-      {1, kBitmapAfter, kControlBefore},
-      {2, kBitmapBefore, kControlAfter},
-      {3, kBitmapBefore, kControlBefore},  // any other mode: the extra list only
+      {0, kBitmapAfter, kControlAfter},    {1, kBitmapAfter, kControlBefore},
+      {2, kBitmapBefore, kControlAfter},   {3, kBitmapBefore, kControlBefore},  // any other mode: the extra list only
       {-1, kBitmapBefore, kControlBefore},
   };
   for (const Case& c : cases) {
@@ -93,8 +91,8 @@ TEST(ConvertNegativeSizeOfATemplate, NegativeWindowSizeResolvesAgainstItself) {
 
 TEST(ConvertNegativeSizeOfATemplate, WithoutAWindowSizeNothingChanges) {
   const std::u16string_view texts[] = {
-      u"<S><B><G><b n=\"a\" x=\"-5\"/></G></B></S>",                                  // no control list
-      u"<S><B><G><b n=\"a\" x=\"-5\"/></G></B><C><c name=\"Window\"/></C></S>",        // no position entry
+      u"<S><B><G><b n=\"a\" x=\"-5\"/></G></B></S>",                                              // no control list
+      u"<S><B><G><b n=\"a\" x=\"-5\"/></G></B><C><c name=\"Window\"/></C></S>",                   // no position entry
       u"<S><B><G><b n=\"a\" x=\"-5\"/></G></B><C><c><pos l=\"0\" t=\"0\" w=\"3\"/></c></C></S>",  // no height
   };
   for (std::u16string_view text : texts) {
@@ -208,8 +206,8 @@ TEST(SetTemplatePostion, UnmatchedOrDamagedTreesChangeNothingHarmful) {
   ASSERT_EQ(at(&s.projectRoot, {1, 0})->childCount(), 1u);
   EXPECT_EQ(at(&s.projectRoot, {1, 0, 0})->attributeCount(), 0u);
   // Width and height of extreme rectangles saturate.
-  s.SetTemplatePostion(u"Stop", RECT{std::numeric_limits<std::int32_t>::min(), 0,
-                                     std::numeric_limits<std::int32_t>::max(), 0});
+  s.SetTemplatePostion(u"Stop",
+                       RECT{std::numeric_limits<std::int32_t>::min(), 0, std::numeric_limits<std::int32_t>::max(), 0});
   EXPECT_EQ(values(at(&s.projectRoot, {1, 2, 1})), (Values{u"-2147483648", u"0", u"2147483647", u"0"}));
 }
 

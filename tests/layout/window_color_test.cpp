@@ -23,7 +23,7 @@ void makeProjectTree(CSkinpress& s, int layoutChildren = 2) {
 // A record whose twelve colours are all different: field k holds "0000<k>".
 WindowColor distinctColours(int window) {
   WindowColor c;
-  std::u16string* fields[] = {&c.Bg,      &c.Bg2,       &c.Bg3,      &c.Font, &c.FocusBg, &c.FocusFont,
+  std::u16string* fields[] = {&c.Bg,       &c.Bg2,         &c.Bg3,  &c.Font, &c.FocusBg, &c.FocusFont,
                               &c.FocusTop, &c.FocusBottom, &c.Etc1, &c.Etc2, &c.Etc3,    &c.Etc4};
   int k = 0;
   for (std::u16string* f : fields) {
@@ -96,8 +96,8 @@ TEST(WindowColorXml, SchemeChildrenStandInTheirFixedOrderWithTheirWrittenNames) 
   s.SetWindowColorXml(distinctColours(2), 2);
   const _tagXMLNode* item = at(&s.projectRoot, {3, 0});
   EXPECT_EQ(values(item), Values{u"Lyric"});
-  const Values expectedNames{u"Bg",      u"Bg2",         u"Bg3",       u"Etc1",     u"Etc2",     u"Etc3",
-                             u"etc4",    u"FocusBg",     u"FocusBottom", u"focusFont", u"FocusTop", u"Font"};
+  const Values expectedNames{u"Bg",   u"Bg2",     u"Bg3",         u"Etc1",      u"Etc2",     u"Etc3",
+                             u"etc4", u"FocusBg", u"FocusBottom", u"focusFont", u"FocusTop", u"Font"};
   // Field k of distinctColours(2) is "0200<kk>": Bg 00, Bg2 01, Bg3 02, Font 03,
   // FocusBg 04, FocusFont 05, FocusTop 06, FocusBottom 07, Etc1..Etc4 08..11.
   const Values expectedColours{u"020000", u"020001", u"020002", u"020008", u"020009", u"020010",
@@ -168,8 +168,8 @@ std::vector<WindowColor> roundTrip(std::int32_t writeFlag, std::int32_t readFlag
 
 bool sameColours(const WindowColor& a, const WindowColor& b) {
   return a.Bg == b.Bg && a.Bg2 == b.Bg2 && a.Bg3 == b.Bg3 && a.Font == b.Font && a.FocusBg == b.FocusBg &&
-         a.FocusFont == b.FocusFont && a.FocusTop == b.FocusTop && a.FocusBottom == b.FocusBottom &&
-         a.Etc1 == b.Etc1 && a.Etc2 == b.Etc2 && a.Etc3 == b.Etc3 && a.Etc4 == b.Etc4;
+         a.FocusFont == b.FocusFont && a.FocusTop == b.FocusTop && a.FocusBottom == b.FocusBottom && a.Etc1 == b.Etc1 &&
+         a.Etc2 == b.Etc2 && a.Etc3 == b.Etc3 && a.Etc4 == b.Etc4;
 }
 
 TEST(ReadWindowColor, FlagOffReadsEveryWindowFromTheFirstSlot) {

@@ -58,7 +58,7 @@ TEST_F(FilesTest, SeveralMatchesPickTheFirstInSortedOrder) {
 }
 
 TEST_F(FilesTest, FileDoesNotHideFolderOfTheSameNameInAnotherCase) {
-  touch("TEMPLATE3");            // a plain file, sorted first
+  touch("TEMPLATE3");  // a plain file, sorted first
   touch("template3/MireloBand.xml");
   EXPECT_EQ(ResolvePath(root_ / "Template3/mirelobAND.xml"), root_ / "template3/MireloBand.xml");
 }
