@@ -1,1 +1,429 @@
-// Placeholder until this part lands.
+#include "platform/jpeg_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+#include <unistd.h>
+
+#include "platform/exif.h"
+#include "platform/image.h"
+#include "tests/support/image_testing.h"
+
+namespace {
+
+using testing_support::describeColour;
+using testing_support::imagesEqual;
+using testing_support::makeImage;
+using testing_support::pixelAt;
+using testing_support::setPixelAt;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// How a test JPEG is made with libjpeg's compressor.
+struct JpegRecipe {
+  std::int32_t width = 48;
+  std::int32_t height = 32;
+  J_COLOR_SPACE input = JCS_RGB;          // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK samples
+  J_COLOR_SPACE stored = JCS_UNKNOWN;     // JCS_UNKNOWN: libjpeg's default for the input
+  bool progressive = false;
+  std::vector<jpeg_scan_info> scans;      // an own scan script, when not empty
+  Bytes app1;                             // an APP1 segment's payload, when not empty
+  std::function<void(std::int32_t, std::int32_t, JSAMPLE*)> sample;  // one pixel's components
+};
+
+Bytes encodeJpeg(const JpegRecipe& r) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);  // valid input only: the default handler is fine here
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = static_cast<JDIMENSION>(r.width);
+  c.image_height = static_cast<JDIMENSION>(r.height);
+  c.in_color_space = r.input;
+  c.input_components = r.input == JCS_GRAYSCALE ? 1 : (r.input == JCS_CMYK ? 4 : 3);
+  jpeg_set_defaults(&c);
+  if (r.stored != JCS_UNKNOWN) jpeg_set_colorspace(&c, r.stored);
+  jpeg_set_quality(&c, 95, TRUE);
+  if (r.progressive) jpeg_simple_progression(&c);
+  if (!r.scans.empty()) {
+    c.scan_info = r.scans.data();
+    c.num_scans = static_cast<int>(r.scans.size());
+  }
+  jpeg_start_compress(&c, TRUE);
+  if (!r.app1.empty())
+    jpeg_write_marker(&c, JPEG_APP0 + 1, r.app1.data(), static_cast<unsigned int>(r.app1.size()));
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(r.width * c.input_components));
+  while (c.next_scanline < c.image_height) {
+    for (std::int32_t x = 0; x < r.width; ++x)
+      r.sample(x, static_cast<std::int32_t>(c.next_scanline), row.data() + x * c.input_components);
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&c, &p, 1);
+  }
+  jpeg_finish_compress(&c);
+  Bytes out(buffer, buffer + size);
+  jpeg_destroy_compress(&c);
+  std::free(buffer);
+  return out;
+}
+
+// The test pictures are 16 x 16 blocks of flat colour, so that compression
+// (and chroma subsampling) keeps each block's centre close to its colour.
+const COLORREF kBlockColours[6] = {RGB(230, 20, 20),  RGB(20, 230, 20),  RGB(20, 20, 230),
+                                   RGB(240, 240, 240), RGB(20, 20, 20), RGB(200, 200, 40)};
+COLORREF blockColour(std::int32_t x, std::int32_t y) { return kBlockColours[(x / 16 + 3 * (y / 16)) % 6]; }
+
+void rgbSample(std::int32_t x, std::int32_t y, JSAMPLE* s) {
+  const COLORREF c = blockColour(x, y);
+  s[0] = GetRValue(c);
+  s[1] = GetGValue(c);
+  s[2] = GetBValue(c);
+}
+
+::testing::AssertionResult near(COLORREF expected, COLORREF actual, int tolerance = 12) {
+  const int d[3] = {GetRValue(expected) - GetRValue(actual), GetGValue(expected) - GetGValue(actual),
+                    GetBValue(expected) - GetBValue(actual)};
+  for (const int v : d) {
+    if (std::abs(v) > tolerance)
+      return ::testing::AssertionFailure() << describeColour(actual) << ", expected about " << describeColour(expected);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(JpegDecode, ColourModelsComeOutAsBlueGreenRed) {
+  struct Case {
+    const char* what;
+    J_COLOR_SPACE input, stored;
+    bool progressive;
+    std::function<void(std::int32_t, std::int32_t, JSAMPLE*)> sample;
+    std::function<COLORREF(std::int32_t, std::int32_t)> expected;
+  };
+  const auto grey = [](std::int32_t x, std::int32_t y) {
+    const std::uint8_t v = GetGValue(blockColour(x, y));
+    return RGB(v, v, v);
+  };
+  // Adobe CMYK stores inverted inks: 255 means no ink.
+  const auto cmyk = [](std::int32_t x, std::int32_t y, JSAMPLE* s) {
+    const COLORREF c = blockColour(x, y);
+    s[0] = GetRValue(c);
+    s[1] = GetGValue(c);
+    s[2] = GetBValue(c);
+    s[3] = 255;
+  };
+  const Case cases[] = {
+      {"baseline YCbCr", JCS_RGB, JCS_UNKNOWN, false, rgbSample, blockColour},
+      {"progressive YCbCr", JCS_RGB, JCS_UNKNOWN, true, rgbSample, blockColour},
+      {"stored as RGB", JCS_RGB, JCS_RGB, false, rgbSample, blockColour},
+      {"grayscale", JCS_GRAYSCALE, JCS_UNKNOWN, false,
+       [&](std::int32_t x, std::int32_t y, JSAMPLE* s) { s[0] = GetRValue(grey(x, y)); }, grey},
+      {"CMYK", JCS_CMYK, JCS_UNKNOWN, false, cmyk, blockColour},
+      {"YCCK", JCS_CMYK, JCS_YCCK, false, cmyk, blockColour},
+  };
+  for (const Case& c : cases) {
+    JpegRecipe recipe;
+    recipe.input = c.input;
+    recipe.stored = c.stored;
+    recipe.progressive = c.progressive;
+    recipe.sample = c.sample;
+    const Bytes file = encodeJpeg(recipe);
+    CImage image;
+    ASSERT_EQ(decodeJpeg(file, image), ImageStatus::kOk) << c.what;
+    EXPECT_EQ(image.GetBPP(), 24);
+    ASSERT_EQ(image.GetWidth(), 48);
+    ASSERT_EQ(image.GetHeight(), 32);
+    for (std::int32_t y = 8; y < 32; y += 16)
+      for (std::int32_t x = 8; x < 48; x += 16)
+        EXPECT_TRUE(near(c.expected(x, y), pixelAt(image, x, y))) << c.what << " block at " << x << "," << y;
+  }
+}
+
+// --- EXIF orientation -------------------------------------------------------
+
+// An APP1 payload: "Exif\0\0", a TIFF header and IFD0 with a camera make and
+// the orientation (or other raw entry bytes).
+Bytes exifPayload(bool littleEndian, int orientation) {
+  Bytes b = {'E', 'x', 'i', 'f', 0, 0};
+  const auto u16 = [&](std::uint32_t v) {
+    if (littleEndian) {
+      b.push_back(static_cast<std::uint8_t>(v));
+      b.push_back(static_cast<std::uint8_t>(v >> 8));
+    } else {
+      b.push_back(static_cast<std::uint8_t>(v >> 8));
+      b.push_back(static_cast<std::uint8_t>(v));
+    }
+  };
+  const auto u32 = [&](std::uint32_t v) {
+    if (littleEndian) {
+      u16(v & 0xFFFF);
+      u16(v >> 16);
+    } else {
+      u16(v >> 16);
+      u16(v & 0xFFFF);
+    }
+  };
+  b.push_back(littleEndian ? 'I' : 'M');
+  b.push_back(littleEndian ? 'I' : 'M');
+  u16(42);
+  u32(8);  // IFD0 right after the header
+  u16(2);
+  u16(0x010F);  // Make, ASCII, 4 bytes in the entry: "Cam"
+  u16(2);
+  u32(4);
+  b.insert(b.end(), {'C', 'a', 'm', 0});
+  u16(0x0112);  // Orientation, SHORT, 1 value
+  u16(3);
+  u32(1);
+  u16(static_cast<std::uint32_t>(orientation));
+  u16(0);
+  u32(0);  // no next IFD
+  return b;
+}
+
+enum Corner { kTopLeft, kTopRight, kBottomLeft, kBottomRight };
+
+COLORREF cornerPixel(const CImage& image, Corner corner) {
+  const std::int32_t x = corner == kTopLeft || corner == kBottomLeft ? 8 : image.GetWidth() - 9;
+  const std::int32_t y = corner == kTopLeft || corner == kTopRight ? 8 : image.GetHeight() - 9;
+  return pixelAt(image, x, y);
+}
+
+TEST(JpegDecode, ExifOrientationTurnsThePictureUpright) {
+  // The stored picture (48 x 32) is blue with a red top-left and a green
+  // top-right block; each orientation says where those two must end up.
+  constexpr COLORREF kRed = RGB(230, 20, 20), kGreen = RGB(20, 230, 20), kBlue = RGB(20, 20, 230);
+  struct Case {
+    int orientation;
+    Corner red, green;
+    bool swapped;
+  };
+  const Case cases[] = {
+      {1, kTopLeft, kTopRight, false},     {2, kTopRight, kTopLeft, false},
+      {3, kBottomRight, kBottomLeft, false}, {4, kBottomLeft, kBottomRight, false},
+      {5, kTopLeft, kBottomLeft, true},    {6, kTopRight, kBottomRight, true},
+      {7, kBottomRight, kTopRight, true},  {8, kBottomLeft, kTopLeft, true},
+  };
+  for (const bool littleEndian : {true, false}) {
+    for (const Case& c : cases) {
+      JpegRecipe recipe;
+      recipe.app1 = exifPayload(littleEndian, c.orientation);
+      recipe.sample = [&](std::int32_t x, std::int32_t y, JSAMPLE* s) {
+        const COLORREF colour = y >= 16 ? kBlue : (x < 16 ? kRed : (x >= 32 ? kGreen : kBlue));
+        s[0] = GetRValue(colour);
+        s[1] = GetGValue(colour);
+        s[2] = GetBValue(colour);
+      };
+      CImage image;
+      ASSERT_EQ(decodeJpeg(encodeJpeg(recipe), image), ImageStatus::kOk) << c.orientation;
+      EXPECT_EQ(image.GetWidth(), c.swapped ? 32 : 48) << c.orientation;
+      EXPECT_EQ(image.GetHeight(), c.swapped ? 48 : 32) << c.orientation;
+      EXPECT_TRUE(near(kRed, cornerPixel(image, c.red))) << "orientation " << c.orientation << (littleEndian ? " II" : " MM");
+      EXPECT_TRUE(near(kGreen, cornerPixel(image, c.green))) << "orientation " << c.orientation << (littleEndian ? " II" : " MM");
+    }
+  }
+}
+
+TEST(ExifOrientation, ReadsOnlyWhatLiesInsideThePayload) {
+  const Bytes good = exifPayload(true, 6);
+  const auto patched = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+    Bytes b = good;
+    std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+    return b;
+  };
+  // Offsets in the payload: TIFF at 6, IFD0 offset at 10, entry count at 14,
+  // the orientation entry at 28 (its type at 30, value at 36).
+  struct Case {
+    const char* what;
+    Bytes payload;
+    int orientation;
+  };
+  const Case cases[] = {
+      {"valid, little-endian", good, 6},
+      {"valid, big-endian", exifPayload(false, 3), 3},
+      {"empty", {}, 1},
+      {"XMP, not EXIF", Bytes{'h', 't', 't', 'p', ':', '/', '/'}, 1},
+      {"signature only", Bytes(good.begin(), good.begin() + 6), 1},
+      {"unknown byte order", patched(6, {'I', 'M'}), 1},
+      {"wrong magic", patched(8, {43, 0}), 1},
+      {"IFD offset beyond the payload", patched(10, {0xF0, 0xFF, 0xFF, 0xFF}), 1},
+      {"IFD offset at the last byte", patched(10, {static_cast<std::uint8_t>(good.size() - 7), 0, 0, 0}), 1},
+      {"entry count beyond the payload", patched(14, {0xFF, 0xFF}), 6},
+      {"directory cut before the orientation", Bytes(good.begin(), good.begin() + 35), 1},
+      {"orientation 0", patched(36, {0, 0}), 1},
+      {"orientation 9", patched(36, {9, 0}), 1},
+      {"orientation of type ASCII", patched(30, {2, 0}), 1},
+      {"orientation of type LONG", patched(30, {4, 0}), 6},
+  };
+  for (const Case& c : cases) EXPECT_EQ(readExifOrientation(c.payload), c.orientation) << c.what;
+}
+
+TEST(ExifOrientation, OrientImageMovesEveryPixel) {
+  // Source (3 x 2), pixels named a..f:   a b c
+  //                                      d e f
+  CImage source = makeImage(3, 2);
+  const COLORREF a = RGB(1, 0, 0), b = RGB(2, 0, 0), c = RGB(3, 0, 0), d = RGB(4, 0, 0), e = RGB(5, 0, 0),
+                 f = RGB(6, 0, 0);
+  const COLORREF names[2][3] = {{a, b, c}, {d, e, f}};
+  for (std::int32_t y = 0; y < 2; ++y)
+    for (std::int32_t x = 0; x < 3; ++x) setPixelAt(source, x, y, names[y][x]);
+  const auto grid = [](std::int32_t w, std::vector<COLORREF> pixels) {
+    CImage image = makeImage(w, static_cast<std::int32_t>(pixels.size()) / w);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      setPixelAt(image, static_cast<std::int32_t>(i) % w, static_cast<std::int32_t>(i) / w, pixels[i]);
+    return image;
+  };
+  struct Case {
+    int orientation;
+    CImage upright;
+  };
+  const Case cases[] = {
+      {1, grid(3, {a, b, c, d, e, f})}, {2, grid(3, {c, b, a, f, e, d})}, {3, grid(3, {f, e, d, c, b, a})},
+      {4, grid(3, {d, e, f, a, b, c})}, {5, grid(2, {a, d, b, e, c, f})}, {6, grid(2, {d, a, e, b, f, c})},
+      {7, grid(2, {f, c, e, b, d, a})}, {8, grid(2, {c, f, b, e, a, d})}, {0, grid(3, {a, b, c, d, e, f})},
+  };
+  for (const Case& k : cases) {
+    CImage out;
+    ASSERT_TRUE(orientImage(source, k.orientation, out));
+    EXPECT_TRUE(imagesEqual(k.upright, out)) << "orientation " << k.orientation;
+  }
+}
+
+// --- Damaged files ----------------------------------------------------------
+
+JpegRecipe blocks() {
+  JpegRecipe recipe;
+  recipe.sample = rgbSample;
+  return recipe;
+}
+
+// The offset of the frame header's height field (after FFC0/FFC2, length, precision).
+std::size_t frameSizeAt(const Bytes& file) {
+  for (std::size_t i = 2; i + 9 < file.size(); ++i)
+    if (file[i] == 0xFF && (file[i + 1] == 0xC0 || file[i + 1] == 0xC2)) return i + 5;
+  ADD_FAILURE() << "no frame header";
+  return 0;
+}
+
+Bytes withFrameSize(Bytes file, std::uint32_t width, std::uint32_t height) {
+  const std::size_t at = frameSizeAt(file);
+  file[at] = static_cast<std::uint8_t>(height >> 8);
+  file[at + 1] = static_cast<std::uint8_t>(height);
+  file[at + 2] = static_cast<std::uint8_t>(width >> 8);
+  file[at + 3] = static_cast<std::uint8_t>(width);
+  return file;
+}
+
+TEST(JpegDecode, DamagedFilesGiveAnErrorAndAnEmptyImage) {
+  const Bytes good = encodeJpeg(blocks());
+  JpegRecipe progressive = blocks();
+  progressive.progressive = true;
+  const Bytes goodProgressive = encodeJpeg(progressive);
+  Bytes badMarker = good;
+  badMarker[frameSizeAt(good) - 4] = 0xC3;  // lossless frame: not decodable here
+  Bytes garbage = {0xFF, 0xD8, 0xFF};
+  garbage.resize(64, 0x5A);
+
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    ImageStatus status;
+  };
+  const Case cases[] = {
+      {"start of image only", Bytes{0xFF, 0xD8, 0xFF}, ImageStatus::kMalformed},
+      {"garbage after the start", garbage, ImageStatus::kMalformed},
+      {"cut in the headers", Bytes(good.begin(), good.begin() + 100), ImageStatus::kMalformed},
+      {"cut mid-scan", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 3 / 4)),
+       ImageStatus::kMalformed},
+      {"progressive cut mid-scan",
+       Bytes(goodProgressive.begin(), goodProgressive.begin() + static_cast<std::ptrdiff_t>(goodProgressive.size() / 2)),
+       ImageStatus::kMalformed},
+      {"unsupported frame type", badMarker, ImageStatus::kMalformed},
+      {"width 0", withFrameSize(good, 0, 32), ImageStatus::kMalformed},
+      {"huge dimensions", withFrameSize(good, 65'000, 65'000), ImageStatus::kTooLarge},
+      {"huge dimensions, tiny file", withFrameSize(good, 60'000, 1'600), ImageStatus::kMalformed},
+  };
+  for (const Case& c : cases) {
+    CImage image = makeImage(2, 2);
+    EXPECT_EQ(decodeJpeg(c.bytes, image), c.status) << c.what;
+    EXPECT_TRUE(image.IsNull()) << c.what;
+  }
+}
+
+TEST(JpegDecode, EveryTruncationIsSafe) {
+  JpegRecipe recipe = blocks();
+  recipe.width = 16;
+  recipe.height = 16;
+  recipe.app1 = exifPayload(false, 6);
+  const Bytes file = encodeJpeg(recipe);
+  for (std::size_t cut = 0; cut < file.size(); ++cut) {
+    CImage image;
+    const ImageStatus status = decodeJpeg(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut)), image);
+    EXPECT_EQ(image.IsNull(), status != ImageStatus::kOk) << cut;
+    // Only the end marker (the last two bytes) may go missing unnoticed.
+    if (cut + 2 < file.size()) {
+      EXPECT_NE(status, ImageStatus::kOk) << "cut at " << cut << " of " << file.size();
+    }
+  }
+}
+
+TEST(JpegDecode, BogusExifLeavesThePictureAsStored) {
+  JpegRecipe recipe = blocks();
+  recipe.app1 = exifPayload(true, 6);
+  recipe.app1[10] = 0xF0;  // IFD0 offset far beyond the segment
+  recipe.app1[13] = 0x7F;
+  CImage image;
+  ASSERT_EQ(decodeJpeg(encodeJpeg(recipe), image), ImageStatus::kOk);
+  EXPECT_EQ(image.GetWidth(), 48);
+  EXPECT_TRUE(near(blockColour(8, 8), pixelAt(image, 8, 8)));
+}
+
+TEST(JpegDecode, EndlessProgressiveScansAreRefused) {
+  // A legal but absurd scan script: every AC coefficient of every component
+  // on its own, in three steps of successive approximation: about 570 scans.
+  std::vector<jpeg_scan_info> scans;
+  scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+  for (int al = 2; al >= 0; --al)
+    for (int component = 0; component < 3; ++component)
+      for (int k = 1; k < 64; ++k) scans.push_back({1, {component, 0, 0, 0}, k, k, al == 2 ? 0 : al + 1, al});
+  JpegRecipe recipe = blocks();
+  recipe.width = 16;
+  recipe.height = 16;
+  recipe.scans = scans;
+  CImage image;
+  EXPECT_EQ(decodeJpeg(encodeJpeg(recipe), image), ImageStatus::kMalformed);
+  EXPECT_TRUE(image.IsNull());
+
+  // The same coefficients in one step each: long (190 scans), but allowed.
+  scans.resize(1);
+  for (int component = 0; component < 3; ++component)
+    for (int k = 1; k < 64; ++k) scans.push_back({1, {component, 0, 0, 0}, k, k, 0, 0});
+  recipe.scans = scans;
+  EXPECT_EQ(decodeJpeg(encodeJpeg(recipe), image), ImageStatus::kOk);
+}
+
+TEST(JpegDecode, LoadTellsFormatsApartByContent) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("skinpress_jpeg_test_" + std::to_string(::getpid()) + ".bmp");
+  const Bytes jpeg = encodeJpeg(blocks());
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+  }
+  CImage image;
+  EXPECT_EQ(image.Load(file), ImageStatus::kOk);
+  EXPECT_EQ(image.GetWidth(), 48);
+  std::filesystem::remove(file);
+  CImage fromMemory;
+  EXPECT_EQ(fromMemory.LoadFromMemory(jpeg), ImageStatus::kOk);
+  EXPECT_TRUE(imagesEqual(image, fromMemory));
+}
+
+}  // namespace
