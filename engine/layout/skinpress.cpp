@@ -72,14 +72,18 @@ CSkinpress::~CSkinpress() { ClearXml(); }
 void CSkinpress::ReadXmlFile(const std::u16string& themeFolder, const std::u16string& templateFile,
                              std::int32_t skinType, std::int32_t detailSkinType) {
   if (!isFolder(themeFolder)) return;
-  // The band layouts live in a folder named like the template ("template3.xml"
-  // -> "template3/"). A name shorter than its extension leaves an empty base.
-  const std::u16string templateBase =
-      templateFile.size() >= 4 ? templateFile.substr(0, templateFile.size() - 4) : std::u16string();
-
   ReadEachXmlFile(templateFile, u"Control", 0, skinType, detailSkinType);
   ReadEachXmlFile(themeFolder, u"Equalizer", 1, 0, 0);
-  for (std::int32_t i = 0; i < 6; ++i) ReadEachXmlFile(templateBase, std::u16string(kBandWindows[i]), 6 + i, 0, 0);
+  // The band layouts live in a folder named like the template ("template3.xml"
+  // -> "template3/"). A template name shorter than its extension names no such
+  // folder (its base would be empty and the band names would be taken from
+  // the file system's root): the band layouts are then not read.
+  if (templateFile.size() > 4) {
+    const std::u16string templateBase = templateFile.substr(0, templateFile.size() - 4);
+    for (std::int32_t i = 0; i < 6; ++i) {
+      ReadEachXmlFile(templateBase, std::u16string(kBandWindows[i]), 6 + i, 0, 0);
+    }
+  }
   ReadEachXmlFile(themeFolder, u"Lyric", 2, skinType, detailSkinType);
   ReadEachXmlFile(themeFolder, u"PlayList", 3, skinType, detailSkinType);
   ReadEachXmlFile(themeFolder, u"Control_Shade", 4, 0, 0);

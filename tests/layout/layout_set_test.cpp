@@ -97,6 +97,14 @@ TEST_F(LayoutSetFiles, MissingFileLeavesItsRootAsItWas) {
   EXPECT_EQ(id(s, 11), u"MireloBandNotify");
 }
 
+TEST_F(LayoutSetFiles, TemplateNameWithoutBaseReadsNoTemplateLayouts) {
+  CSkinpress s;
+  s.ReadXmlFile(theme(), u".xml", ST_USEONLYMAIN, 0);
+  for (int i : {0, 6, 7, 8, 9, 10, 11}) EXPECT_EQ(id(s, i), u"(none)") << i;
+  EXPECT_EQ(id(s, 1), u"Equalizer");
+  EXPECT_EQ(id(s, 12), u"SkinConfig");
+}
+
 TEST_F(LayoutSetFiles, ClearAndSecondReadKeepRootAttributesTwice) {
   dir_.write("theme/Equalizer.xml", "<Eq id=\"Equalizer\"><Bitmaps/><Controls/></Eq>");
   CSkinpress s;
