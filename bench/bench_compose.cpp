@@ -1,6 +1,335 @@
-// Placeholder until these benchmarks land.
+// Composition benchmarks on a full-size synthetic template set: loading the
+// store, placing the picture, drawing the controls and moving one of them.
+//
+// Each pass is set against a plain memcpy of the bytes it touches, measured in
+// the same run; the counter "x_memcpy" is the pass's time per iteration over
+// that copy's (the target is at most 4), "bytes" the byte count compared.
+
 #include <benchmark/benchmark.h>
-static void placeholder(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(state.iterations());
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/image/image_control.h"
+#include "engine/layout/skin_data.h"
+#include "engine/layout/skinpress.h"
+#include "platform/files.h"
+#include "platform/image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// --- the synthetic template set ----------------------------------------------
+
+constexpr int kMainW = 275;
+constexpr int kMainH = 100;
+constexpr int kColumns = 10;  // controls on the main window: 10 x 4 buttons
+constexpr int kRows = 4;
+constexpr int kButtonW = 20;
+constexpr int kButtonH = 12;
+
+/// The key colour of a sprite pixel, as a template draws a button's mask: a
+/// white top-left edge, a black bottom-right edge, a red glyph in the middle,
+/// a blue dot, and the face in another colour.
+COLORREF spriteKey(int x, int y) {
+  const int i = x % kButtonW;
+  const int j = y % kButtonH;
+  if (i == 0 || j == 0) return RGB(255, 255, 255);
+  if (i == kButtonW - 1 || j == kButtonH - 1) return RGB(0, 0, 0);
+  if (i >= 7 && i < 13 && j >= 4 && j < 8) return RGB(255, 0, 0);
+  if (i == 2 && j == 2) return RGB(0, 0, 255);
+  return RGB(90, 120, 150);
 }
-BENCHMARK(placeholder);
+
+/// A window bitmap: a background of the window's size on top, the button
+/// masks in the sprite rows below it.
+CImage sheet(int w, int h, int backgroundH) {
+  CImage image;
+  image.Create(w, h, 24);
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* row = image.GetBits() + static_cast<std::ptrdiff_t>(y) * image.GetPitch();
+    for (int x = 0; x < w; ++x) {
+      const COLORREF c = y < backgroundH ? RGB(x & 0xFF, y & 0xFF, 128) : spriteKey(x, y - backgroundH);
+      row[3 * x] = GetBValue(c);
+      row[3 * x + 1] = GetGValue(c);
+      row[3 * x + 2] = GetRValue(c);
+    }
+  }
+  return image;
+}
+
+// Built with append only: gcc 12 reports a false overlap (-Wrestrict) for
+// "literal" + std::string temporaries.
+std::string bitmapEntry(const std::string& name, int x, int y, int w, int h) {
+  std::string s = "<Bitmap name=\"";
+  s.append(name).append("\" x=\"").append(std::to_string(x)).append("\" y=\"").append(std::to_string(y));
+  s.append("\" width=\"").append(std::to_string(w)).append("\" height=\"").append(std::to_string(h)).append("\" />");
+  return s;
+}
+
+std::string position(int x, int y, int w, int h) {
+  std::string s = "<position left=\"";
+  s.append(std::to_string(x)).append("\" top=\"").append(std::to_string(y)).append("\" width=\"");
+  s.append(std::to_string(w)).append("\" height=\"").append(std::to_string(h)).append("\" />");
+  return s;
+}
+
+/// A layout with a window entry of w x h and `count` buttons whose sprites
+/// lie in rows below the background; the main window also gets a few outline
+/// controls and the spectrum.
+std::string layout(int w, int h, int count, bool main) {
+  std::string bitmaps;
+  std::string controls = "<Control name=\"Window\" type=\"Frame\">";
+  controls.append(position(0, 0, w, h)).append("</Control>");
+  const int perRow = std::max(1, w / kButtonW);
+  for (int k = 0; k < count; ++k) {
+    std::string name = "b";
+    name.append(std::to_string(k));
+    bitmaps += bitmapEntry(name, (k % perRow) * kButtonW, h + (k / perRow) * kButtonH, kButtonW, kButtonH);
+    const int cx = std::min(5 + (k % kColumns) * 26, w - kButtonW - 1);
+    const int cy = std::min(5 + (k / kColumns) % kRows * 23, std::max(1, h - kButtonH - 1));
+    const char* kind = k % 10 == 9 ? "Static" : (k % 10 == 8 ? "Slider" : "Button");
+    controls.append("<Control name=\"c").append(std::to_string(k)).append("\" type=\"").append(kind).append("\">");
+    controls.append(position(cx, cy, kButtonW, kButtonH));
+    controls.append("<bitmap bitmap=\"").append(name).append("\" /></Control>");
+  }
+  if (main) {
+    bitmaps += bitmapEntry("MIRSKIN_SPECTRUM", 0, h + 4 * kButtonH, 76, 16);
+    controls.append("<Control name=\"Spectrum\" type=\"Custom\">").append(position(180, 78, 76, 16));
+    for (int k = 0; k < 14; ++k) controls.append("<colour value=\"ffffff\" />");
+    controls.append("<property name=\"bitmap\" type=\"bitmap\" value=\"MIRSKIN_SPECTRUM\" /></Control>");
+  }
+  std::string text = "<Skin><BitmapList><Bitmaps>";
+  text.append(bitmaps).append("</Bitmaps></BitmapList><ControlList>").append(controls);
+  text.append("</ControlList></Skin>");
+  return text;
+}
+
+void writeText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+/// The template set on disk, made once per process in /dev/shm when it exists.
+struct TemplateSet {
+  fs::path root;
+  std::u16string theme;
+  std::u16string templateFile;
+
+  TemplateSet() {
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path(ec);
+    root = base / ("skinpress_bench_compose_" + std::to_string(::getpid()));
+    const fs::path themeDir = root / "theme";
+    const fs::path templateDir = root / "template";
+    fs::create_directories(themeDir);
+    fs::create_directories(templateDir / "template1");
+
+    // The main window: 40 buttons and outline controls plus the spectrum.
+    writeText(templateDir / "template1.xml", layout(kMainW, kMainH, kColumns * kRows, true));
+    sheet(kMainW, kMainH + 4 * kButtonH + 16, kMainH).Save(templateDir / "template1.bmp");
+    sheet(200, 150, 150).Save(templateDir / "template1_Sample.bmp");
+    // The band window lives in the template's folder.
+    writeText(templateDir / "template1" / "MireloBand.xml", layout(300, 30, 12, false));
+    sheet(300, 30 + 2 * kButtonH, 30).Save(templateDir / "template1" / "MireloBand.bmp");
+    sheet(120, 60, 60).Save(templateDir / "template1" / "MireloBandSample.bmp");
+
+    struct Window {
+      const char* name;
+      int w, h, buttons;
+    };
+    const Window windows[] = {{"Equalizer", 275, 100, 24},
+                              {"Lyric", 400, 200, 16},
+                              {"PlayList", 400, 200, 20},
+                              {"Control_Shade", 275, 14, 8},
+                              {"Lyric_Shade", 275, 14, 6}};
+    for (const Window& w : windows) {
+      const std::string text = layout(w.w, w.h, w.buttons, false);
+      writeText(themeDir / (std::string(w.name) + ".xml"), text);
+      const std::string name = w.name == std::string("PlayList") ? "Playlist" : w.name;
+      const int rows = (w.buttons + std::max(1, w.w / kButtonW) - 1) / std::max(1, w.w / kButtonW);
+      sheet(w.w, w.h + rows * kButtonH, w.h).Save(themeDir / (name + ".bmp"));
+      sheet(200, 150, 150).Save(themeDir / (name + "Sample.bmp"));
+    }
+    writeText(themeDir / "Lyric_image.xml", layout(400, 200, 16, false));
+    writeText(themeDir / "PlayList_image.xml", layout(400, 200, 20, false));
+    writeText(themeDir / "SkinConfig.xml", "<SkinConfig></SkinConfig>");
+
+    theme = EnginePath(themeDir) + u"/";
+    templateFile = EnginePath(templateDir / "template1.xml");
+  }
+  ~TemplateSet() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
+TemplateSet& templateSet() {
+  static TemplateSet set;
+  return set;
+}
+
+CImage picture(int w, int h) {
+  CImage image;
+  image.Create(w, h, 24);
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* row = image.GetBits() + static_cast<std::ptrdiff_t>(y) * image.GetPitch();
+    for (int x = 0; x < 3 * w; ++x) row[x] = static_cast<std::uint8_t>(x + 3 * y);
+  }
+  return image;
+}
+
+/// A loaded layout set and store for one skin type.
+struct Loaded {
+  CSkinpress layouts;
+  CImageControl store;
+  CImage source;
+
+  explicit Loaded(int skinType) {
+    TemplateSet& set = templateSet();
+    layouts.ReadXmlFile(set.theme, set.templateFile, skinType, 0);
+    layouts.ConvertNegativeSize(0, kMainW, kMainH, 0);
+    store.ReadImageSet(set.theme, layouts.layoutRoots, set.templateFile, skinType);
+    source = skinType == ST_USEALLWINDOW ? picture(550, 500) : picture(kMainW, kMainH);
+    store.SetBGImage(&source, skinType);
+  }
+  _tagXMLNode* mainControls() { return layouts.layoutRoots[0].childAt(1); }
+};
+
+// --- the memcpy yardstick -------------------------------------------------------
+
+/// Seconds per memcpy of `bytes` between two warm buffers, the best of a few
+/// rounds of enough copies to last about 20 ms.
+double memcpySeconds(std::size_t bytes) {
+  std::vector<std::uint8_t> from(bytes, 1), to(bytes, 0);
+  double best = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    std::size_t copies = 0;
+    const auto start = Clock::now();
+    auto now = start;
+    do {
+      for (int k = 0; k < 64; ++k) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+      }
+      copies += 64;
+      now = Clock::now();
+    } while (now - start < std::chrono::milliseconds(20));
+    best = std::min(best, std::chrono::duration<double>(now - start).count() / static_cast<double>(copies));
+  }
+  return best;
+}
+
+/// Runs `pass` under the benchmark loop and reports it against memcpy.
+template <typename Pass>
+void measure(benchmark::State& state, std::size_t bytes, Pass pass) {
+  const auto start = Clock::now();
+  for (auto _ : state) pass();
+  const double perIteration =
+      std::chrono::duration<double>(Clock::now() - start).count() / static_cast<double>(state.iterations());
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["x_memcpy"] = perIteration / memcpySeconds(bytes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+}
+
+std::size_t imageBytes(const CImage& image) {
+  return image.IsNull() ? 0 : static_cast<std::size_t>(image.GetHeight()) * static_cast<std::size_t>(-image.GetPitch());
+}
+
+std::size_t rectBytes(const RECT& r) {
+  return r.right <= r.left || r.bottom <= r.top ? 0
+                                                : static_cast<std::size_t>(r.right - r.left) * (r.bottom - r.top) * 3;
+}
+
+// --- the passes ------------------------------------------------------------------
+
+void BM_ReadImageSet(benchmark::State& state) {
+  Loaded loaded(ST_USEONLYMAIN);
+  TemplateSet& set = templateSet();
+  // Bytes: every decoded image and every class array the store ends up with.
+  std::size_t bytes = 0;
+  for (int i = 0; i < kWindowImageCount; ++i) {
+    bytes += imageBytes(loaded.store.windowImages[i]) + imageBytes(loaded.store.sampleImages[i]) +
+             imageBytes(loaded.store.sampleSources[i]);
+  }
+  for (const auto& list : loaded.store.imageContents) {
+    for (const auto& record : list) bytes += record->classes.size() * sizeof(std::int32_t);
+  }
+  measure(state, bytes, [&] {
+    CImageControl store;
+    store.ReadImageSet(set.theme, loaded.layouts.layoutRoots, set.templateFile, ST_USEONLYMAIN);
+    benchmark::DoNotOptimize(store.imageContents.data());
+  });
+}
+BENCHMARK(BM_ReadImageSet)->Unit(benchmark::kMicrosecond);
+
+void setBGImage(benchmark::State& state, int skinType, int w, int h) {
+  Loaded loaded(skinType);
+  const CImage source = picture(w, h);
+  // Bytes: every picture SetBGImage creates (each is cleared and most are
+  // filled from the source).
+  std::size_t bytes = 0;
+  for (const CImage* image :
+       {&loaded.store.previewPictures[0], &loaded.store.cleanPictures[0], &loaded.store.previewPictures[1],
+        &loaded.store.cleanPictures[1], &loaded.store.skinPictures[0], &loaded.store.skinPictures[1],
+        &loaded.store.skinPictures[2], &loaded.store.skinPictures[3]}) {
+    bytes += imageBytes(*image);
+  }
+  measure(state, bytes, [&] {
+    // SetBGImage expects the skin pictures released, as after DestroyImage.
+    for (CImage& image : loaded.store.skinPictures) image.Destroy();
+    loaded.store.SetBGImage(&source, skinType);
+    benchmark::DoNotOptimize(loaded.store.previewPictures[0].GetBits());
+  });
+}
+
+void BM_SetBGImage_AllWindows_550x500(benchmark::State& state) { setBGImage(state, ST_USEALLWINDOW, 550, 500); }
+BENCHMARK(BM_SetBGImage_AllWindows_550x500)->Unit(benchmark::kMicrosecond);
+
+void BM_SetBGImage_OnlyMain_275x100(benchmark::State& state) { setBGImage(state, ST_USEONLYMAIN, kMainW, kMainH); }
+BENCHMARK(BM_SetBGImage_OnlyMain_275x100)->Unit(benchmark::kMicrosecond);
+
+void BM_DisplayTransparentControlButtons(benchmark::State& state) {
+  Loaded loaded(ST_USEONLYMAIN);
+  _tagXMLNode* controls = loaded.mainControls();
+  // Bytes: the pixels of every drawn control rectangle (the window frame is
+  // not drawn) and the class of each (4 bytes).
+  std::size_t bytes = 0;
+  for (std::size_t k = 1; k < controls->childCount(); ++k) {
+    const ImageRect r = loaded.store.GetLayoutRect(controls->childAt(k));
+    bytes += rectBytes(RECT{r.left, r.top, r.left + r.width, r.top + r.height}) * 7 / 3;
+  }
+  measure(state, bytes, [&] {
+    loaded.store.DisplayTransparentControlButtons(controls);
+    benchmark::DoNotOptimize(loaded.store.previewPictures[0].GetBits());
+  });
+}
+BENCHMARK(BM_DisplayTransparentControlButtons)->Unit(benchmark::kMicrosecond);
+
+void BM_MoveButton(benchmark::State& state) {
+  Loaded loaded(ST_USEONLYMAIN);
+  loaded.store.DisplayTransparentControlButtons(loaded.mainControls());
+  _tagXMLNode* control = loaded.mainControls()->childAt(1);
+  // To and fro between two free places; each move restores the old
+  // rectangle with its ring and draws the new one.
+  const RECT places[2] = {{40, 70, 40 + kButtonW, 70 + kButtonH}, {100, 70, 100 + kButtonW, 70 + kButtonH}};
+  // Bytes: the restored block with its ring, the drawn pixels and their classes.
+  const std::size_t bytes =
+      rectBytes(RECT{0, 0, kButtonW + 2, kButtonH + 2}) + rectBytes(RECT{0, 0, kButtonW, kButtonH}) * 7 / 3;
+  int k = 0;
+  measure(state, bytes, [&] {
+    benchmark::DoNotOptimize(loaded.store.MoveButton(control, places[k], 0, nullptr, nullptr));
+    k ^= 1;
+  });
+}
+BENCHMARK(BM_MoveButton)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -104,13 +104,13 @@ const std::vector<std::unique_ptr<EachImageContents>>* recordList(
   return &lists[static_cast<std::size_t>(list)];
 }
 
-/// Calls paint(pixel bytes, class) for every pixel of the w x h block at
-/// (left, top) of the image whose class is 1, 2 or 4. Class (i, j) is
+/// Calls paintRow(first pixel, first class, count, bytes per pixel) for each
+/// row of the w x h block at (left, top) of the image; class (i, j) is
 /// classes[j * w + i]. The block is clipped once to the image and, row by row,
 /// to the end of the class array.
-template <typename Paint>
-void paintClasses(CImage& image, i64 left, i64 top, i64 w, i64 h, const std::vector<std::int32_t>& classes,
-                  Paint paint) {
+template <typename PaintRow>
+void forClassRows(CImage& image, i64 left, i64 top, i64 w, i64 h, const std::vector<std::int32_t>& classes,
+                  PaintRow paintRow) {
   if (image.IsNull() || w <= 0 || h <= 0 || classes.empty()) return;
   const i64 size = static_cast<i64>(classes.size());
   const i64 i0 = std::max<i64>(0, -left);
@@ -126,13 +126,10 @@ void paintClasses(CImage& image, i64 left, i64 top, i64 w, i64 h, const std::vec
   for (i64 j = j0; j < j1; ++j) {
     const i64 base = j * w;
     const i64 end = std::min(i1, size - base);
+    if (end <= i0) break;  // later rows start even further along the array
     std::uint8_t* p =
         bits + static_cast<std::ptrdiff_t>(top + j) * pitch + static_cast<std::ptrdiff_t>(left + i0) * bytes;
-    const std::int32_t* cls = classes.data() + base;
-    for (i64 i = i0; i < end; ++i, p += bytes) {
-      const std::int32_t c = cls[i];
-      if (c == kClassLight || c == kClassShadow || c == kClassAccent) paint(p, c);
-    }
+    paintRow(p, classes.data() + base + i0, end - i0, bytes);
   }
 }
 
@@ -142,12 +139,38 @@ inline void putColour(std::uint8_t* p, COLORREF c) {
   p[2] = GetRValue(c);
 }
 
+/// One row of fixed colours: one well-predicted test per pixel in the long
+/// runs of one class that sprites hold. (A branch-free select measured no
+/// faster.)
+template <std::ptrdiff_t kBytes>
+void paintFixedRow(std::uint8_t* p, const std::int32_t* cls, i64 count, const std::uint8_t* const (&byClass)[5]) {
+  for (i64 i = 0; i < count; ++i, p += kBytes) {
+    const auto c = static_cast<std::uint32_t>(cls[i]);
+    const std::uint8_t* colour = c < 5 ? byClass[c] : nullptr;
+    if (colour) {
+      p[0] = colour[0];
+      p[1] = colour[1];
+      p[2] = colour[2];
+    }
+  }
+}
+
 /// Paints light, shadow and accent by class into the block.
 void paintFixed(CImage& image, i64 left, i64 top, i64 w, i64 h, const std::vector<std::int32_t>& classes,
                 COLORREF light, COLORREF shadow, COLORREF accent) {
-  paintClasses(image, left, top, w, h, classes, [&](std::uint8_t* p, std::int32_t c) {
-    putColour(p, c == kClassLight ? light : c == kClassShadow ? shadow : accent);
-  });
+  const std::uint8_t l[3] = {GetBValue(light), GetGValue(light), GetRValue(light)};
+  const std::uint8_t s[3] = {GetBValue(shadow), GetGValue(shadow), GetRValue(shadow)};
+  const std::uint8_t a[3] = {GetBValue(accent), GetGValue(accent), GetRValue(accent)};
+  // Classes 0 and 3 (and anything else a damaged record holds) leave the pixel.
+  const std::uint8_t* const byClass[5] = {nullptr, l, s, nullptr, a};
+  forClassRows(image, left, top, w, h, classes,
+               [&](std::uint8_t* p, const std::int32_t* cls, i64 count, std::ptrdiff_t bytes) {
+                 if (bytes == 3) {
+                   paintFixedRow<3>(p, cls, count, byClass);
+                 } else {
+                   paintFixedRow<4>(p, cls, count, byClass);
+                 }
+               });
 }
 
 /// Copies the pixels of the block (left, top, w, h) from `source` to the same
@@ -400,10 +423,19 @@ void CImageControl::DisplayTransparentEqualizerButtons(_tagXMLNode* controlList)
     const EachImageContents* record = name ? FindImage(*name, 1) : nullptr;
     if (!record) continue;
     const COLORREF accent = AutoChangeValue(preview.GetPixel(0, 0));
-    paintClasses(preview, x, y, w, h, record->classes, [&](std::uint8_t* p, std::int32_t cls) {
-      const COLORREF own = RGB(p[2], p[1], p[0]);
-      putColour(p, cls == kClassLight ? AddValue(own) : cls == kClassShadow ? DelValue(own) : accent);
-    });
+    forClassRows(preview, x, y, w, h, record->classes,
+                 [&](std::uint8_t* p, const std::int32_t* cls, i64 count, std::ptrdiff_t bytes) {
+                   for (i64 i = 0; i < count; ++i, p += bytes) {
+                     const std::int32_t c = cls[i];
+                     if (c == kClassLight) {
+                       putColour(p, AddValue(RGB(p[2], p[1], p[0])));
+                     } else if (c == kClassShadow) {
+                       putColour(p, DelValue(RGB(p[2], p[1], p[0])));
+                     } else if (c == kClassAccent) {
+                       putColour(p, accent);
+                     }
+                   }
+                 });
   }
 }
 
