@@ -35,6 +35,14 @@ std::uint8_t clampByte(std::int32_t v) {
   return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
+// Offset of the source pixel under the centre of destination pixel `d` when
+// `srcLen` pixels map onto `dstLen`: floor((d + 1/2) * srcLen / dstLen).
+// Rectangle sides reach 2^32, so the product needs more than 64 bits.
+std::int64_t nearestOffset(std::int64_t d, std::int64_t srcLen, std::int64_t dstLen) {
+  const __int128 numerator = static_cast<__int128>(2 * d + 1) * srcLen;
+  return static_cast<std::int64_t>(numerator / (2 * static_cast<__int128>(dstLen)));
+}
+
 double triangleKernel(double x) {
   x = std::fabs(x);
   return x < 1.0 ? 1.0 - x : 0.0;
@@ -272,11 +280,11 @@ void CImage::Draw(CImage& dest, const RECT& destRect, const RECT& srcRect, Inter
     // integer arithmetic so that an integer enlargement repeats pixels evenly.
     std::vector<std::int32_t> column(static_cast<std::size_t>(cols));
     for (std::int32_t i = 0; i < cols; ++i) {
-      const std::int64_t u = srcRect.left + ((2 * (std::int64_t{x0} + i - destRect.left) + 1) * sw) / (2 * dw);
+      const std::int64_t u = srcRect.left + nearestOffset(std::int64_t{x0} + i - destRect.left, sw, dw);
       column[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(std::clamp<std::int64_t>(u, loX, hiX - 1)) * sBytes;
     }
     for (std::int32_t y = y0; y < y1; ++y) {
-      const std::int64_t v = srcRect.top + ((2 * (std::int64_t{y} - destRect.top) + 1) * sh) / (2 * dh);
+      const std::int64_t v = srcRect.top + nearestOffset(std::int64_t{y} - destRect.top, sh, dh);
       const std::uint8_t* s = GetBits() + std::clamp<std::int64_t>(v, loY, hiY - 1) * pitch_;
       std::uint8_t* d = dest.GetBits() + static_cast<std::ptrdiff_t>(y) * dest.pitch_ + x0 * dBytes;
       for (std::int32_t i = 0; i < cols; ++i, d += dBytes) {

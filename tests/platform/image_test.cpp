@@ -373,6 +373,21 @@ TEST(ImageDraw, DegenerateRectanglesAndSelfDrawing) {
     for (std::int32_t x = 0; x < 4; ++x) EXPECT_EQ(pixelAt(self, x, y), marker(x / 2, y / 2));
 }
 
+TEST(ImageDraw, ExtremeRectanglesAreSafe) {
+  // Sides of 2^32 pixels: every product and sum must stay in range.
+  const CImage source = markedImage(4, 4);
+  const RECT huge{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  for (const Interpolation mode : {Interpolation::kNearest, Interpolation::kBilinear, Interpolation::kBicubic}) {
+    CImage target = makeImage(3, 3, kUntouched);
+    source.Draw(target, huge, huge, mode);
+    // Both rectangles are the same, so the mapping is one to one.
+    EXPECT_EQ(pixelAt(target, 1, 2), marker(1, 2)) << static_cast<int>(mode);
+    source.Draw(target, RECT{0, 0, 3, 3}, huge, mode);
+    source.Draw(target, huge, RECT{1, 1, 2, 2}, mode);
+    EXPECT_EQ(pixelAt(target, 2, 0), marker(1, 1)) << static_cast<int>(mode);
+  }
+}
+
 // --- Load and save ----------------------------------------------------------
 
 std::uint32_t le32At(const std::vector<std::uint8_t>& b, std::size_t at) {
