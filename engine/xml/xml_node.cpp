@@ -52,16 +52,27 @@ bool _tagXMLNode::RemoveAttribute(const _tagXMLAttribute* attribute) {
 
 void _tagXMLNode::ClearNode() {
   attributes.clear();
-  if (children.empty()) return;
   // Iterative, so that a tree of any depth is freed without deep recursion:
-  // each element's children move to the work list before it is destroyed, so
-  // every destructor below finds its own list already empty.
-  std::vector<std::unique_ptr<_tagXMLNode>> pending = std::move(children);
-  children.clear();
-  while (!pending.empty()) {
-    std::unique_ptr<_tagXMLNode> node = std::move(pending.back());
-    pending.pop_back();
-    for (auto& child : node->children) pending.push_back(std::move(child));
-    node->children.clear();
+  // an element is destroyed only once its own children are gone, so no
+  // destructor below ever has a subtree left to free. `path` holds the
+  // elements on the way down from this one (as deep as the tree, never as
+  // wide), and is not allocated at all when every child is a leaf.
+  std::vector<_tagXMLNode*> path;
+  _tagXMLNode* current = this;
+  for (;;) {
+    if (current->children.empty()) {
+      if (path.empty()) return;
+      current = path.back();
+      path.pop_back();
+      current->children.pop_back();  // the child just emptied
+      continue;
+    }
+    _tagXMLNode* last = current->children.back().get();
+    if (last == nullptr || last->children.empty()) {
+      current->children.pop_back();
+      continue;
+    }
+    path.push_back(current);
+    current = last;
   }
 }

@@ -11,6 +11,12 @@
 namespace {
 
 constexpr char16_t kEscape = u'\\';
+// "None" inside the parser: no position (a failed search, a parse that
+// returns none). Converted to an empty optional at the interface.
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::size_t kAttributeReserveCap = 64;
+constexpr std::size_t kAttributeScanLimit = 512;
+constexpr std::size_t kFirstChildrenReserve = 4;
 
 bool isSpace(char16_t c) { return c == u' '; }
 
@@ -34,16 +40,16 @@ std::size_t findUnescaped(std::u16string_view text, std::size_t from, Units... u
   return size;
 }
 
-/// First unit of `units` at or after `from`, escapes not regarded; none when
+/// First unit of `units` at or after `from`, escapes not regarded; kNone when
 /// the rest of the text holds none of them.
 template <typename... Units>
-std::optional<std::size_t> findAny(std::u16string_view text, std::size_t from, Units... units) {
+std::size_t findAny(std::u16string_view text, std::size_t from, Units... units) {
   const char16_t* data = text.data();
   for (std::size_t i = from; i < text.size(); ++i) {
     const char16_t c = data[i];
     if (((c == units) || ...)) return i;
   }
-  return std::nullopt;
+  return kNone;
 }
 
 std::size_t skipSpaces(std::u16string_view text, std::size_t from) {
@@ -85,13 +91,16 @@ std::u16string DecodeEntities(std::u16string_view text, std::span<const _tagXMLE
   return out;
 }
 
-/// Whether any reference of the table could start somewhere in `text`; lets
-/// the common value without references skip decoding.
-bool mayHoldReference(std::u16string_view text, std::span<const _tagXMLEntity> table) {
+/// The distinct first units of the table's references: a value holding none
+/// of them cannot hold a reference, so the common value skips decoding.
+std::u16string referenceStarts(std::span<const _tagXMLEntity> table) {
+  std::u16string starts;
   for (const _tagXMLEntity& entity : table) {
-    if (entity.referenceLength >= 1 && text.find(entity.reference[0]) != std::u16string_view::npos) return true;
+    if (entity.referenceLength >= 1 && starts.find(entity.reference[0]) == std::u16string::npos) {
+      starts.push_back(entity.reference[0]);
+    }
   }
-  return false;
+  return starts;
 }
 
 void recordError(_tagXMLParseInfo& info, std::size_t position, std::int32_t code, std::u16string text) {
@@ -103,18 +112,22 @@ void recordError(_tagXMLParseInfo& info, std::size_t position, std::int32_t code
 }
 
 /// One parse of one text: the steps of ParseNode, kept apart so that the
-/// element loop can run on an explicit stack.
+/// element loop can run on an explicit stack. Positions are kNone for "none".
 class Parser {
  public:
-  Parser(std::u16string_view text, _tagXMLParseInfo& info) : text_(text), info_(info) {}
+  Parser(std::u16string_view text, _tagXMLParseInfo& info)
+      : text_(text),
+        info_(info),
+        decoding_(info.decodeEntities && !info.entities.empty()),
+        referenceStarts_(decoding_ ? referenceStarts(info.entities) : std::u16string()) {}
 
-  std::optional<std::size_t> parse(_tagXMLNode& root, std::size_t position);
+  std::size_t parse(_tagXMLNode& root, std::size_t position);
 
  private:
   /// What the start of an element left to do.
   struct Opened {
-    bool hasContent;                   // true: the child loop runs from `position`
-    std::optional<std::size_t> position;  // otherwise: the element's result
+    bool hasContent;       // true: the child loop runs from `position`
+    std::size_t position;  // otherwise: the element's result
   };
 
   /// An element whose child loop is running. `owned` holds it until it is
@@ -126,15 +139,17 @@ class Parser {
   };
 
   Opened openElement(_tagXMLNode& node, std::size_t position);
-  std::optional<std::size_t> parseAttributes(_tagXMLNode& node, std::size_t position);
-  /// Steps after a child returned: keeps or drops the child, then either ends
-  /// the frame's element (returns its result) or moves its position on.
-  std::optional<std::optional<std::size_t>> afterChild(Frame& frame, std::unique_ptr<_tagXMLNode> child,
-                                                       std::optional<std::size_t> result);
+  std::size_t parseAttributes(_tagXMLNode& node, std::size_t position);
+  /// Steps after a child returned `result`: keeps or drops the child, then
+  /// either ends the frame's element (true, its result in `ended`) or moves
+  /// the frame's position on (false).
+  bool afterChild(Frame& frame, std::unique_ptr<_tagXMLNode> child, std::size_t result, std::size_t& ended);
   void takeText(std::size_t start, std::size_t end, std::u16string& target);
 
   std::u16string_view text_;
   _tagXMLParseInfo& info_;
+  bool decoding_;
+  std::u16string referenceStarts_;
 };
 
 void Parser::takeText(std::size_t start, std::size_t end, std::u16string& target) {
@@ -154,27 +169,27 @@ void Parser::takeText(std::size_t start, std::size_t end, std::u16string& target
       if (c != kEscape) target.push_back(c);
     }
   }
-  if (info_.decodeEntities && !info_.entities.empty() && mayHoldReference(target, info_.entities)) {
+  if (decoding_ && target.find_first_of(referenceStarts_) != std::u16string::npos) {
     target = DecodeEntities(target, info_.entities);
   }
 }
 
-std::optional<std::size_t> Parser::parseAttributes(_tagXMLNode& node, std::size_t position) {
+std::size_t Parser::parseAttributes(_tagXMLNode& node, std::size_t position) {
   const std::size_t size = text_.size();
   std::size_t at = position;
   for (;;) {
-    if (at >= size) return std::nullopt;
+    if (at >= size) return kNone;
     at = skipSpaces(text_, at);
     if (unitIs(text_, at, u'>') || unitIs(text_, at, u'/')) return at;
 
     // The name runs to the first space or "=" wherever it is, even past a ">".
-    const std::optional<std::size_t> nameEnd = findAny(text_, at, u' ', u'=');
-    if (!nameEnd) {
+    const std::size_t nameEnd = findAny(text_, at, u' ', u'=');
+    if (nameEnd == kNone) {
       recordError(info_, at, 4, u"<" + node.name + u"> attribute has error ");
       return at;
     }
-    _tagXMLAttribute* attribute = node.AddAttribute(std::u16string(text_.substr(at, *nameEnd - at)), {});
-    at = skipSpaces(text_, *nameEnd);
+    _tagXMLAttribute* attribute = node.AddAttribute(std::u16string(text_.substr(at, nameEnd - at)), {});
+    at = skipSpaces(text_, nameEnd);
     if (!unitIs(text_, at, u'=')) continue;  // no "=": the attribute keeps an empty value
 
     at = skipSpaces(text_, at + 1);
@@ -197,26 +212,37 @@ std::optional<std::size_t> Parser::parseAttributes(_tagXMLNode& node, std::size_
 Parser::Opened Parser::openElement(_tagXMLNode& node, std::size_t position) {
   const std::size_t size = text_.size();
   const std::size_t open = text_.find(u'<', position < size ? position : size);
-  if (open == std::u16string_view::npos) return {false, std::nullopt};
+  if (open == std::u16string_view::npos) return {false, kNone};
   if (unitIs(text_, open + 1, u'/')) return {false, open};  // an end tag belongs to the caller
 
   // Without a space, "/" or ">" after the name the text ended inside the start
   // tag; the name is then not taken either.
-  const std::optional<std::size_t> nameEnd = findAny(text_, open + 1, u' ', u'/', u'>');
-  if (!nameEnd) return {false, std::nullopt};
-  if (*nameEnd > open + 1) node.name.assign(text_.substr(open + 1, *nameEnd - open - 1));
+  const std::size_t nameEnd = findAny(text_, open + 1, u' ', u'/', u'>');
+  if (nameEnd == kNone) return {false, kNone};
+  if (nameEnd > open + 1) node.name.assign(text_.substr(open + 1, nameEnd - open - 1));
 
-  const std::optional<std::size_t> stop = parseAttributes(node, *nameEnd);
-  if (!stop) return {false, std::nullopt};
-  if (unitIs(text_, *stop, u'/')) {
-    if (unitIs(text_, *stop + 1, u'>')) return {false, *stop + 2};
-    recordError(info_, *stop + 1, 1, u"Element must be closed.");
-    return {false, *stop + 1};
+  // Room for the attributes in one allocation: one "=" each up to the first
+  // ">" is a good guess. It is only a capacity hint, and the look-ahead is
+  // bounded so that hostile tags cannot make parsing quadratic.
+  {
+    std::size_t guess = 0;
+    const std::size_t limit = size - nameEnd < kAttributeScanLimit ? size : nameEnd + kAttributeScanLimit;
+    for (std::size_t i = nameEnd; i < limit && text_[i] != u'>' && guess < kAttributeReserveCap; ++i) {
+      if (text_[i] == u'=') ++guess;
+    }
+    if (guess > 0) node.attributes.reserve(node.attributes.size() + guess);
+  }
+  const std::size_t stop = parseAttributes(node, nameEnd);
+  if (stop == kNone) return {false, kNone};
+  if (unitIs(text_, stop, u'/')) {
+    if (unitIs(text_, stop + 1, u'>')) return {false, stop + 2};
+    recordError(info_, stop + 1, 1, u"Element must be closed.");
+    return {false, stop + 1};
   }
   // The unit at `stop` is ">" or, after an attribute error, whatever stood
   // there; either way it closes the start tag.
-  if (*stop >= size) return {false, *stop};
-  std::size_t current = *stop + 1;
+  if (stop >= size) return {false, stop};
+  std::size_t current = stop + 1;
   if (node.value.empty()) {
     const std::size_t end = findUnescaped(text_, current, u'<');
     takeText(current, end, node.value);
@@ -225,27 +251,36 @@ Parser::Opened Parser::openElement(_tagXMLNode& node, std::size_t position) {
   return {true, current};
 }
 
-std::optional<std::optional<std::size_t>> Parser::afterChild(Frame& frame, std::unique_ptr<_tagXMLNode> child,
-                                                             std::optional<std::size_t> result) {
+bool Parser::afterChild(Frame& frame, std::unique_ptr<_tagXMLNode> child, std::size_t result, std::size_t& ended) {
   _tagXMLNode& node = *frame.node;
   // An unnamed child (an end tag met by the child, or "< x>") leaves no trace.
-  if (!child->name.empty()) node.children.push_back(std::move(child));
-  if (!result) return std::optional<std::size_t>{};
+  if (!child->name.empty()) {
+    // Elements with children mostly have several; skip the first regrowths.
+    if (node.children.capacity() == 0) node.children.reserve(kFirstChildrenReserve);
+    node.children.push_back(std::move(child));
+  }
+  if (result == kNone) {
+    ended = kNone;
+    return true;
+  }
 
-  std::size_t at = *result;
+  std::size_t at = result;
   if (unitIs(text_, at, u'<') && unitIs(text_, at + 1, u'/')) {
     const std::size_t nameStart = skipSpaces(text_, at + 2);
-    const std::optional<std::size_t> nameEnd = findAny(text_, nameStart, u' ', u'>');
-    if (!nameEnd) {
+    const std::size_t nameEnd = findAny(text_, nameStart, u' ', u'>');
+    if (nameEnd == kNone) {
       recordError(info_, nameStart, 2, u"it must be closed with </" + node.name + u">");
-      return std::optional<std::size_t>{nameStart};
+      ended = nameStart;
+      return true;
     }
-    const std::u16string_view endName = text_.substr(nameStart, *nameEnd - nameStart);
+    const std::u16string_view endName = text_.substr(nameStart, nameEnd - nameStart);
     if (endName != node.name) {
-      recordError(info_, *nameEnd + 1, 3, u"'<" + node.name + u"> ... </" + std::u16string(endName) + u">' is not wel-formed.");
+      recordError(info_, nameEnd + 1, 3,
+                  u"'<" + node.name + u"> ... </" + std::u16string(endName) + u">' is not wel-formed.");
     }
     // Matching or not, the end tag ends this element.
-    return std::optional<std::size_t>{*nameEnd + 1};
+    ended = nameEnd + 1;
+    return true;
   }
   if (node.value.empty() && at < text_.size() && text_[at] != u'<') {
     const std::size_t end = findUnescaped(text_, at, u'<');
@@ -253,49 +288,48 @@ std::optional<std::optional<std::size_t>> Parser::afterChild(Frame& frame, std::
     at = end;
   }
   frame.current = at;
-  return std::nullopt;
+  return false;
 }
 
-std::optional<std::size_t> Parser::parse(_tagXMLNode& root, std::size_t position) {
+std::size_t Parser::parse(_tagXMLNode& root, std::size_t position) {
   const Opened rootOpened = openElement(root, position);
   if (!rootOpened.hasContent) return rootOpened.position;
 
   // The element loop of every open element runs on this stack rather than on
   // the call stack, so that hostile nesting cannot overflow it.
   std::vector<Frame> stack;
-  stack.push_back(Frame{&root, nullptr, *rootOpened.position});
+  stack.push_back(Frame{&root, nullptr, rootOpened.position});
 
-  // Set when the top frame's element has ended with this result.
-  std::optional<std::optional<std::size_t>> ended;
+  bool topEnded = false;  // the top frame's element has ended with `result`
+  std::size_t result = kNone;
   for (;;) {
-    if (!ended) {
+    if (!topEnded) {
       Frame& frame = stack.back();
       if (frame.current >= text_.size()) {
-        ended = std::optional<std::size_t>{text_.size()};  // the end of text completes every open element
-      } else {
-        auto child = std::make_unique<_tagXMLNode>();
-        child->parent = frame.node;
-        const Opened opened = openElement(*child, frame.current);
-        if (opened.hasContent && stack.size() < kMaxXmlNesting) {
-          const std::size_t current = *opened.position;
-          stack.push_back(Frame{nullptr, std::move(child), current});
-          stack.back().node = stack.back().owned.get();
-          continue;
-        }
-        // Too deep: the child keeps its name and attributes, and the parse
-        // ends as if the text had ended inside it.
-        const std::optional<std::size_t> result = opened.hasContent ? std::nullopt : opened.position;
-        ended = afterChild(frame, std::move(child), result);
+        // The end of the text completes every open element without error.
+        topEnded = true;
+        result = text_.size();
+        continue;
       }
+      auto child = std::make_unique<_tagXMLNode>();
+      child->parent = frame.node;
+      const Opened opened = openElement(*child, frame.current);
+      if (opened.hasContent && stack.size() < kMaxXmlNesting) {
+        const std::size_t current = opened.position;
+        _tagXMLNode* raw = child.get();
+        stack.push_back(Frame{raw, std::move(child), current});
+        continue;
+      }
+      // Too deep: the child keeps its name and attributes, and the parse ends
+      // as if the text had ended inside it.
+      topEnded = afterChild(frame, std::move(child), opened.hasContent ? kNone : opened.position, result);
       continue;
     }
     // The top element has ended: hand it to its parent, or return its result.
-    const std::optional<std::size_t> result = *ended;
-    ended.reset();
     std::unique_ptr<_tagXMLNode> done = std::move(stack.back().owned);
     stack.pop_back();
     if (stack.empty()) return result;
-    ended = afterChild(stack.back(), std::move(done), result);
+    topEnded = afterChild(stack.back(), std::move(done), result, result);
   }
 }
 
@@ -303,5 +337,7 @@ std::optional<std::size_t> Parser::parse(_tagXMLNode& root, std::size_t position
 
 std::optional<std::size_t> _tagXMLNode::ParseNode(std::u16string_view text, std::size_t position,
                                                   _tagXMLParseInfo& info) {
-  return Parser(text, info).parse(*this, position);
+  const std::size_t result = Parser(text, info).parse(*this, position);
+  if (result == kNone) return std::nullopt;
+  return result;
 }

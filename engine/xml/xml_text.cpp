@@ -60,14 +60,16 @@ std::size_t tabsFor(std::int64_t counter) { return counter > 1 ? static_cast<std
 bool hasChildren(const _tagXMLNode& node) { return !node.children.empty(); }
 
 std::u16string stripLineBreaksAndTabs(std::u16string_view text, bool keepInsideDoubleQuotes) {
-  std::u16string out;
-  out.reserve(text.size());
+  std::u16string out(text.size(), u'\0');
+  char16_t* write = out.data();
   bool inside = false;
   for (const char16_t c : text) {
-    if (c == u'"') inside = !inside;
-    if ((c == u'\r' || c == u'\n' || c == u'\t') && !(keepInsideDoubleQuotes && inside)) continue;
-    out.push_back(c);
+    if (c == u'"') inside = keepInsideDoubleQuotes && !inside;
+    const bool dropped = (c == u'\r' || c == u'\n' || c == u'\t') && !inside;
+    *write = c;
+    write += dropped ? 0 : 1;
   }
+  out.resize(static_cast<std::size_t>(write - out.data()));
   return out;
 }
 
