@@ -2,10 +2,12 @@
 #include "engine/image/image_control.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #include "engine/image/colour.h"
 #include "platform/image.h"
@@ -81,6 +83,31 @@ void copyRegion(CImage& target, const CImage& source, std::int64_t sx, std::int6
 void createBlack(CImage& image, std::int32_t width, std::int32_t height) {
   image.Destroy();
   if (width > 0 && height > 0) image.Create(width, height, 24);
+}
+
+// Fills `count` pixels of `bytesPerPixel` bytes with one colour (red, green,
+// blue in `rgb`): the first pixel is written, then the filled part is copied
+// onto the rest in doubling blocks, so a row costs a few memcpy calls.
+// 32-bit pixels are written one by one so that their fourth byte stays.
+void fillRow(std::uint8_t* p, std::size_t count, std::size_t bytesPerPixel, const std::uint8_t rgb[3]) {
+  if (count == 0) return;
+  if (bytesPerPixel != 3) {
+    for (std::size_t i = 0; i < count; ++i, p += bytesPerPixel) {
+      p[0] = rgb[2];
+      p[1] = rgb[1];
+      p[2] = rgb[0];
+    }
+    return;
+  }
+  p[0] = rgb[2];
+  p[1] = rgb[1];
+  p[2] = rgb[0];
+  const std::size_t total = count * bytesPerPixel;
+  for (std::size_t filled = bytesPerPixel; filled < total;) {
+    const std::size_t n = std::min(filled, total - filled);
+    std::memcpy(p + filled, p, n);
+    filled += n;
+  }
 }
 
 // Key colours of the sample bitmaps, packed as 0x00BBGGRR, and the colour text
@@ -163,41 +190,47 @@ void CImageControl::SetSampleBgColor(const WindowColor& colours, std::int32_t wi
   const CImage& source = sampleSources[static_cast<std::size_t>(windowIndex)];
   CImage& shown = sampleImages[static_cast<std::size_t>(windowIndex)];
   if (!source.IsNull() && !shown.IsNull()) {
-    // Every key colour has channels of 0, 128 or 255 only: a channel maps to
-    // a digit 0..2 (3 for any other value) and the three digits index a table
-    // of the replacing colours, so a pixel costs three lookups.
-    std::uint8_t digit[256];
-    std::memset(digit, 3, sizeof digit);
-    digit[0] = 0;
-    digit[128] = 1;
-    digit[255] = 2;
-    constexpr int kNoKey = -1;
-    int slot[64];
-    std::fill(std::begin(slot), std::end(slot), kNoKey);
-    COLORREF replacement[std::size(kSampleKeys)];
+    // Per channel value, the set of keys having it (bit k for key k): a pixel
+    // is key k exactly when bit k survives the three masks, so a pixel costs
+    // three lookups and no search.
+    std::uint16_t red[256] = {}, green[256] = {}, blue[256] = {};
+    std::uint8_t replacement[std::size(kSampleKeys)][3];  // blue, green, red bytes
     for (std::size_t k = 0; k < std::size(kSampleKeys); ++k) {
       const COLORREF key = kSampleKeys[k].key;
-      slot[digit[GetRValue(key)] * 16 + digit[GetGValue(key)] * 4 + digit[GetBValue(key)]] = static_cast<int>(k);
-      replacement[k] = HexToColor(colours.*kSampleKeys[k].entry);
+      red[GetRValue(key)] |= static_cast<std::uint16_t>(1u << k);
+      green[GetGValue(key)] |= static_cast<std::uint16_t>(1u << k);
+      blue[GetBValue(key)] |= static_cast<std::uint16_t>(1u << k);
+      const COLORREF c = HexToColor(colours.*kSampleKeys[k].entry);
+      replacement[k][0] = GetBValue(c);
+      replacement[k][1] = GetGValue(c);
+      replacement[k][2] = GetRValue(c);
     }
 
     // The two are loaded from one file; should they differ, only the pixels
     // both have are visited.
     const std::int32_t width = std::min(source.GetWidth(), shown.GetWidth());
     const std::int32_t height = std::min(source.GetHeight(), shown.GetHeight());
-    const std::ptrdiff_t sb = source.GetBPP() / 8, tb = shown.GetBPP() / 8;
-    const std::uint8_t* s = source.GetBits();
-    std::uint8_t* t = shown.GetBits();
-    for (std::int32_t y = 0; y < height; ++y, s += source.GetPitch(), t += shown.GetPitch()) {
-      const std::uint8_t* sp = s;
-      std::uint8_t* tp = t;
-      for (std::int32_t x = 0; x < width; ++x, sp += sb, tp += tb) {
-        const int k = slot[digit[sp[2]] * 16 + digit[sp[1]] * 4 + digit[sp[0]]];
-        if (k == kNoKey) continue;  // not a key colour: the shown pixel keeps what it has
-        tp[0] = GetBValue(replacement[k]);
-        tp[1] = GetGValue(replacement[k]);
-        tp[2] = GetRValue(replacement[k]);
+    auto recolour = [&](auto sourceBytes, auto shownBytes) {
+      const std::uint8_t* s = source.GetBits();
+      std::uint8_t* t = shown.GetBits();
+      for (std::int32_t y = 0; y < height; ++y, s += source.GetPitch(), t += shown.GetPitch()) {
+        const std::uint8_t* sp = s;
+        std::uint8_t* tp = t;
+        for (std::int32_t x = 0; x < width; ++x, sp += sourceBytes, tp += shownBytes) {
+          const unsigned keys = blue[sp[0]] & green[sp[1]] & red[sp[2]];
+          if (keys == 0) continue;  // not a key colour: the shown pixel keeps what it has
+          const std::uint8_t* c = replacement[std::countr_zero(keys)];
+          tp[0] = c[0];
+          tp[1] = c[1];
+          tp[2] = c[2];
+        }
       }
+    };
+    // Constant strides for the usual 24-bit pair let the compiler unroll.
+    if (source.GetBPP() == 24 && shown.GetBPP() == 24) {
+      recolour(std::integral_constant<std::ptrdiff_t, 3>{}, std::integral_constant<std::ptrdiff_t, 3>{});
+    } else {
+      recolour(std::ptrdiff_t{source.GetBPP() / 8}, std::ptrdiff_t{shown.GetBPP() / 8});
     }
   }
   if (windowIndex >= 4) SetSampleGradation(windowIndex, kSampleGradations[windowIndex - 4], colours.Etc1);
@@ -231,10 +264,6 @@ void CImageControl::SetSampleGradation(std::int32_t windowIndex, const RECT& rec
     }
     std::uint8_t* p = shown.GetBits() + static_cast<std::ptrdiff_t>(r) * shown.GetPitch() +
                       static_cast<std::ptrdiff_t>(c0) * bpp;
-    for (std::int64_t x = c0; x < c1; ++x, p += bpp) {
-      p[0] = value[2];
-      p[1] = value[1];
-      p[2] = value[0];
-    }
+    fillRow(p, static_cast<std::size_t>(c1 - c0), static_cast<std::size_t>(bpp), value);
   }
 }
