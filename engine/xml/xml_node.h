@@ -49,11 +49,12 @@ struct SKINPRESS_API _tagXMLParseInfo {
   std::u16string errorText;
 };
 
-/// Deepest nesting the parser builds. An element below this many open
-/// ancestors whose content would need parsing keeps its name and attributes,
-/// and the parse then returns none as if the text had ended inside it. Real
-/// layouts nest a handful of levels; the cap keeps hostile files from making
-/// trees that recursive walks could not handle.
+/// Deepest nesting the parser builds. An element with this many open
+/// ancestors gets only its name and attributes when its start tag opens
+/// content (ends in ">" rather than "/>"); the parse then returns none, as if
+/// the text had ended inside it. Real layouts nest a handful of levels; the
+/// cap keeps hostile files from making trees that recursive walks elsewhere
+/// could not follow.
 inline constexpr std::size_t kMaxXmlNesting = 1024;
 
 /// The process-wide parse settings passed to every parse. Its error fields

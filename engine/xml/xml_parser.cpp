@@ -140,7 +140,8 @@ class Parser {
 
   Opened openElement(_tagXMLNode& node, std::size_t position);
   std::size_t parseAttributes(_tagXMLNode& node, std::size_t position);
-  /// Steps after a child returned `result`: keeps or drops the child, then
+  /// Steps after a child (null: one that read nothing) returned `result`:
+  /// keeps or drops the child, then
   /// either ends the frame's element (true, its result in `ended`) or moves
   /// the frame's position on (false).
   bool afterChild(Frame& frame, std::unique_ptr<_tagXMLNode> child, std::size_t result, std::size_t& ended);
@@ -254,7 +255,7 @@ Parser::Opened Parser::openElement(_tagXMLNode& node, std::size_t position) {
 bool Parser::afterChild(Frame& frame, std::unique_ptr<_tagXMLNode> child, std::size_t result, std::size_t& ended) {
   _tagXMLNode& node = *frame.node;
   // An unnamed child (an end tag met by the child, or "< x>") leaves no trace.
-  if (!child->name.empty()) {
+  if (child && !child->name.empty()) {
     // Elements with children mostly have several; skip the first regrowths.
     if (node.children.capacity() == 0) node.children.reserve(kFirstChildrenReserve);
     node.children.push_back(std::move(child));
@@ -311,6 +312,13 @@ std::size_t Parser::parse(_tagXMLNode& root, std::size_t position) {
         result = text_.size();
         continue;
       }
+      // A child that would find no "<" or an end tag stays unnamed and is
+      // dropped at once; no element is made for it.
+      const std::size_t open = text_.find(u'<', frame.current);
+      if (open == std::u16string_view::npos || unitIs(text_, open + 1, u'/')) {
+        topEnded = afterChild(frame, nullptr, open == std::u16string_view::npos ? kNone : open, result);
+        continue;
+      }
       auto child = std::make_unique<_tagXMLNode>();
       child->parent = frame.node;
       const Opened opened = openElement(*child, frame.current);
@@ -320,8 +328,9 @@ std::size_t Parser::parse(_tagXMLNode& root, std::size_t position) {
         stack.push_back(Frame{raw, std::move(child), current});
         continue;
       }
-      // Too deep: the child keeps its name and attributes, and the parse ends
-      // as if the text had ended inside it.
+      // Either the child is already complete (or an end tag), or it opens
+      // content beyond the nesting cap: then it keeps its name and attributes
+      // and the parse ends as if the text had ended inside it.
       topEnded = afterChild(frame, std::move(child), opened.hasContent ? kNone : opened.position, result);
       continue;
     }

@@ -193,6 +193,21 @@ TEST_F(XmlFiles, SampleLayoutReadsAndWritesBackByteForByte) {
   EXPECT_FALSE(DefaultParseInfo.errorOccurred);
 }
 
+TEST_F(XmlFiles, TruncatedLayoutKeepsWhatWasParsed) {
+  // The sample layout cut off inside the start tag of its second control.
+  const std::optional<std::u16string> text =
+      ReadTextFile(enginePath(fs::path(SKINPRESS_TEST_DATA) / "malformed" / "xml" / "truncated_layout.xml"));
+  ASSERT_TRUE(text.has_value());
+  _tagXMLNode root;
+  ParseLayoutText(*text, &root);
+  ASSERT_EQ(root.childCount(), 2u);
+  EXPECT_EQ(root.childAt(0)->childAt(0)->childCount(), 2u);  // both bitmap entries
+  const _tagXMLNode* controls = root.childAt(1);
+  ASSERT_EQ(controls->childCount(), 1u);  // the cut control leaves no trace
+  EXPECT_EQ(describe(*controls->childAt(0)->childAt(0)), "position[left=0,top=0,width=275,height=116]");
+  EXPECT_FALSE(DefaultParseInfo.errorOccurred);
+}
+
 TEST_F(XmlFiles, WriteReadWriteGivesTheSameBytes) {
   _tagXMLNode root(u"Equalizer", u"");
   _tagXMLNode* bitmaps = root.AddChildNode(u"Bitmaps", u"");
