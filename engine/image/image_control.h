@@ -86,7 +86,12 @@ class SKINPRESS_API CImageControl {
   // Image store.
   /// Loads the bitmaps of windows 0 to 6 (2 and 3 skipped unless skinType is 0)
   /// and the pixel classes of their bitmap groups. `layoutRoots` points at the
-  /// thirteen roots of the layout set. Expects an empty store.
+  /// thirteen roots of the layout set (null: every group counts as missing).
+  /// Expects an empty store; a second call appends a second set of lists.
+  /// Damaged layouts: a root without a bitmap group still gets its (empty)
+  /// list; an entry with fewer than five attributes, a non-positive size or
+  /// more pixels than its window bitmap (1024 * 1024 when the bitmap could not
+  /// be loaded) is listed with an empty class array.
   void ReadImageSet(const std::u16string& themeFolder, _tagXMLNode* layoutRoots, const std::u16string& templatePath,
                     std::int32_t skinType);
   /// windowImages[index] for 0..6, else null.
@@ -108,7 +113,12 @@ class SKINPRESS_API CImageControl {
   void DestroyImage();
 
   // Background composition.
-  /// Distributes the user's 24-bit picture over the window pictures.
+  /// Distributes the user's 24-bit picture over the window pictures. Any
+  /// skinType but 0 spreads it over all windows. A whole-skin size other than
+  /// 550 x 500, 275 x 500 and 550 x 300 takes the regions of the 275-wide
+  /// arrangement when 275 wide, of 550 x 300 when 300 high, else of 550 x 500;
+  /// regions reaching beyond the picture copy what exists and stay black
+  /// elsewhere. A 32-bit picture is converted (its fourth byte dropped).
   void SetBGImage(const CImage* picture, std::int32_t skinType);
   /// Pastes the band mini picture into the band samples at (1, 25).
   void SetBandMiniImage(const CImage* mini);
@@ -158,7 +168,14 @@ class SKINPRESS_API CImageControl {
                   const COLORREF* colour);
 
   // Sample recolouring.
+  /// Repaints the key-coloured pixels of sampleImages[windowIndex] from
+  /// sampleSources[windowIndex]; windows 4 to 6 then get their gradation in
+  /// Etc1. Other pixels keep what the shown sample has. Nothing for an index
+  /// outside 0 to 6.
   void SetSampleBgColor(const WindowColor& colours, std::int32_t windowIndex);
+  /// Paints a vertical gradation from colour + 50 down to colour - 50 into the
+  /// rectangle (clipped to the sample) of sampleImages[windowIndex]. A
+  /// one-row rectangle gets the top colour.
   void SetSampleGradation(std::int32_t windowIndex, const RECT& rect, std::u16string_view colour);
 
   // The store. Public: the wizard reads several pictures directly.
