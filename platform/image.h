@@ -64,8 +64,10 @@ class CImage {
   bool Create(std::int32_t width, std::int32_t height, std::int32_t bpp);
   /// Frees the pixels; the image is then empty (IsNull).
   void Destroy();
+  /// True when the image holds no pixels (never created, destroyed, or a failed load).
   bool IsNull() const { return pixels_.empty(); }
 
+  /// Size in pixels and bits per pixel (24 or 32); all 0 for an empty image.
   std::int32_t GetWidth() const { return width_; }
   std::int32_t GetHeight() const { return height_; }
   std::int32_t GetBPP() const { return bpp_; }
@@ -99,10 +101,13 @@ class CImage {
   /// name is matched without regard to case when the exact one does not
   /// exist. On failure the image is left empty.
   ImageStatus Load(const std::filesystem::path& path);
+  /// As Load, from the bytes of a file held in memory.
   ImageStatus LoadFromMemory(std::span<const std::uint8_t> bytes);
 
   /// Saves as a 24-bit bottom-up BMP. An empty image cannot be saved.
+  /// The file is written under exactly this name; a failed write removes it.
   ImageStatus Save(const std::filesystem::path& path) const;
+  /// As Save, into `out` (its old contents are replaced).
   ImageStatus SaveToMemory(std::vector<std::uint8_t>& out) const;
 
  private:
