@@ -82,12 +82,19 @@ class Params {
   std::size_t next_ = 0;
 };
 
+/// A 24-bit picture with a varied pattern. Rows are copied from one pattern
+/// row: a per-byte loop here would cost more than everything it feeds.
 CImage makePicture(std::int32_t w, std::int32_t h, std::uint8_t seed) {
+  static const std::array<std::uint8_t, 4096> pattern = [] {
+    std::array<std::uint8_t, 4096> bytes{};
+    for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<std::uint8_t>(k * 7 + (k >> 5) * 13);
+    return bytes;
+  }();
   CImage picture;
-  if (!picture.Create(w, h, 24)) return picture;
+  if (w * 3 + 255 > static_cast<std::int32_t>(pattern.size()) || !picture.Create(w, h, 24)) return picture;
   for (std::int32_t y = 0; y < h; ++y) {
     std::uint8_t* row = picture.GetBits() + static_cast<std::ptrdiff_t>(y) * picture.GetPitch();
-    for (std::int32_t x = 0; x < w * 3; ++x) row[x] = static_cast<std::uint8_t>(x * 7 + y * 13 + seed);
+    std::memcpy(row, pattern.data() + ((y * 3 + seed) & 0xFF), static_cast<std::size_t>(w) * 3);
   }
   return picture;
 }
