@@ -203,14 +203,17 @@ std::int32_t CSkinpress::WriteXmlFile(const std::u16string& path, const _tagXMLN
 std::int32_t CSkinpress::CreateXml(const std::u16string& folder, const LayoutMap& map) {
   if (isFolder(folder)) return 0;
   std::error_code ec;
-  // One level only. When this fails the writes below fail one by one, and the
-  // result is still 1, as the callers expect from a folder that did not exist.
-  fs::create_directory(NativePath(folder), ec);
+  // One level only: a folder whose parent is missing cannot be made, and that
+  // is reported rather than taken for a written set.
+  if (!fs::create_directory(NativePath(folder), ec)) return 0;
   const std::u16string prefix = endsWithSeparator(folder) ? folder : folder + u"/";
+  // Every tree is attempted; one that cannot be written makes the result 0 so
+  // that a partial set is not mistaken for a complete one.
+  std::int32_t result = 1;
   for (const auto& [key, element] : map) {
-    if (element) WriteXmlFile(prefix + key + u".xml", element);
+    if (element && WriteXmlFile(prefix + key + u".xml", element) == 0) result = 0;
   }
-  return 1;
+  return result;
 }
 
 void CSkinpress::RemoveAllNode(LayoutMap* map) {

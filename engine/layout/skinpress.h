@@ -67,8 +67,9 @@ class SKINPRESS_API CSkinpress {
   /// Writes MakeXmlString of the element as CP949; 1 on success, 0 when the
   /// file cannot be created (nothing is written then).
   static std::int32_t WriteXmlFile(const std::u16string& path, const _tagXMLNode* element);
-  /// Writes each tree of the map into a new folder as key + ".xml". Returns 0
-  /// and writes nothing when the folder already exists, 1 otherwise.
+  /// Writes each tree of the map into a new folder (one level) as key + ".xml".
+  /// Returns 0 and writes nothing when the folder already exists or cannot be
+  /// made; 0 also when a tree could not be written (the others still are).
   static std::int32_t CreateXml(const std::u16string& folder, const LayoutMap& map);
   /// Destroys every element the map points to and empties it; null is ignored.
   static void RemoveAllNode(LayoutMap* map);

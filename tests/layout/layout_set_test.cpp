@@ -335,6 +335,14 @@ TEST(LayoutSet, CreateXmlOnAnExistingFolderWritesNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "Skin"));
 }
 
+TEST(LayoutSet, CreateXmlReportsAFolderThatCannotBeMade) {
+  TempFolder dir;
+  _tagXMLNode a(u"A", u"");
+  // Only one level is created: a missing parent folder means nothing is written.
+  EXPECT_EQ(CSkinpress::CreateXml(dir.engineFolder() + u"missing/skin", LayoutMap{{u"Control", &a}}), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
 TEST(LayoutSet, RemoveAllNodeDestroysEachElementOnceAndEmptiesTheMap) {
   // Heap elements handed over by the map's user; AddressSanitizer reports a
   // leak or a double free if any is released wrongly.
