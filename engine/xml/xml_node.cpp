@@ -1,7 +1,35 @@
 #include "engine/xml/xml_node.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
+
+#include "engine/xml/xml_pool.h"
+
+namespace {
+
+// Elements with children or attributes mostly have several of them;
+// the first append makes room for this many instead of growing 1, 2, 4.
+constexpr std::size_t kFirstReserve = 4;
+
+constinit XmlBlockPool nodePool(sizeof(_tagXMLNode), alignof(_tagXMLNode));
+constinit XmlBlockPool attributePool(sizeof(_tagXMLAttribute), alignof(_tagXMLAttribute));
+
+// A class derived from one of ours (none exists) would ask for another size;
+// it then gets the general allocator.
+void* poolNew(XmlBlockPool& pool, std::size_t ownSize, std::size_t size) {
+  return size == ownSize ? pool.allocate() : ::operator new(size);
+}
+
+void poolDelete(XmlBlockPool& pool, std::size_t ownSize, void* block, std::size_t size) noexcept {
+  if (size == ownSize) {
+    pool.release(block);
+  } else {
+    ::operator delete(block, size);
+  }
+}
+
+}  // namespace
 
 const _tagXMLEntity DefaultEntityTable[5] = {
     {u'&', u"&amp;", 5}, {u'"', u"&quot;", 6}, {u'\'', u"&apos;", 6}, {u'<', u"&lt;", 4}, {u'>', u"&gt;", 4},
@@ -9,10 +37,29 @@ const _tagXMLEntity DefaultEntityTable[5] = {
 
 _tagXMLParseInfo DefaultParseInfo;
 
+void* _tagXMLAttribute::operator new(std::size_t size) {
+  return poolNew(attributePool, sizeof(_tagXMLAttribute), size);
+}
+
+void _tagXMLAttribute::operator delete(void* block, std::size_t size) noexcept {
+  poolDelete(attributePool, sizeof(_tagXMLAttribute), block, size);
+}
+
+void* _tagXMLNode::operator new(std::size_t size) { return poolNew(nodePool, sizeof(_tagXMLNode), size); }
+
+void _tagXMLNode::operator delete(void* block, std::size_t size) noexcept {
+  poolDelete(nodePool, sizeof(_tagXMLNode), block, size);
+}
+
 _tagXMLNode::~_tagXMLNode() { ClearNode(); }
 
 std::unique_ptr<_tagXMLNode> _tagXMLNode::CreateNode(std::u16string name, std::u16string value) {
-  return std::make_unique<_tagXMLNode>(std::move(name), std::move(value));
+  // Assigned rather than constructed: gcc 12 at -O3 warns falsely about the
+  // moved strings once the pooled operator new is inlined here.
+  auto node = std::make_unique<_tagXMLNode>();
+  node->name = std::move(name);
+  node->value = std::move(value);
+  return node;
 }
 
 _tagXMLNode* _tagXMLNode::AddChildNode(std::u16string name, std::u16string value) {
@@ -22,6 +69,7 @@ _tagXMLNode* _tagXMLNode::AddChildNode(std::u16string name, std::u16string value
 _tagXMLNode* _tagXMLNode::AddChildNode(std::unique_ptr<_tagXMLNode> node) {
   if (!node) return nullptr;  // nothing to adopt
   node->parent = this;
+  if (children.capacity() == 0) children.reserve(kFirstReserve);
   children.push_back(std::move(node));
   return children.back().get();
 }
@@ -31,6 +79,7 @@ _tagXMLAttribute* _tagXMLNode::AddAttribute(std::u16string name, std::u16string 
   attribute->name = std::move(name);
   attribute->value = std::move(value);
   attribute->parent = this;
+  if (attributes.capacity() == 0) attributes.reserve(kFirstReserve);
   attributes.push_back(std::move(attribute));
   return attributes.back().get();
 }

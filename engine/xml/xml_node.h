@@ -22,6 +22,12 @@ struct SKINPRESS_API _tagXMLAttribute {
   std::u16string name;
   std::u16string value;
   _tagXMLNode* parent = nullptr;
+
+  /// Attributes come from a block pool inside the library (see xml_pool.h);
+  /// `new`, `delete` and std::make_unique all go through it, on either side
+  /// of the library boundary. A block freed on another thread is safe.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 };
 
 /// One entry of an entity table: `reference` is the complete reference text
@@ -79,6 +85,12 @@ struct SKINPRESS_API _tagXMLNode {
   _tagXMLNode(const _tagXMLNode&) = delete;
   _tagXMLNode& operator=(const _tagXMLNode&) = delete;
   ~_tagXMLNode();
+
+  /// Elements come from a block pool inside the library (see xml_pool.h);
+  /// `new`, `delete` and std::make_unique all go through it, on either side
+  /// of the library boundary. A block freed on another thread is safe.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 
   /// A new heap element with no parent, children or attributes.
   static std::unique_ptr<_tagXMLNode> CreateNode(std::u16string name = {}, std::u16string value = {});

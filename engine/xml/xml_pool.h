@@ -1,0 +1,72 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+
+// Fixed-size block pool behind the operator new/delete of the tree's elements
+// and attributes. A layout set is hundreds of thousands of small objects that
+// are all made and all freed together; taking them from large chunks keeps the
+// general allocator from building up (and later coalescing) as many chunks.
+//
+// Memory is kept for reuse and never returned: a layout set is read again for
+// every skin, so the next read finds its blocks ready. The chunks stay linked
+// from the pool, so leak checkers see them as reachable.
+
+/// A pool of blocks of one size carved from large chunks. Safe to use from
+/// several threads (one lock around each call): the engine is single-threaded,
+/// but a block freed on another thread must not corrupt the pool. Constant-
+/// initialised and never gives its chunks back, so that objects freed during
+/// static destruction still find it: give it static storage.
+class XmlBlockPool {
+ public:
+  /// Bytes of every chunk the pool takes from the general allocator: large
+  /// enough that the allocator maps it apart from its heap, so that the kept
+  /// chunks do not leave the heap in fragments between the tree's strings.
+  static constexpr std::size_t kChunkBytes = 1024 * 1024;
+
+  /// A pool of blocks at least `blockSize` bytes, aligned to `alignment` (a
+  /// power of two no greater than the general allocator's). A block always
+  /// has room for the free-list link.
+  constexpr XmlBlockPool(std::size_t blockSize, std::size_t alignment)
+      : blockSize_(roundUp(blockSize < sizeof(void*) ? sizeof(void*) : blockSize,
+                           alignment < alignof(void*) ? alignof(void*) : alignment)) {}
+  XmlBlockPool(const XmlBlockPool&) = delete;
+  XmlBlockPool& operator=(const XmlBlockPool&) = delete;
+
+  /// One block; throws std::bad_alloc, as operator new does, when no chunk
+  /// can be had.
+  void* allocate();
+  /// Returns `block` (from this pool's allocate) for reuse; null is ignored.
+  void release(void* block) noexcept;
+
+  /// Size of each block after rounding.
+  std::size_t blockSize() const { return blockSize_; }
+  /// Chunks taken so far (they are never given back).
+  std::size_t chunkCount() const;
+
+ private:
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  // Header at the start of every chunk; the blocks follow it.
+  struct Chunk {
+    Chunk* next;
+  };
+
+  static constexpr std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+  // Blocks start this far into a chunk, past the header, at an offset that
+  // suits every alignment the pool accepts.
+  static constexpr std::size_t kFirstBlock = alignof(std::max_align_t);
+  static_assert(sizeof(Chunk) <= kFirstBlock);
+
+  void lock() const noexcept;
+  void unlock() const noexcept;
+
+  std::size_t blockSize_;
+  mutable std::atomic_flag busy_;  // clear: unlocked
+  FreeBlock* free_ = nullptr;      // blocks given back, most recent first
+  Chunk* chunks_ = nullptr;        // every chunk, newest first
+  std::byte* carve_ = nullptr;     // untouched rest of the newest chunk
+  std::byte* carveEnd_ = nullptr;
+  std::size_t chunkCount_ = 0;
+};
