@@ -1,5 +1,8 @@
 #include "engine/xml/xml_node.h"
 
+#include <algorithm>
+#include <array>
+#include <bitset>
 #include <utility>
 
 // The parser reads its own small language (elements, attributes, element text,
@@ -14,8 +17,6 @@ constexpr char16_t kEscape = u'\\';
 // "None" inside the parser: no position (a failed search, a parse that
 // returns none). Converted to an empty optional at the interface.
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-constexpr std::size_t kAttributeReserveCap = 64;
-constexpr std::size_t kAttributeScanLimit = 512;
 constexpr std::size_t kFirstChildrenReserve = 4;
 
 bool isSpace(char16_t c) { return c == u' '; }
@@ -91,17 +92,71 @@ std::u16string DecodeEntities(std::u16string_view text, std::span<const _tagXMLE
   return out;
 }
 
-/// The distinct first units of the table's references: a value holding none
-/// of them cannot hold a reference, so the common value skips decoding.
-std::u16string referenceStarts(std::span<const _tagXMLEntity> table) {
-  std::u16string starts;
-  for (const _tagXMLEntity& entity : table) {
-    if (entity.referenceLength >= 1 && starts.find(entity.reference[0]) == std::u16string::npos) {
-      starts.push_back(entity.reference[0]);
+/// The units that make a value need more than a copy: the backslash, and the
+/// first unit of every reference of the table when decoding. A value holding
+/// none of them is taken as it stands.
+class SpecialUnits {
+ public:
+  SpecialUnits(bool decoding, std::span<const _tagXMLEntity> table) {
+    ascii_.set(kEscape);
+    if (!decoding) return;
+    for (const _tagXMLEntity& entity : table) {
+      if (entity.referenceLength < 1) continue;
+      const char16_t first = entity.reference[0];
+      if (first < ascii_.size()) {
+        ascii_.set(first);
+      } else if (others_.find(first) == std::u16string::npos) {
+        others_.push_back(first);
+      }
     }
   }
-  return starts;
-}
+
+  bool anyIn(std::u16string_view text) const {
+    for (const char16_t c : text) {
+      if (c < ascii_.size() ? ascii_.test(c) : (!others_.empty() && others_.find(c) != std::u16string::npos)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::bitset<128> ascii_;
+  std::u16string others_;  // reference starts outside ASCII (custom tables only)
+};
+
+/// Attributes of one start tag, held until the tag has been read so that the
+/// element's list grows once, by the exact count, instead of by doubling.
+class PendingAttributes {
+ public:
+  explicit PendingAttributes(_tagXMLNode& node) : node_(node) {}
+
+  /// A new attribute of the element, owned here until flush().
+  _tagXMLAttribute* add(std::u16string_view name) {
+    if (count_ == held_.size()) flush();
+    std::unique_ptr<_tagXMLAttribute>& slot = held_[count_++];
+    slot = std::make_unique<_tagXMLAttribute>();
+    slot->name.assign(name);
+    slot->parent = &node_;
+    return slot.get();
+  }
+
+  /// Appends the held attributes to the element, in order.
+  void flush() {
+    std::vector<std::unique_ptr<_tagXMLAttribute>>& list = node_.attributes;
+    const std::size_t needed = list.size() + count_;
+    // Geometric beyond the first batch, so that a tag with thousands of
+    // attributes is not copied again for every batch.
+    if (needed > list.capacity()) list.reserve(std::max(needed, 2 * list.capacity()));
+    for (std::size_t i = 0; i < count_; ++i) list.push_back(std::move(held_[i]));
+    count_ = 0;
+  }
+
+ private:
+  _tagXMLNode& node_;
+  std::array<std::unique_ptr<_tagXMLAttribute>, 16> held_;
+  std::size_t count_ = 0;
+};
 
 void recordError(_tagXMLParseInfo& info, std::size_t position, std::int32_t code, std::u16string text) {
   if (info.errorOccurred) return;  // only the first error of a record counts
@@ -119,7 +174,7 @@ class Parser {
       : text_(text),
         info_(info),
         decoding_(info.decodeEntities && !info.entities.empty()),
-        referenceStarts_(decoding_ ? referenceStarts(info.entities) : std::u16string()) {}
+        special_(decoding_, info.entities) {}
 
   std::size_t parse(_tagXMLNode& root, std::size_t position);
 
@@ -140,6 +195,7 @@ class Parser {
 
   Opened openElement(_tagXMLNode& node, std::size_t position);
   std::size_t parseAttributes(_tagXMLNode& node, std::size_t position);
+  std::size_t readAttributes(const _tagXMLNode& node, std::size_t position, PendingAttributes& pending);
   /// Steps after a child (null: one that read nothing) returned `result`:
   /// keeps or drops the child, then
   /// either ends the frame's element (true, its result in `ended`) or moves
@@ -150,7 +206,7 @@ class Parser {
   std::u16string_view text_;
   _tagXMLParseInfo& info_;
   bool decoding_;
-  std::u16string referenceStarts_;
+  SpecialUnits special_;
 };
 
 void Parser::takeText(std::size_t start, std::size_t end, std::u16string& target) {
@@ -160,6 +216,11 @@ void Parser::takeText(std::size_t start, std::size_t end, std::u16string& target
     while (!span.empty() && (span.back() == u' ' || span.back() == u'\t')) span.remove_suffix(1);
   }
   if (span.empty()) return;  // an empty span leaves the target as it was
+  // One pass decides for the common value that it is copied as it stands.
+  if (!special_.anyIn(span)) {
+    target.assign(span);
+    return;
+  }
   if (span.find(kEscape) == std::u16string_view::npos) {
     target.assign(span);
   } else {
@@ -170,12 +231,19 @@ void Parser::takeText(std::size_t start, std::size_t end, std::u16string& target
       if (c != kEscape) target.push_back(c);
     }
   }
-  if (decoding_ && target.find_first_of(referenceStarts_) != std::u16string::npos) {
+  if (decoding_ && special_.anyIn(target)) {
     target = DecodeEntities(target, info_.entities);
   }
 }
 
 std::size_t Parser::parseAttributes(_tagXMLNode& node, std::size_t position) {
+  PendingAttributes pending(node);
+  const std::size_t stop = readAttributes(node, position, pending);
+  pending.flush();  // whatever ended the tag, the attributes read so far stay
+  return stop;
+}
+
+std::size_t Parser::readAttributes(const _tagXMLNode& node, std::size_t position, PendingAttributes& pending) {
   const std::size_t size = text_.size();
   std::size_t at = position;
   for (;;) {
@@ -189,7 +257,7 @@ std::size_t Parser::parseAttributes(_tagXMLNode& node, std::size_t position) {
       recordError(info_, at, 4, u"<" + node.name + u"> attribute has error ");
       return at;
     }
-    _tagXMLAttribute* attribute = node.AddAttribute(std::u16string(text_.substr(at, nameEnd - at)), {});
+    _tagXMLAttribute* attribute = pending.add(text_.substr(at, nameEnd - at));
     at = skipSpaces(text_, nameEnd);
     if (!unitIs(text_, at, u'=')) continue;  // no "=": the attribute keeps an empty value
 
@@ -222,17 +290,6 @@ Parser::Opened Parser::openElement(_tagXMLNode& node, std::size_t position) {
   if (nameEnd == kNone) return {false, kNone};
   if (nameEnd > open + 1) node.name.assign(text_.substr(open + 1, nameEnd - open - 1));
 
-  // Room for the attributes in one allocation: one "=" each up to the first
-  // ">" is a good guess. It is only a capacity hint, and the look-ahead is
-  // bounded so that hostile tags cannot make parsing quadratic.
-  {
-    std::size_t guess = 0;
-    const std::size_t limit = size - nameEnd < kAttributeScanLimit ? size : nameEnd + kAttributeScanLimit;
-    for (std::size_t i = nameEnd; i < limit && text_[i] != u'>' && guess < kAttributeReserveCap; ++i) {
-      if (text_[i] == u'=') ++guess;
-    }
-    if (guess > 0) node.attributes.reserve(node.attributes.size() + guess);
-  }
   const std::size_t stop = parseAttributes(node, nameEnd);
   if (stop == kNone) return {false, kNone};
   if (unitIs(text_, stop, u'/')) {
