@@ -96,6 +96,21 @@ void BM_ParseNodeWithoutFreeing(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseNodeWithoutFreeing)->Unit(benchmark::kMillisecond);
 
+// Freeing alone: the tree is parsed outside the timing and destroyed inside it.
+void BM_FreeTree(benchmark::State& state) {
+  const std::u16string& text = texts().prepared;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto root = std::make_unique<_tagXMLNode>();
+    _tagXMLParseInfo info;
+    benchmark::DoNotOptimize(root->ParseNode(text, 0, info));
+    state.ResumeTiming();
+    root.reset();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FreeTree)->Unit(benchmark::kMillisecond);
+
 void BM_ParseLayoutText(benchmark::State& state) {
   const std::u16string& text = texts().file;
   for (auto _ : state) {

@@ -25,7 +25,7 @@ void poolDelete(XmlBlockPool& pool, std::size_t ownSize, void* block, std::size_
   if (size == ownSize) {
     pool.release(block);
   } else {
-    ::operator delete(block, size);
+    ::operator delete(block);  // unsized: clang does not always declare the sized form
   }
 }
 
