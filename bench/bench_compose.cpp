@@ -300,12 +300,20 @@ BENCHMARK(BM_SetBGImage_OnlyMain_275x100)->Unit(benchmark::kMicrosecond);
 void BM_DisplayTransparentControlButtons(benchmark::State& state) {
   Loaded loaded(ST_USEONLYMAIN);
   _tagXMLNode* controls = loaded.mainControls();
-  // Bytes: the pixels of every drawn control rectangle (the window frame is
-  // not drawn) and the class of each (4 bytes).
+  // Bytes: for a control painted by its classes, the pixels of its rectangle
+  // and the class of each (4 bytes); for an outline control (Static, Slider,
+  // the Custom spectrum) only the pixels of its one-pixel ring, since its
+  // rectangle is neither read nor written. The window frame is not drawn.
   std::size_t bytes = 0;
   for (std::size_t k = 1; k < controls->childCount(); ++k) {
-    const ImageRect r = loaded.store.GetLayoutRect(controls->childAt(k));
-    bytes += rectBytes(RECT{r.left, r.top, r.left + r.width, r.top + r.height}) * 7 / 3;
+    const _tagXMLNode* control = controls->childAt(k);
+    const ImageRect r = loaded.store.GetLayoutRect(control);
+    const std::u16string kind = *control->attributeValueAt(1);
+    if (kind == u"Static" || kind == u"Slider" || kind == u"Custom") {
+      bytes += static_cast<std::size_t>(2 * (r.width + 2) + 2 * r.height) * 3;
+    } else {
+      bytes += rectBytes(RECT{r.left, r.top, r.left + r.width, r.top + r.height}) * 7 / 3;
+    }
   }
   measure(state, bytes, [&] {
     loaded.store.DisplayTransparentControlButtons(controls);

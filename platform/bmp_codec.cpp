@@ -246,14 +246,31 @@ ImageStatus decodeRle(const std::uint8_t* data, std::size_t size, bool rle4, con
 }
 
 // Decodes uncompressed rows; the caller has checked that they are all there.
+// The image's bytes start out undefined, so every pixel and the row padding
+// (left zero, as the platform keeps it) are written.
 void decodeRows(const std::uint8_t* data, const BmpHeader& h, const Palette& palette, const Channel* channels,
                 CImage& image) {
   const std::int64_t stride = rowBytes(h.width, h.bpp);
   std::uint8_t* top = image.GetBits();
   const std::int32_t pitch = image.GetPitch();
+  const std::size_t pixelBytes = static_cast<std::size_t>(h.width) * 3;
+  const std::size_t padding = static_cast<std::size_t>(-pitch) - pixelBytes;
+  if (h.bpp == 24 && !h.topDown) {
+    // The file's rows are laid out as the image keeps them (bottom row first,
+    // the same padded stride): one copy. The last row's padding may be
+    // missing from the file, so the copy stops at its last pixel; every
+    // padding is then cleared, since the file's padding bytes may hold anything.
+    std::uint8_t* bottom = top + (h.height - 1) * pitch;
+    std::memcpy(bottom, data, static_cast<std::size_t>(stride * (h.height - 1)) + pixelBytes);
+    if (padding != 0) {
+      for (std::int64_t row = 0; row < h.height; ++row) std::memset(bottom + row * -pitch + pixelBytes, 0, padding);
+    }
+    return;
+  }
   for (std::int64_t stored = 0; stored < h.height; ++stored) {
     const std::uint8_t* s = data + stored * stride;
     std::uint8_t* d = top + (h.topDown ? stored : h.height - 1 - stored) * pitch;
+    std::memset(d + pixelBytes, 0, padding);
     switch (h.bpp) {
       case 1:
       case 4:
@@ -270,7 +287,7 @@ void decodeRows(const std::uint8_t* data, const BmpHeader& h, const Palette& pal
         break;
       }
       case 24:
-        std::memcpy(d, s, static_cast<std::size_t>(h.width) * 3);
+        std::memcpy(d, s, pixelBytes);
         break;
       case 16:
       case 32: {
@@ -284,6 +301,8 @@ void decodeRows(const std::uint8_t* data, const BmpHeader& h, const Palette& pal
         break;
       }
       default:
+        // readHeader admits no other depth; keep the row defined anyway.
+        std::memset(d, 0, pixelBytes);
         break;
     }
   }
@@ -340,7 +359,9 @@ ImageStatus decodeBmp(std::span<const std::uint8_t> bytes, CImage& image) {
     if (needed > dataBytes) return ImageStatus::kMalformed;
   }
 
-  if (!image.Create(static_cast<std::int32_t>(h.width), static_cast<std::int32_t>(h.height), 24))
+  // Run-length data may skip pixels, which stay black: only that buffer is
+  // cleared first. Uncompressed rows are all there and overwrite every byte.
+  if (!image.allocate(static_cast<std::int32_t>(h.width), static_cast<std::int32_t>(h.height), 24, rle))
     return ImageStatus::kTooLarge;
   const std::uint8_t* data = bytes.data() + dataStart;
   if (rle) {

@@ -1,6 +1,7 @@
 #include "platform/image.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -8,6 +9,10 @@
 #include <new>
 #include <system_error>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/bmp_codec.h"
 #include "platform/files.h"
@@ -22,6 +27,17 @@ std::int64_t rowBytes(std::int32_t width, std::int32_t bpp) {
 
 // No image we accept needs a bigger file: 100 megapixels at 32 bits is 400 MB.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 30;
+
+// Closes a file descriptor when it goes out of scope.
+struct FileHandle {
+  int fd = -1;
+  explicit FileHandle(int descriptor) : fd(descriptor) {}
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() {
+    if (fd >= 0) ::close(fd);
+  }
+};
 
 // Filter weights are fixed point with this many fraction bits; each output's
 // weights sum to exactly 1 << kWeightBits, so a flat source stays flat.
@@ -120,21 +136,35 @@ const char* ImageStatusText(ImageStatus status) {
 }
 
 CImage::CImage(const CImage& other)
-    : pixels_(other.pixels_), width_(other.width_), height_(other.height_), bpp_(other.bpp_), pitch_(other.pitch_) {}
+    : width_(other.width_), height_(other.height_), bpp_(other.bpp_), pitch_(other.pitch_) {
+  if (other.size_ != 0) {
+    pixels_.reset(new std::uint8_t[other.size_]);  // no clearing: every byte is copied next
+    std::memcpy(pixels_.get(), other.pixels_.get(), other.size_);
+    size_ = other.size_;
+  }
+}
 
 CImage& CImage::operator=(const CImage& other) {
-  if (this != &other) {
-    pixels_ = other.pixels_;
+  if (this == &other) return *this;
+  if (size_ == other.size_ && size_ != 0) {
+    // Same buffer size: reuse it.
+    std::memcpy(pixels_.get(), other.pixels_.get(), size_);
     width_ = other.width_;
     height_ = other.height_;
     bpp_ = other.bpp_;
     pitch_ = other.pitch_;
+    return *this;
   }
+  // Copy into a new buffer first so that a failed allocation leaves this
+  // image as it was.
+  CImage copy(other);
+  *this = std::move(copy);
   return *this;
 }
 
 CImage::CImage(CImage&& other) noexcept
     : pixels_(std::move(other.pixels_)),
+      size_(other.size_),
       width_(other.width_),
       height_(other.height_),
       bpp_(other.bpp_),
@@ -145,6 +175,7 @@ CImage::CImage(CImage&& other) noexcept
 CImage& CImage::operator=(CImage&& other) noexcept {
   if (this != &other) {
     pixels_ = std::move(other.pixels_);
+    size_ = other.size_;
     width_ = other.width_;
     height_ = other.height_;
     bpp_ = other.bpp_;
@@ -155,17 +186,20 @@ CImage& CImage::operator=(CImage&& other) noexcept {
 }
 
 bool CImage::Create(std::int32_t width, std::int32_t height, std::int32_t bpp) {
+  return allocate(width, height, bpp, true);
+}
+
+bool CImage::allocate(std::int32_t width, std::int32_t height, std::int32_t bpp, bool clear) {
   Destroy();
   if (bpp != 24 && bpp != 32) return false;
   if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return false;
   if (static_cast<std::int64_t>(width) * height > kMaxImagePixels) return false;
   const std::int64_t stride = rowBytes(width, bpp);
-  try {
-    pixels_.assign(static_cast<std::size_t>(stride * height), 0);
-  } catch (const std::bad_alloc&) {
-    pixels_ = {};
-    return false;
-  }
+  const std::size_t size = static_cast<std::size_t>(stride * height);
+  // new[] without "()" leaves the bytes uninitialised; with it, they are zero.
+  pixels_.reset(clear ? new (std::nothrow) std::uint8_t[size]() : new (std::nothrow) std::uint8_t[size]);
+  if (!pixels_) return false;
+  size_ = size;
   width_ = width;
   height_ = height;
   bpp_ = bpp;
@@ -174,7 +208,8 @@ bool CImage::Create(std::int32_t width, std::int32_t height, std::int32_t bpp) {
 }
 
 void CImage::Destroy() {
-  std::vector<std::uint8_t>().swap(pixels_);  // gives the memory back, unlike clear()
+  pixels_.reset();
+  size_ = 0;
   width_ = 0;
   height_ = 0;
   bpp_ = 0;
@@ -182,13 +217,13 @@ void CImage::Destroy() {
 }
 
 std::uint8_t* CImage::GetBits() {
-  if (pixels_.empty()) return nullptr;
-  return pixels_.data() + static_cast<std::size_t>(height_ - 1) * static_cast<std::size_t>(-pitch_);
+  if (size_ == 0) return nullptr;
+  return pixels_.get() + static_cast<std::size_t>(height_ - 1) * static_cast<std::size_t>(-pitch_);
 }
 
 const std::uint8_t* CImage::GetBits() const {
-  if (pixels_.empty()) return nullptr;
-  return pixels_.data() + static_cast<std::size_t>(height_ - 1) * static_cast<std::size_t>(-pitch_);
+  if (size_ == 0) return nullptr;
+  return pixels_.get() + static_cast<std::size_t>(height_ - 1) * static_cast<std::size_t>(-pitch_);
 }
 
 COLORREF CImage::GetPixel(std::int32_t x, std::int32_t y) const {
@@ -354,23 +389,34 @@ void CImage::Draw(CImage& dest, const RECT& destRect, const RECT& srcRect, Inter
 
 ImageStatus CImage::Load(const std::filesystem::path& path) {
   Destroy();
-  const std::filesystem::path resolved = ResolvePath(path);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(resolved, error)) return ImageStatus::kCannotOpen;
-  const std::uintmax_t size = std::filesystem::file_size(resolved, error);
-  if (error) return ImageStatus::kCannotOpen;
-  if (size > kMaxFileBytes) return ImageStatus::kTooLarge;
-  std::ifstream in(resolved, std::ios::binary);
-  if (!in) return ImageStatus::kCannotOpen;
-  std::vector<std::uint8_t> bytes;
-  try {
-    bytes.resize(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return ImageStatus::kTooLarge;
+  // The exact name is tried first and looked up without regard to case only
+  // when it cannot be opened, so the common case costs one open. O_NONBLOCK:
+  // a FIFO or device of that name must not block the open; it is refused
+  // below as not being a regular file.
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  FileHandle file{::open(path.c_str(), kFlags)};
+  if (file.fd < 0) {
+    const std::filesystem::path resolved = ResolvePath(path);
+    if (resolved != path) file.fd = ::open(resolved.c_str(), kFlags);
+    if (file.fd < 0) return ImageStatus::kCannotOpen;
   }
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (static_cast<std::uintmax_t>(in.gcount()) != size) return ImageStatus::kCannotOpen;
-  return LoadFromMemory(bytes);
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return ImageStatus::kCannotOpen;
+  const std::uintmax_t size = static_cast<std::uintmax_t>(info.st_size);
+  if (size > kMaxFileBytes) return ImageStatus::kTooLarge;
+  // Not cleared: the read fills every byte or the load fails.
+  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size == 0 ? 1 : size]);
+  if (!bytes) return ImageStatus::kTooLarge;
+  std::size_t got = 0;
+  while (got < size) {
+    const ::ssize_t n = ::read(file.fd, bytes.get() + got, static_cast<std::size_t>(size) - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  // A file that shrank while being read is as unreadable as before.
+  if (got != size) return ImageStatus::kCannotOpen;
+  return LoadFromMemory(std::span<const std::uint8_t>(bytes.get(), got));
 }
 
 ImageStatus CImage::LoadFromMemory(std::span<const std::uint8_t> bytes) {

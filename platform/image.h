@@ -65,7 +65,7 @@ class CImage {
   /// Frees the pixels; the image is then empty (IsNull).
   void Destroy();
   /// True when the image holds no pixels (never created, destroyed, or a failed load).
-  bool IsNull() const { return pixels_.empty(); }
+  bool IsNull() const { return size_ == 0; }
 
   /// Size in pixels and bits per pixel (24 or 32); all 0 for an empty image.
   std::int32_t GetWidth() const { return width_; }
@@ -111,7 +111,16 @@ class CImage {
   ImageStatus SaveToMemory(std::vector<std::uint8_t>& out) const;
 
  private:
-  std::vector<std::uint8_t> pixels_;  // bottom row first, as the platform stores it
+  // The BMP decoder writes every byte of an uncompressed picture itself, so
+  // it takes its buffer without the clearing that Create does.
+  friend ImageStatus decodeBmp(std::span<const std::uint8_t> bytes, CImage& image);
+  /// Create, but the pixel bytes are left as the allocator gives them unless
+  /// `clear`; the caller then writes every byte, row padding included.
+  bool allocate(std::int32_t width, std::int32_t height, std::int32_t bpp, bool clear);
+
+  // Bottom row first, as the platform stores it; size_ bytes, none when empty.
+  std::unique_ptr<std::uint8_t[]> pixels_;
+  std::size_t size_ = 0;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::int32_t bpp_ = 0;

@@ -35,14 +35,29 @@ constexpr WindowFiles kThemeFiles[kWindowImageCount] = {
     {u"/MireloBand.bmp", u"/MireloBandSample.bmp"},
 };
 
-std::int32_t classOf(const std::uint8_t* p) {
-  // Bytes are blue, green, red; the comparison is on the exact colour.
-  const std::uint8_t b = p[0], g = p[1], r = p[2];
-  if (r == 255 && g == 255 && b == 255) return kClassLight;
-  if (r == 0 && g == 0 && b == 0) return kClassShadow;
-  if (r == 0 && g == 0 && b == 255) return kClassBlue;
-  if (r == 255 && g == 0 && b == 0) return kClassAccent;
-  return kClassUnchanged;
+// The class of one pixel from its blue, green, red bytes packed as
+// 0x00RRGGBB. Four whole-colour comparisons summed rather than chained, so no
+// branch depends on the pixel (sprite edges switch class every few pixels,
+// which a branch would mispredict); the comparison stays on the exact colour.
+constexpr std::int32_t classOfPacked(std::uint32_t bgr) {
+  return static_cast<std::int32_t>((bgr == 0xFFFFFFu) * kClassLight + (bgr == 0x000000u) * kClassShadow +
+                                   (bgr == 0x0000FFu) * kClassBlue + (bgr == 0xFF0000u) * kClassAccent);
+}
+
+// Classes of `count` pixels of one row. Every pixel but the row's last is read
+// as one 32-bit word (its three bytes and the next byte, which lies inside the
+// row or its padding); the last is read byte by byte, as it may end the image.
+template <std::ptrdiff_t kBytes>
+void classifyRow(const std::uint8_t* p, std::int32_t* out, std::int64_t count) {
+  if (count <= 0) return;
+  for (std::int64_t i = 0; i + 1 < count; ++i, p += kBytes) {
+    // Written byte by byte; the compiler makes it one load.
+    const std::uint32_t word = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                               (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    out[i] = classOfPacked(word & 0xFFFFFFu);
+  }
+  out[count - 1] = classOfPacked(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                 (static_cast<std::uint32_t>(p[2]) << 16));
 }
 
 std::int64_t decimalAttribute(const _tagXMLNode* node, std::size_t index) {
@@ -52,7 +67,9 @@ std::int64_t decimalAttribute(const _tagXMLNode* node, std::size_t index) {
 
 void loadImage(CImage& image, const std::u16string& path) {
   // A file that cannot be loaded leaves the image empty (Load does that).
-  image.Load(ResolvePath(NativePath(path)));
+  // Load itself falls back to the case-insensitive lookup when the exact name
+  // does not open, so the path is not resolved here as well.
+  image.Load(NativePath(path));
 }
 
 // Copies the block of `source` that lands at (x, y) of `target`, clipped to
@@ -167,11 +184,16 @@ void CImageControl::ReadImage(_tagXMLNode* bitmapGroup) {
         const std::int64_t c0 = std::max<std::int64_t>(x, 0), c1 = std::min(x + width, bitmapWidth);
         if (haveBitmap && r0 < r1 && c0 < c1) {
           const std::ptrdiff_t bpp = image->GetBPP() / 8;
-          for (std::int64_t row = r0; row < r1; ++row) {
-            const std::uint8_t* p = image->GetBits() + static_cast<std::ptrdiff_t>(row) * image->GetPitch() +
-                                    static_cast<std::ptrdiff_t>(c0) * bpp;
-            std::int32_t* out = record->classes.data() + (row - y) * width + (c0 - x);
-            for (std::int64_t column = c0; column < c1; ++column, p += bpp) *out++ = classOf(p);
+          const std::ptrdiff_t pitch = image->GetPitch();
+          const std::uint8_t* first = image->GetBits() + static_cast<std::ptrdiff_t>(c0) * bpp;
+          std::int32_t* out = record->classes.data() + (r0 - y) * width + (c0 - x);
+          for (std::int64_t row = r0; row < r1; ++row, out += width) {
+            const std::uint8_t* p = first + static_cast<std::ptrdiff_t>(row) * pitch;
+            if (bpp == 3) {
+              classifyRow<3>(p, out, c1 - c0);
+            } else {
+              classifyRow<4>(p, out, c1 - c0);
+            }
           }
         }
       }

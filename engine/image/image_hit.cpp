@@ -60,21 +60,28 @@ std::u16string_view kindOf(const _tagXMLNode* control) { return textAttribute(co
 
 bool isContainerExact(std::u16string_view kind) { return kind == u"Frame" || kind == u"Border"; }
 
+/// equalsIgnoreCase with the lengths compared first, inline: texts of another
+/// length never match, so most kind and name tests cost no call.
+bool sameNameIgnoringCase(std::u16string_view text, std::u16string_view name) {
+  return text.size() == name.size() && equalsIgnoreCase(text, name);
+}
+
 bool isContainerAnyCase(std::u16string_view kind) {
-  return equalsIgnoreCase(kind, u"Frame") || equalsIgnoreCase(kind, u"Border");
+  return sameNameIgnoringCase(kind, u"Frame") || sameNameIgnoringCase(kind, u"Border");
 }
 
 bool isOutlineKindAnyCase(std::u16string_view kind) {
-  return equalsIgnoreCase(kind, u"Static") || equalsIgnoreCase(kind, u"Slider") || equalsIgnoreCase(kind, u"Custom");
+  return sameNameIgnoringCase(kind, u"Static") || sameNameIgnoringCase(kind, u"Slider") ||
+         sameNameIgnoringCase(kind, u"Custom");
 }
 
 /// Exactly five attributes on the position entry, the fifth "false" in any case.
 bool isHidden(const _tagXMLNode* control) {
   const _tagXMLNode* pos = positionEntry(control);
-  return pos && pos->attributeCount() == 5 && equalsIgnoreCase(*pos->attributeValueAt(4), u"false");
+  return pos && pos->attributeCount() == 5 && sameNameIgnoringCase(*pos->attributeValueAt(4), u"false");
 }
 
-bool isSpectrum(const _tagXMLNode* control) { return equalsIgnoreCase(textAttribute(control, 0), u"Spectrum"); }
+bool isSpectrum(const _tagXMLNode* control) { return sameNameIgnoringCase(textAttribute(control, 0), u"Spectrum"); }
 
 /// Attribute 0 of child 1: the bitmap a drawn control takes its classes from.
 /// Null when the control has no such child or attribute.
@@ -87,7 +94,7 @@ const std::u16string* bitmapName(const _tagXMLNode* control) {
 _tagXMLAttribute* colourAttribute(_tagXMLNode* control) {
   if (control->attributes.empty()) return nullptr;
   _tagXMLAttribute* last = control->attributes.back().get();
-  return equalsIgnoreCase(last->name, u"Color") ? last : nullptr;
+  return sameNameIgnoringCase(last->name, u"Color") ? last : nullptr;
 }
 
 /// Writes a number into attribute `index` when the element has it; a damaged
@@ -140,8 +147,8 @@ inline void putColour(std::uint8_t* p, COLORREF c) {
 }
 
 /// One row of fixed colours: one well-predicted test per pixel in the long
-/// runs of one class that sprites hold. (A branch-free select measured no
-/// faster.)
+/// runs of one class that sprites hold. (A branch-free select and a skip of
+/// all-zero groups of classes measured no faster.)
 template <std::ptrdiff_t kBytes>
 void paintFixedRow(std::uint8_t* p, const std::int32_t* cls, i64 count, const std::uint8_t* const (&byClass)[5]) {
   for (i64 i = 0; i < count; ++i, p += kBytes) {
@@ -370,11 +377,51 @@ void outlineClipped(const CImageControl& self, i64 left, i64 top, i64 right, i64
   self.DrawOutline(r, &image, colour);
 }
 
+/// The bitmap names of one record list, flattened once for many lookups: the
+/// first record (in list order) whose name equals a given one, as FindImage
+/// finds it, but each candidate is first tested by one 64-bit key (length and
+/// first three units) instead of through its element and attribute.
+class RecordIndex {
+ public:
+  explicit RecordIndex(const std::vector<std::unique_ptr<EachImageContents>>* records) {
+    if (!records) return;
+    entries_.reserve(records->size());
+    for (const auto& record : *records) {
+      const std::u16string* name = record && record->node ? record->node->attributeValueAt(0) : nullptr;
+      if (name) entries_.push_back(Entry{keyOf(*name), *name, record.get()});
+    }
+  }
+
+  const EachImageContents* find(std::u16string_view name) const {
+    const std::uint64_t key = keyOf(name);
+    for (const Entry& e : entries_) {
+      if (e.key == key && e.name == name) return e.record;
+    }
+    return nullptr;
+  }
+
+ private:
+  struct Entry {
+    std::uint64_t key;
+    std::u16string_view name;
+    const EachImageContents* record;
+  };
+  static std::uint64_t keyOf(std::u16string_view name) {
+    std::uint64_t key = static_cast<std::uint16_t>(std::min<std::size_t>(name.size(), 0xFFFF));
+    for (std::size_t k = 0; k < 3 && k < name.size(); ++k) key |= std::uint64_t{name[k]} << (16 * (k + 1));
+    return key;
+  }
+  std::vector<Entry> entries_;
+};
+
 }  // namespace
 
 void CImageControl::DisplayTransparentControlButtons(_tagXMLNode* controlList) {
   if (!controlList) return;
   CImage& preview = previewPictures[0];
+  // Nothing below changes the records or their names, so list 0 is indexed
+  // once for the whole pass.
+  const RecordIndex records(recordList(imageContents, 0));
   for (const auto& entry : controlList->children) {
     const _tagXMLNode* c = entry.get();
     // A control without a position entry has no place to be drawn at.
@@ -388,7 +435,7 @@ void CImageControl::DisplayTransparentControlButtons(_tagXMLNode* controlList) {
     }
     if (isContainerAnyCase(kind) || isHidden(c)) continue;
     const std::u16string* name = bitmapName(c);
-    const EachImageContents* record = name ? FindImage(*name, 0) : nullptr;
+    const EachImageContents* record = name ? records.find(*name) : nullptr;
     if (!record) continue;
     const COLORREF light = AddValue(base);
     const COLORREF shadow = DelValue(base);
@@ -411,7 +458,7 @@ void CImageControl::DisplayTransparentEqualizerButtons(_tagXMLNode* controlList)
     const i64 w = intAttribute(pos, 2);
     const i64 h = intAttribute(pos, 3);
     const std::u16string_view kind = kindOf(c);
-    if (equalsIgnoreCase(kind, u"Static") || equalsIgnoreCase(kind, u"Slider")) {
+    if (sameNameIgnoringCase(kind, u"Static") || sameNameIgnoringCase(kind, u"Slider")) {
       if (!isHidden(c)) {
         const COLORREF base = cleanPictures[1].GetPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
         outlineClipped(*this, x, y, x + w - 1, y + h - 1, preview, base);
