@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/support/image_testing.h"
@@ -458,6 +459,9 @@ TEST_F(ImageFiles, FailuresLeaveTheImageEmpty) {
     std::ofstream text(folder_ / "notes.bmp");
     text << "hello";
   }
+  // A pipe would block a plain open forever; a dangling link names nothing.
+  ASSERT_EQ(::mkfifo((folder_ / "pipe.bmp").c_str(), 0600), 0);
+  std::filesystem::create_symlink(folder_ / "gone.bmp", folder_ / "link.bmp");
   struct Case {
     std::filesystem::path path;
     ImageStatus status;
@@ -466,6 +470,8 @@ TEST_F(ImageFiles, FailuresLeaveTheImageEmpty) {
       {folder_ / "missing.bmp", ImageStatus::kCannotOpen},
       {folder_, ImageStatus::kCannotOpen},  // a folder
       {folder_ / "notes.bmp", ImageStatus::kUnknownFormat},
+      {folder_ / "pipe.bmp", ImageStatus::kCannotOpen},
+      {folder_ / "link.bmp", ImageStatus::kCannotOpen},
   };
   for (const Case& c : cases) {
     CImage image = markedImage(2, 2);
