@@ -1,7 +1,6 @@
 #include "engine/image/image_control.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <climits>
@@ -16,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/image.h"
 #include "tests/support/image_testing.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -374,10 +374,6 @@ TEST(StoreRelease, WindowImageIndexes) {
 class ImageSetFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("image_store_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
     fs::create_directories(root_ / "theme");
     fs::create_directories(root_ / "tpl" / "Template3");
     const char* themeBitmaps[] = {"control.bmp",      "EQUALIZER.bmp",   "Lyric.BMP",        "playlist.bmp",
@@ -395,7 +391,6 @@ class ImageSetFiles : public ::testing::Test {
     save(root_ / "tpl" / "Template3" / "MireloBandSample.bmp", 57, 5);
     for (int i = 0; i < 13; ++i) buildLayout(roots_[i], 100, 50, {{u"w" + formatDecimal(i), 0, 0, 1, 1}});
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   static void save(const fs::path& path, std::int32_t width, std::int32_t height) {
     ASSERT_EQ(makeImage(width, height, kWhite).Save(path), ImageStatus::kOk) << path;
@@ -405,7 +400,8 @@ class ImageSetFiles : public ::testing::Test {
   std::u16string themeFolder() const { return EnginePath(root_ / "theme") + u"\\"; }
   std::u16string templatePath() const { return EnginePath(root_ / "tpl") + u"\\template3.xml"; }
 
-  fs::path root_;
+  testing_support::TempFolder temp_;
+  const fs::path& root_ = temp_.path();
   std::array<_tagXMLNode, 13> roots_;
 };
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +13,7 @@
 #include "engine/layout/skinpress.h"
 #include "engine/xml/xml_text.h"
 #include "platform/text.h"
+#include "tests/support/temp_folder.h"
 
 namespace layout_testing {
 
@@ -62,36 +62,6 @@ inline std::u16string layoutWithEntries(int count, int width = 300, int height =
   return Utf8ToUtf16(text);
 }
 
-/// A fresh temporary folder, removed when the test ends.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "layout_test_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const fs::path& path() const { return path_; }
-  /// The folder as an engine path, with a trailing separator.
-  std::u16string engineFolder() const { return Utf8ToUtf16(path_.string()) + u"/"; }
-  /// Writes `text` (ASCII) to a file under the folder, making folders on the way.
-  void write(const fs::path& relative, std::string_view text) const {
-    fs::create_directories((path_ / relative).parent_path());
-    std::ofstream(path_ / relative, std::ios::binary) << text;
-  }
-  std::string read(const fs::path& relative) const {
-    std::ifstream in(path_ / relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
- private:
-  fs::path path_;
-};
+using testing_support::TempFolder;
 
 }  // namespace layout_testing

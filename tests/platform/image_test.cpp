@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "tests/support/image_testing.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -436,14 +437,8 @@ TEST(ImageSave, EmptyImageIsNotSaved) {
 
 class ImageFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("skinpress_image_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::filesystem::path folder_;
+  testing_support::TempFolder temp_;
+  const std::filesystem::path& folder_ = temp_.path();
 };
 
 TEST_F(ImageFiles, SaveAndLoadMatchNamesWithoutRegardToCase) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +10,7 @@
 #include "platform/image.h"
 #include "platform/text.h"
 #include "tests/support/image_testing.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -47,15 +47,6 @@ std::string templateText(const std::vector<Entry>& entries, int width = 300, int
 // A temporary template folder, removed when the test ends.
 class TemplateFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "template_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
   std::u16string write(const std::string& name, const std::string& text) {
     std::ofstream(root_ / name, std::ios::binary) << text;
     return Utf8ToUtf16((root_ / name).string());
@@ -63,9 +54,10 @@ class TemplateFolder : public ::testing::Test {
   void writeBitmap(const std::string& name, const CImage& image) {
     ASSERT_EQ(image.Save(root_ / name), ImageStatus::kOk);
   }
-  std::u16string path(const std::string& name) const { return Utf8ToUtf16((root_ / name).string()); }
+  std::u16string path(const std::string& name) const { return folder_.enginePath(name); }
 
-  fs::path root_;
+  testing_support::TempFolder folder_;
+  const fs::path& root_ = folder_.path();
 };
 
 const Classes& classesOf(CTemplateMake& t, std::size_t record) { return t.GetEachImageContents()->at(record)->classes; }

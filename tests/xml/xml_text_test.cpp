@@ -7,10 +7,10 @@
 #include <iterator>
 #include <string>
 
-#include <unistd.h>
 
 #include "engine/xml/xml_value.h"
 #include "platform/text.h"
+#include "tests/support/temp_folder.h"
 #include "xml_testing.h"
 
 namespace {
@@ -35,18 +35,10 @@ std::u16string enginePath(const fs::path& path) { return Utf8ToUtf16(path.string
 /// the text preparations record their errors there.
 class XmlFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() / ("skinpress_xml_" + std::to_string(::getpid()) + "_" + info->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    saved_ = DefaultParseInfo;
-  }
-  void TearDown() override {
-    DefaultParseInfo = saved_;
-    fs::remove_all(folder_);
-  }
-  fs::path folder_;
+  void SetUp() override { saved_ = DefaultParseInfo; }
+  void TearDown() override { DefaultParseInfo = saved_; }
+  testing_support::TempFolder temp_;
+  const fs::path& folder_ = temp_.path();
   _tagXMLParseInfo saved_;
 };
 
