@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/image/class_painter.h"
 #include "engine/image/image_control.h"
 #include "engine/layout/skin_data.h"
 #include "engine/layout/skinpress.h"
@@ -339,5 +340,41 @@ void BM_MoveButton(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_MoveButton)->Unit(benchmark::kMicrosecond);
+
+
+// --- the class painter alone ---------------------------------------------------
+
+/// Rows of `width` 3-byte pixels, painted by a sprite's classes, all over a
+/// 275 x 100 picture: the painter's own cost per pixel, without the lookups of
+/// a drawing pass. Argument 0 forces the scalar loop.
+void BM_ClassPainterRows(benchmark::State& state) {
+  const bool vector = state.range(0) != 0;
+  const auto width = static_cast<std::size_t>(state.range(1));
+  if (vector && !ClassPainter::vectorAvailable()) {
+    state.SkipWithError("no vector path on this machine");
+    return;
+  }
+  CImage image = picture(kMainW, kMainH);
+  std::vector<std::int32_t> classes(width);
+  for (std::size_t i = 0; i < width; ++i) {
+    classes[i] = i == 0 ? 1 : (i + 1 == width ? 2 : (i >= 7 && i < 13 ? 4 : (i == 2 ? 3 : 0)));
+  }
+  const ClassPainter painter(RGB(200, 210, 220), RGB(10, 20, 30), RGB(250, 100, 0),
+                             vector ? ClassPainter::Path::kFastest : ClassPainter::Path::kScalar);
+  const std::size_t perRow = static_cast<std::size_t>(kMainW) / width;
+  for (auto _ : state) {
+    for (int y = 0; y < kMainH; ++y) {
+      std::uint8_t* row = image.GetBits() + static_cast<std::ptrdiff_t>(y) * image.GetPitch();
+      for (std::size_t k = 0; k < perRow; ++k) painter.paintRow(row + 3 * k * width, classes.data(), width, 3);
+    }
+    benchmark::DoNotOptimize(image.GetBits());
+    benchmark::ClobberMemory();
+  }
+  const auto pixels = static_cast<double>(perRow * width * kMainH);
+  state.counters["ns_per_pixel"] =
+      benchmark::Counter(pixels * static_cast<double>(state.iterations()) * 1e-9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ClassPainterRows)->ArgsProduct({{0, 1}, {5, 20, 64}});
 
 }  // namespace

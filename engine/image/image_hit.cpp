@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/image/class_painter.h"
 #include "engine/image/colour.h"
 #include "engine/layout/skinpress.h"
 #include "engine/xml/xml_value.h"
@@ -146,37 +147,14 @@ inline void putColour(std::uint8_t* p, COLORREF c) {
   p[2] = GetRValue(c);
 }
 
-/// One row of fixed colours: one well-predicted test per pixel in the long
-/// runs of one class that sprites hold. (A branch-free select and a skip of
-/// all-zero groups of classes measured no faster.)
-template <std::ptrdiff_t kBytes>
-void paintFixedRow(std::uint8_t* p, const std::int32_t* cls, i64 count, const std::uint8_t* const (&byClass)[5]) {
-  for (i64 i = 0; i < count; ++i, p += kBytes) {
-    const auto c = static_cast<std::uint32_t>(cls[i]);
-    const std::uint8_t* colour = c < 5 ? byClass[c] : nullptr;
-    if (colour) {
-      p[0] = colour[0];
-      p[1] = colour[1];
-      p[2] = colour[2];
-    }
-  }
-}
-
-/// Paints light, shadow and accent by class into the block.
+/// Paints light, shadow and accent by class into the block. Classes 0 and 3
+/// (and anything else a damaged record holds) leave the pixel.
 void paintFixed(CImage& image, i64 left, i64 top, i64 w, i64 h, const std::vector<std::int32_t>& classes,
                 COLORREF light, COLORREF shadow, COLORREF accent) {
-  const std::uint8_t l[3] = {GetBValue(light), GetGValue(light), GetRValue(light)};
-  const std::uint8_t s[3] = {GetBValue(shadow), GetGValue(shadow), GetRValue(shadow)};
-  const std::uint8_t a[3] = {GetBValue(accent), GetGValue(accent), GetRValue(accent)};
-  // Classes 0 and 3 (and anything else a damaged record holds) leave the pixel.
-  const std::uint8_t* const byClass[5] = {nullptr, l, s, nullptr, a};
+  const ClassPainter painter(light, shadow, accent);
   forClassRows(image, left, top, w, h, classes,
                [&](std::uint8_t* p, const std::int32_t* cls, i64 count, std::ptrdiff_t bytes) {
-                 if (bytes == 3) {
-                   paintFixedRow<3>(p, cls, count, byClass);
-                 } else {
-                   paintFixedRow<4>(p, cls, count, byClass);
-                 }
+                 painter.paintRow(p, cls, static_cast<std::size_t>(count), bytes);
                });
 }
 
