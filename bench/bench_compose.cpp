@@ -362,6 +362,7 @@ void BM_ClassPainterRows(benchmark::State& state) {
   const ClassPainter painter(RGB(200, 210, 220), RGB(10, 20, 30), RGB(250, 100, 0),
                              vector ? ClassPainter::Path::kFastest : ClassPainter::Path::kScalar);
   const std::size_t perRow = static_cast<std::size_t>(kMainW) / width;
+  const auto start = Clock::now();
   for (auto _ : state) {
     for (int y = 0; y < kMainH; ++y) {
       std::uint8_t* row = image.GetBits() + static_cast<std::ptrdiff_t>(y) * image.GetPitch();
@@ -370,10 +371,8 @@ void BM_ClassPainterRows(benchmark::State& state) {
     benchmark::DoNotOptimize(image.GetBits());
     benchmark::ClobberMemory();
   }
-  const auto pixels = static_cast<double>(perRow * width * kMainH);
-  state.counters["ns_per_pixel"] =
-      benchmark::Counter(pixels * static_cast<double>(state.iterations()) * 1e-9,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  const double pixels = static_cast<double>(perRow * width * kMainH) * static_cast<double>(state.iterations());
+  state.counters["ns_per_pixel"] = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / pixels;
 }
 BENCHMARK(BM_ClassPainterRows)->ArgsProduct({{0, 1}, {5, 20, 64}});
 

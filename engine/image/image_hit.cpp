@@ -169,9 +169,14 @@ void copySamePlace(const CImage& source, CImage& target, i64 left, i64 top, i64 
   if (x0 >= x1 || y0 >= y1) return;
   const std::ptrdiff_t sb = source.GetBPP() / 8;
   const std::ptrdiff_t tb = target.GetBPP() / 8;
+  // The image getters are out-of-line calls: read them once, not per row.
+  const std::uint8_t* const sourceBits = source.GetBits();
+  std::uint8_t* const targetBits = target.GetBits();
+  const std::ptrdiff_t sourcePitch = source.GetPitch();
+  const std::ptrdiff_t targetPitch = target.GetPitch();
   for (i64 y = y0; y < y1; ++y) {
-    const std::uint8_t* s = source.GetBits() + static_cast<std::ptrdiff_t>(y) * source.GetPitch() + x0 * sb;
-    std::uint8_t* t = target.GetBits() + static_cast<std::ptrdiff_t>(y) * target.GetPitch() + x0 * tb;
+    const std::uint8_t* s = sourceBits + static_cast<std::ptrdiff_t>(y) * sourcePitch + x0 * sb;
+    std::uint8_t* t = targetBits + static_cast<std::ptrdiff_t>(y) * targetPitch + x0 * tb;
     if (sb == tb) {
       std::memcpy(t, s, static_cast<std::size_t>((x1 - x0) * sb));
     } else {
