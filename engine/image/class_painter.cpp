@@ -97,9 +97,8 @@ __attribute__((target("ssse3"))) void fillRuns(const std::uint8_t (&light)[3], c
 /// and stores), then of 4 pixels (12 bytes, an 8-byte and a 4-byte load and
 /// store), then at most 3 pixels in the scalar loop. Every access lies inside
 /// the row's bytes and its classes.
-__attribute__((target("ssse3"))) void paintVector(std::uint8_t* p, const std::int32_t* cls, std::size_t count,
-                                                  const std::uint8_t (&runs)[9][16],
-                                                  const std::uint8_t* const (&byClass)[5]) {
+SKINPRESS_SSSE3 void paintVectorRow(std::uint8_t* p, const std::int32_t* cls, std::size_t count,
+                                    const std::uint8_t (&runs)[9][16], const std::uint8_t* const (&byClass)[5]) {
   std::size_t i = 0;
   for (; count - i >= 16; i += 16) {
     const std::int32_t* c = cls + i;
@@ -131,6 +130,21 @@ __attribute__((target("ssse3"))) void paintVector(std::uint8_t* p, const std::in
     __builtin_memcpy(at + 8, &high, 4);
   }
   paintScalar<3>(p + 3 * i, cls + i, count - i, byClass);
+}
+
+__attribute__((target("ssse3"))) void paintVector(std::uint8_t* p, const std::int32_t* cls, std::size_t count,
+                                                  const std::uint8_t (&runs)[9][16],
+                                                  const std::uint8_t* const (&byClass)[5]) {
+  paintVectorRow(p, cls, count, runs, byClass);
+}
+
+/// A block of rows in one call: the selectors and the row loop stay in
+/// registers instead of being set up again for every short row.
+__attribute__((target("ssse3"))) void paintVectorBlock(std::uint8_t* p, std::ptrdiff_t pitch, std::size_t rows,
+                                                       const std::int32_t* cls, std::size_t classStride,
+                                                       std::size_t count, const std::uint8_t (&runs)[9][16],
+                                                       const std::uint8_t* const (&byClass)[5]) {
+  for (std::size_t j = 0; j < rows; ++j, p += pitch, cls += classStride) paintVectorRow(p, cls, count, runs, byClass);
 }
 
 #undef SKINPRESS_SSSE3
@@ -176,4 +190,18 @@ void ClassPainter::paintRow(std::uint8_t* pixels, const std::int32_t* classes, s
   }
 #endif
   paintScalar<3>(pixels, classes, count, byClass_);
+}
+
+void ClassPainter::paintBlock(std::uint8_t* firstRow, std::ptrdiff_t pitch, std::size_t rows,
+                              const std::int32_t* classes, std::size_t classStride, std::size_t count,
+                              std::ptrdiff_t bytesPerPixel) const {
+#if defined(__x86_64__)
+  if (vector_ && bytesPerPixel == 3) {
+    paintVectorBlock(firstRow, pitch, rows, classes, classStride, count, runs_, byClass_);
+    return;
+  }
+#endif
+  for (std::size_t j = 0; j < rows; ++j, firstRow += pitch, classes += classStride) {
+    paintRow(firstRow, classes, count, bytesPerPixel);
+  }
 }

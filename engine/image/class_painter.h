@@ -31,6 +31,13 @@ class ClassPainter {
   void paintRow(std::uint8_t* pixels, const std::int32_t* classes, std::size_t count,
                 std::ptrdiff_t bytesPerPixel) const;
 
+  /// Paints `rows` rows as paintRow does: row j starts at
+  /// `firstRow + j * pitch` (the pitch may be negative) and takes its classes
+  /// from `classes + j * classStride`. The caller guarantees every row's
+  /// pixels and classes lie inside their memory.
+  void paintBlock(std::uint8_t* firstRow, std::ptrdiff_t pitch, std::size_t rows, const std::int32_t* classes,
+                  std::size_t classStride, std::size_t count, std::ptrdiff_t bytesPerPixel) const;
+
   /// Whether this machine runs the vector path for 3-byte rows.
   static bool vectorAvailable();
 

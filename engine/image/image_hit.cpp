@@ -76,10 +76,82 @@ bool isOutlineKindAnyCase(std::u16string_view kind) {
          sameNameIgnoringCase(kind, u"Custom");
 }
 
+/// What a kind text is, found in one pass over it; the operations differ in
+/// whether containers are compared with regard to case, so both are told.
+struct KindClass {
+  bool outline = false;          // "Static", "Slider" or "Custom", any case
+  bool containerAnyCase = false;  // "Frame" or "Border", any case
+  bool containerExact = false;    // "Frame" or "Border" exactly
+};
+
+/// ASCII lower case of one unit; other units stay, as equalsIgnoreCase has it.
+constexpr char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+/// Whether `text` equals the lower-case ASCII `lower` without regard to case.
+bool equalsLowerAscii(std::u16string_view text, std::u16string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (lowerAscii(text[k]) != lower[k]) return false;
+  }
+  return true;
+}
+
+KindClass classifyKind(std::u16string_view kind) {
+  KindClass k;
+  // Every named kind has five or six units: any other length is a plain kind.
+  if (kind.size() == 5) {
+    k.containerAnyCase = equalsLowerAscii(kind, u"frame");
+  } else if (kind.size() == 6) {
+    switch (lowerAscii(kind[0])) {
+      case u's':
+        k.outline = equalsLowerAscii(kind, u"static") || equalsLowerAscii(kind, u"slider");
+        break;
+      case u'c':
+        k.outline = equalsLowerAscii(kind, u"custom");
+        break;
+      case u'b':
+        k.containerAnyCase = equalsLowerAscii(kind, u"border");
+        break;
+      default:
+        break;
+    }
+  }
+  k.containerExact = k.containerAnyCase && isContainerExact(kind);
+  return k;
+}
+
 /// Exactly five attributes on the position entry, the fifth "false" in any case.
-bool isHidden(const _tagXMLNode* control) {
+bool isHiddenPosition(const _tagXMLNode* pos) {
+  const std::u16string* fifth = pos && pos->attributeCount() == 5 ? pos->attributeValueAt(4) : nullptr;
+  return fifth && sameNameIgnoringCase(*fifth, u"false");
+}
+
+bool isHidden(const _tagXMLNode* control) { return isHiddenPosition(positionEntry(control)); }
+
+/// A control's position entry read once: its rectangle and whether it is
+/// hidden. `valid` is false when the control has no position entry.
+struct Placement {
+  bool valid = false;
+  bool hidden = false;
+  RECT rect{};
+};
+
+Placement placementOf(const _tagXMLNode* control) {
+  Placement p;
   const _tagXMLNode* pos = positionEntry(control);
-  return pos && pos->attributeCount() == 5 && sameNameIgnoringCase(*pos->attributeValueAt(4), u"false");
+  if (!pos) return p;
+  const std::size_t n = pos->attributeCount();
+  // Missing attributes read 0.
+  i64 v[4] = {0, 0, 0, 0};
+  for (std::size_t k = 0; k < 4 && k < n; ++k) {
+    if (const std::u16string* text = pos->attributeValueAt(k)) v[k] = parseDecimal(*text);
+  }
+  p.valid = true;
+  const std::u16string* fifth = n == 5 ? pos->attributeValueAt(4) : nullptr;
+  p.hidden = fifth && sameNameIgnoringCase(*fifth, u"false");
+  p.rect = RECT{static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1]), saturate(v[0] + v[2]),
+                saturate(v[1] + v[3])};
+  return p;
 }
 
 bool isSpectrum(const _tagXMLNode* control) { return sameNameIgnoringCase(textAttribute(control, 0), u"Spectrum"); }
@@ -112,32 +184,51 @@ const std::vector<std::unique_ptr<EachImageContents>>* recordList(
   return &lists[static_cast<std::size_t>(list)];
 }
 
+/// The w x h block at (left, top) of the image, class (i, j) being
+/// classes[j * w + i], clipped once to the image and to the class array: rows
+/// [j0, jFull) are whole columns [i0, i1); row jFull, when it is below j1,
+/// ends early at column `partialEnd` with the array. Empty when j0 >= j1.
+struct ClassBlock {
+  i64 i0 = 0, i1 = 0, j0 = 0, j1 = 0, jFull = 0, partialEnd = 0;
+  std::uint8_t* bits = nullptr;
+  std::ptrdiff_t pitch = 0, bytes = 0;
+};
+
+ClassBlock clipClassBlock(CImage& image, i64 left, i64 top, i64 w, i64 h, const std::vector<std::int32_t>& classes) {
+  ClassBlock b;
+  if (image.IsNull() || w <= 0 || h <= 0 || classes.empty()) return b;
+  const i64 size = static_cast<i64>(classes.size());
+  b.i0 = std::max<i64>(0, -left);
+  b.i1 = std::min<i64>(w, image.GetWidth() - left);
+  b.j0 = std::max<i64>(0, -top);
+  // Rows from ceil(size / w) on start beyond the array; stopping there also
+  // keeps j * w far from overflowing.
+  b.j1 = std::min({h, image.GetHeight() - top, (size + w - 1) / w});
+  if (b.i0 >= b.i1 || b.j0 >= b.j1) {
+    b.j1 = b.j0;
+    return b;
+  }
+  // Row j is whole while j * w + i1 <= size; the next row is cut by the
+  // array's end, and the one after it would start beyond i1 - w <= i0.
+  b.jFull = std::clamp<i64>(size >= b.i1 ? (size - b.i1) / w + 1 : 0, b.j0, b.j1);
+  b.partialEnd = b.jFull < b.j1 ? std::min(b.i1, size - b.jFull * w) : b.i0;
+  b.pitch = image.GetPitch();
+  b.bytes = image.GetBPP() / 8;
+  b.bits = image.GetBits() + static_cast<std::ptrdiff_t>(top) * b.pitch + static_cast<std::ptrdiff_t>(left) * b.bytes;
+  return b;
+}
+
 /// Calls paintRow(first pixel, first class, count, bytes per pixel) for each
-/// row of the w x h block at (left, top) of the image; class (i, j) is
-/// classes[j * w + i]. The block is clipped once to the image and, row by row,
-/// to the end of the class array.
+/// row of the clipped block.
 template <typename PaintRow>
 void forClassRows(CImage& image, i64 left, i64 top, i64 w, i64 h, const std::vector<std::int32_t>& classes,
                   PaintRow paintRow) {
-  if (image.IsNull() || w <= 0 || h <= 0 || classes.empty()) return;
-  const i64 size = static_cast<i64>(classes.size());
-  const i64 i0 = std::max<i64>(0, -left);
-  const i64 i1 = std::min<i64>(w, image.GetWidth() - left);
-  const i64 j0 = std::max<i64>(0, -top);
-  // Rows from ceil(size / w) on start beyond the array; stopping there also
-  // keeps j * w far from overflowing.
-  const i64 j1 = std::min({h, image.GetHeight() - top, (size + w - 1) / w});
-  if (i0 >= i1 || j0 >= j1) return;
-  const std::ptrdiff_t pitch = image.GetPitch();
-  const std::ptrdiff_t bytes = image.GetBPP() / 8;
-  std::uint8_t* const bits = image.GetBits();
-  for (i64 j = j0; j < j1; ++j) {
-    const i64 base = j * w;
-    const i64 end = std::min(i1, size - base);
-    if (end <= i0) break;  // later rows start even further along the array
-    std::uint8_t* p =
-        bits + static_cast<std::ptrdiff_t>(top + j) * pitch + static_cast<std::ptrdiff_t>(left + i0) * bytes;
-    paintRow(p, classes.data() + base + i0, end - i0, bytes);
+  const ClassBlock b = clipClassBlock(image, left, top, w, h, classes);
+  for (i64 j = b.j0; j < b.j1; ++j) {
+    const i64 end = j < b.jFull ? b.i1 : (j == b.jFull ? b.partialEnd : b.i0);
+    if (end <= b.i0) break;
+    paintRow(b.bits + static_cast<std::ptrdiff_t>(j) * b.pitch + static_cast<std::ptrdiff_t>(b.i0) * b.bytes,
+             classes.data() + j * w + b.i0, end - b.i0, b.bytes);
   }
 }
 
@@ -147,15 +238,26 @@ inline void putColour(std::uint8_t* p, COLORREF c) {
   p[2] = GetRValue(c);
 }
 
-/// Paints light, shadow and accent by class into the block. Classes 0 and 3
-/// (and anything else a damaged record holds) leave the pixel.
+/// Paints light, shadow and accent by class into the block, the whole rows in
+/// one painter call. Classes 0 and 3 (and anything else a damaged record
+/// holds) leave the pixel.
 void paintFixed(CImage& image, i64 left, i64 top, i64 w, i64 h, const std::vector<std::int32_t>& classes,
                 COLORREF light, COLORREF shadow, COLORREF accent) {
+  const ClassBlock b = clipClassBlock(image, left, top, w, h, classes);
+  if (b.j0 >= b.j1) return;
   const ClassPainter painter(light, shadow, accent);
-  forClassRows(image, left, top, w, h, classes,
-               [&](std::uint8_t* p, const std::int32_t* cls, i64 count, std::ptrdiff_t bytes) {
-                 painter.paintRow(p, cls, static_cast<std::size_t>(count), bytes);
-               });
+  std::uint8_t* const first = b.bits + static_cast<std::ptrdiff_t>(b.i0) * b.bytes;
+  const std::int32_t* const cls = classes.data() + b.i0;
+  const auto count = static_cast<std::size_t>(b.i1 - b.i0);
+  if (b.jFull > b.j0) {
+    painter.paintBlock(first + static_cast<std::ptrdiff_t>(b.j0) * b.pitch, b.pitch,
+                       static_cast<std::size_t>(b.jFull - b.j0), cls + b.j0 * w, static_cast<std::size_t>(w), count,
+                       b.bytes);
+  }
+  if (b.jFull < b.j1 && b.partialEnd > b.i0) {
+    painter.paintRow(first + static_cast<std::ptrdiff_t>(b.jFull) * b.pitch, cls + b.jFull * w,
+                     static_cast<std::size_t>(b.partialEnd - b.i0), b.bytes);
+  }
 }
 
 /// Copies the pixels of the block (left, top, w, h) from `source` to the same
@@ -408,24 +510,25 @@ void CImageControl::DisplayTransparentControlButtons(_tagXMLNode* controlList) {
   for (const auto& entry : controlList->children) {
     const _tagXMLNode* c = entry.get();
     // A control without a position entry has no place to be drawn at.
-    const std::optional<RECT> r = positionRect(c);
-    if (!r) continue;
-    const COLORREF base = isSpectrum(c) ? 0 : cleanPictures[0].GetPixel(r->left, r->top);
-    const std::u16string_view kind = kindOf(c);
-    if (isOutlineKindAnyCase(kind)) {
-      if (!isHidden(c)) outlineClipped(*this, r->left, r->top, r->right, r->bottom, preview, base);
+    const Placement place = placementOf(c);
+    if (!place.valid) continue;
+    const RECT& r = place.rect;
+    const COLORREF base = isSpectrum(c) ? 0 : cleanPictures[0].GetPixel(r.left, r.top);
+    const KindClass kind = classifyKind(kindOf(c));
+    if (kind.outline) {
+      if (!place.hidden) outlineClipped(*this, r.left, r.top, r.right, r.bottom, preview, base);
       continue;
     }
-    if (isContainerAnyCase(kind) || isHidden(c)) continue;
+    if (kind.containerAnyCase || place.hidden) continue;
     const std::u16string* name = bitmapName(c);
     const EachImageContents* record = name ? records.find(*name) : nullptr;
     if (!record) continue;
     const COLORREF light = AddValue(base);
     const COLORREF shadow = DelValue(base);
     const COLORREF accent = AutoChangeValue(base);
-    const i64 w = i64{r->right} - r->left;
-    const i64 h = i64{r->bottom} - r->top;
-    paintFixed(preview, r->left, r->top, w, h, record->classes, light, shadow, accent);
+    const i64 w = i64{r.right} - r.left;
+    const i64 h = i64{r.bottom} - r.top;
+    paintFixed(preview, r.left, r.top, w, h, record->classes, light, shadow, accent);
   }
 }
 
