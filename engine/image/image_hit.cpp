@@ -174,7 +174,21 @@ _tagXMLAttribute* colourAttribute(_tagXMLNode* control) {
 /// entry with fewer attributes is left short rather than grown, since the
 /// attribute count decides whether a control is hidden.
 void setIntAttribute(_tagXMLNode* node, std::size_t index, i64 value) {
-  if (_tagXMLAttribute* a = node ? node->attributeAt(index) : nullptr) a->value = formatDecimal(saturate(value));
+  _tagXMLAttribute* a = node ? node->attributeAt(index) : nullptr;
+  if (!a) return;
+  // The "%d" text of formatDecimal, written into the value's own buffer: no
+  // temporary string per number.
+  const std::int32_t v = saturate(value);
+  char16_t text[12];
+  char16_t* const end = text + 12;
+  char16_t* p = end;
+  std::uint32_t magnitude = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+  do {
+    *--p = static_cast<char16_t>(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (v < 0) *--p = u'-';
+  a->value.assign(p, static_cast<std::size_t>(end - p));
 }
 
 /// The window's records, or null when the list does not exist.
@@ -628,7 +642,10 @@ RECT CImageControl::MoveButton(_tagXMLNode* control, RECT rect, std::int32_t win
     copySamePlace(source, P, x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2);
   } else {
     copySamePlace(clean, P, x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2);
-    blockCopy(clean, x0, y0, P, x0, y0, x1 - x0, y1 - y0);
+    // The block copy of the old rectangle puts the same bytes again where the
+    // pictures have one depth (both copy whole pixels from the same place of
+    // the same picture): it only runs where it may convert the depth.
+    if (clean.GetBPP() != P.GetBPP()) blockCopy(clean, x0, y0, P, x0, y0, x1 - x0, y1 - y0);
   }
 
   // 5. The new size and the control's classes. The spectrum control names its
