@@ -26,6 +26,7 @@
 namespace {
 
 using i64 = std::int64_t;
+using namespace std::string_view_literals;
 
 constexpr std::int32_t saturate(i64 v) {
   return static_cast<std::int32_t>(
@@ -59,21 +60,19 @@ std::optional<RECT> positionRect(const _tagXMLNode* entry) {
 
 std::u16string_view kindOf(const _tagXMLNode* control) { return textAttribute(control, 1); }
 
-bool isContainerExact(std::u16string_view kind) { return kind == u"Frame" || kind == u"Border"; }
+bool isContainerExact(std::u16string_view kind) { return kind == u"Frame"sv || kind == u"Border"sv; }
 
 /// equalsIgnoreCase with the lengths compared first, inline: texts of another
 /// length never match, so most kind and name tests cost no call.
-bool sameNameIgnoringCase(std::u16string_view text, std::u16string_view name) {
-  return text.size() == name.size() && equalsIgnoreCase(text, name);
+/// The name is a literal, so its length is known when compiling (a view made
+/// from a pointer would count its units on every call).
+template <std::size_t N>
+bool sameNameIgnoringCase(std::u16string_view text, const char16_t (&name)[N]) {
+  return text.size() == N - 1 && equalsIgnoreCase(text, std::u16string_view(name, N - 1));
 }
 
 bool isContainerAnyCase(std::u16string_view kind) {
   return sameNameIgnoringCase(kind, u"Frame") || sameNameIgnoringCase(kind, u"Border");
-}
-
-bool isOutlineKindAnyCase(std::u16string_view kind) {
-  return sameNameIgnoringCase(kind, u"Static") || sameNameIgnoringCase(kind, u"Slider") ||
-         sameNameIgnoringCase(kind, u"Custom");
 }
 
 /// What a kind text is, found in one pass over it; the operations differ in
@@ -88,9 +87,10 @@ struct KindClass {
 constexpr char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
 /// Whether `text` equals the lower-case ASCII `lower` without regard to case.
-bool equalsLowerAscii(std::u16string_view text, std::u16string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t k = 0; k < text.size(); ++k) {
+template <std::size_t N>
+bool equalsLowerAscii(std::u16string_view text, const char16_t (&lower)[N]) {
+  if (text.size() != N - 1) return false;
+  for (std::size_t k = 0; k + 1 < N; ++k) {
     if (lowerAscii(text[k]) != lower[k]) return false;
   }
   return true;
@@ -364,7 +364,7 @@ RECT CImageControl::GetButtonRect(const _tagXMLNode* control) const {
 std::int32_t CImageControl::IsGroupMember(const _tagXMLNode* control) const {
   if (!control) return -1;
   for (std::size_t k = 2; k < control->attributeCount(); ++k) {
-    if (equalsIgnoreCase(control->attributes[k]->name, u"group")) return static_cast<std::int32_t>(k);
+    if (equalsIgnoreCase(control->attributes[k]->name, u"group"sv)) return static_cast<std::int32_t>(k);
   }
   return -1;
 }
@@ -565,7 +565,7 @@ void CImageControl::DisplayTransparentEqualizerButtons(_tagXMLNode* controlList)
       }
       continue;
     }
-    if (kind == u"Frame" || kind == u"Border" || kind == u"Custom") continue;
+    if (kind == u"Frame"sv || kind == u"Border"sv || kind == u"Custom"sv) continue;
     const std::u16string* name = bitmapName(c);
     const EachImageContents* record = name ? FindImage(*name, 1) : nullptr;
     if (!record) continue;
@@ -622,8 +622,9 @@ RECT CImageControl::MoveButton(_tagXMLNode* control, RECT rect, std::int32_t win
   top = used.top;
 
   // 2-3. The old place; a hidden control only has its place written.
-  const RECT old = positionRect(control).value_or(RECT{});
-  if (isHidden(control)) {
+  const Placement place = placementOf(control);
+  const RECT old = place.rect;
+  if (place.hidden) {
     setIntAttribute(pos, 0, left);
     setIntAttribute(pos, 1, top);
     return RECT{};
@@ -687,14 +688,14 @@ RECT CImageControl::MoveButton(_tagXMLNode* control, RECT rect, std::int32_t win
 
   // 7. Outline kinds.
   const std::u16string_view kind = kindOf(control);
-  if (isOutlineKindAnyCase(kind)) outlineClipped(*this, used.left, used.top, used.right, used.bottom, P, base);
+  if (classifyKind(kind).outline) outlineClipped(*this, used.left, used.top, used.right, used.bottom, P, base);
 
   // 8. The whole image over the control (not for a slider, exact case). A
   // clipped block copy puts the same pixels where the platform's pixel-by-pixel
   // read and write would.
   i64 writtenW = newW;
   i64 writtenH = newH;
-  if (image && kind != u"Slider") {
+  if (image && kind != u"Slider"sv) {
     blockCopy(*image, 0, 0, P, left, top, image->GetWidth(), image->GetHeight());
     writtenW = image->GetWidth();
     writtenH = image->GetHeight();
