@@ -105,6 +105,7 @@ TEST_F(MoveTest, ClampsKeepingSizeWithLeftAndTopWinning) {
       {{10, -50, 20, 150}, {10, 1, 20, 201}, "taller than the picture: top wins"},
       {{100, 20, 130, 40}, {100, 20, 130, 40}, "inside"},
       {{1, 1, 274, 99}, {1, 1, 274, 99}, "exactly the margin"},
+      {{50, 40, 30, 20}, {50, 40, 30, 20}, "inverted: the negative size is written as it is"},
   };
   for (const Case& c : cases) {
     _tagXMLNode* control = main.control(u"c", u"Button", 50, 50, 5, 5);
@@ -173,6 +174,19 @@ TEST_F(MoveTest, WithoutTemplateRestoresFromCleanPicture) {
   const CImage before = store.previewPictures[0];
   move(c, {100, 50, 105, 54});
   EXPECT_TRUE(imagesEqual(withBlock(before, store.cleanPictures[0], 29, 19, 7, 6), store.previewPictures[0]));
+}
+
+TEST_F(MoveTest, WithoutTemplateRestoresFromACleanPictureOfAnotherDepth) {
+  store.SetUseTemplate(0);
+  CImage clean32 = makeImage(275, 100, 0, 32);
+  for (std::int32_t y = 0; y < 100; ++y) {
+    for (std::int32_t x = 0; x < 275; ++x) setPixelAt(clean32, x, y, cleanColour(x, y));
+  }
+  store.cleanPictures[0] = clean32;
+  _tagXMLNode* c = main.control(u"plain", u"Button", 30, 20, 5, 4);  // no bitmap: nothing drawn
+  const CImage before = store.previewPictures[0];
+  move(c, {100, 50, 105, 54});
+  EXPECT_TRUE(imagesEqual(withBlock(before, clean32, 29, 19, 7, 6), store.previewPictures[0]));
 }
 
 // --- drawing at the new place -------------------------------------------------------
