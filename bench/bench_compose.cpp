@@ -341,7 +341,6 @@ void BM_MoveButton(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveButton)->Unit(benchmark::kMicrosecond);
 
-
 // --- the class painter alone ---------------------------------------------------
 
 /// Rows of `width` 3-byte pixels, painted by a sprite's classes, all over a

@@ -67,7 +67,8 @@ bool makeChannel(std::uint32_t mask, Channel& channel) {
   if ((field & (field + 1)) != 0) return false;
   channel.bits = std::popcount(field);
   if (channel.bits <= 8) {
-    for (std::uint32_t v = 0; v <= field; ++v) channel.scale[v] = static_cast<std::uint8_t>((v * 255 + field / 2) / field);
+    for (std::uint32_t v = 0; v <= field; ++v)
+      channel.scale[v] = static_cast<std::uint8_t>((v * 255 + field / 2) / field);
   }
   return true;
 }
@@ -187,13 +188,11 @@ void putIndexes(std::uint8_t* row, std::int64_t width, std::int64_t x, std::int6
 // early end of bitmap) stay black. Runs that pass the row end are cut there,
 // and a delta past the last row ends the picture. Data that ends before the
 // end-of-bitmap code and before the last row is full is truncated.
-ImageStatus decodeRle(const std::uint8_t* data, std::size_t size, bool rle4, const BmpHeader& h,
-                      const Palette& palette, CImage& image) {
+ImageStatus decodeRle(const std::uint8_t* data, std::size_t size, bool rle4, const BmpHeader& h, const Palette& palette,
+                      CImage& image) {
   std::uint8_t* top = image.GetBits();
   const std::int32_t pitch = image.GetPitch();
-  const auto rowAt = [&](std::int64_t stored) {
-    return top + (h.topDown ? stored : h.height - 1 - stored) * pitch;
-  };
+  const auto rowAt = [&](std::int64_t stored) { return top + (h.topDown ? stored : h.height - 1 - stored) * pitch; };
   std::int64_t x = 0;
   std::int64_t row = 0;
   std::size_t pos = 0;
@@ -354,8 +353,8 @@ ImageStatus decodeBmp(std::span<const std::uint8_t> bytes, CImage& image) {
       return ImageStatus::kMalformed;
   } else {
     // Every row must be there; only the last row's padding may be missing.
-    const std::uint64_t needed = static_cast<std::uint64_t>(rowBytes(h.width, h.bpp) * (h.height - 1) +
-                                                            (h.width * h.bpp + 7) / 8);
+    const std::uint64_t needed =
+        static_cast<std::uint64_t>(rowBytes(h.width, h.bpp) * (h.height - 1) + (h.width * h.bpp + 7) / 8);
     if (needed > dataBytes) return ImageStatus::kMalformed;
   }
 

@@ -19,7 +19,8 @@ struct TiffReader {
 
   std::uint16_t u16(std::size_t at) const {
     const std::uint8_t* p = block.data() + at;
-    return littleEndian ? static_cast<std::uint16_t>(p[0] | (p[1] << 8)) : static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+    return littleEndian ? static_cast<std::uint16_t>(p[0] | (p[1] << 8))
+                        : static_cast<std::uint16_t>((p[0] << 8) | p[1]);
   }
   std::uint32_t u32(std::size_t at) const {
     const std::uint32_t a = u16(at);
@@ -83,13 +84,42 @@ bool orientImage(const CImage& source, int orientation, CImage& out) {
   // Source pixel (x, y) goes to (ax*x + bx*y + cx, ay*x + by*y + cy).
   std::int64_t ax = 0, bx = 0, cx = 0, ay = 0, by = 0, cy = 0;
   switch (orientation) {
-    case 2: ax = -1; cx = w - 1; by = 1; break;
-    case 3: ax = -1; cx = w - 1; by = -1; cy = h - 1; break;
-    case 4: ax = 1; by = -1; cy = h - 1; break;
-    case 5: bx = 1; ay = 1; break;
-    case 6: bx = -1; cx = h - 1; ay = 1; break;
-    case 7: bx = -1; cx = h - 1; ay = -1; cy = w - 1; break;
-    default: bx = 1; ay = -1; cy = w - 1; break;  // 8
+    case 2:
+      ax = -1;
+      cx = w - 1;
+      by = 1;
+      break;
+    case 3:
+      ax = -1;
+      cx = w - 1;
+      by = -1;
+      cy = h - 1;
+      break;
+    case 4:
+      ax = 1;
+      by = -1;
+      cy = h - 1;
+      break;
+    case 5:
+      bx = 1;
+      ay = 1;
+      break;
+    case 6:
+      bx = -1;
+      cx = h - 1;
+      ay = 1;
+      break;
+    case 7:
+      bx = -1;
+      cx = h - 1;
+      ay = -1;
+      cy = w - 1;
+      break;
+    default:
+      bx = 1;
+      ay = -1;
+      cy = w - 1;
+      break;  // 8
   }
   const std::int64_t bytes = source.GetBPP() / 8;
   const std::int64_t outPitch = out.GetPitch();

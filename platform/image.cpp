@@ -47,9 +47,7 @@ constexpr std::int32_t kWeightOne = 1 << kWeightBits;
 // this: it bounds the taps per output (and the row cache) for absurd ratios.
 constexpr double kMaxFilterWidening = 32.0;
 
-std::uint8_t clampByte(std::int32_t v) {
-  return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
+std::uint8_t clampByte(std::int32_t v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
 // Offset of the source pixel under the centre of destination pixel `d` when
 // `srcLen` pixels map onto `dstLen`: floor((d + 1/2) * srcLen / dstLen).
@@ -95,9 +93,8 @@ AxisTaps makeTaps(std::int64_t outFirst, std::int64_t outLast, std::int64_t dstS
   taps.weight.resize(taps.index.size());
   std::vector<double> raw(static_cast<std::size_t>(taps.count));
   for (std::size_t o = 0; o < outputs; ++o) {
-    const double centre =
-        static_cast<double>(srcStart) +
-        (static_cast<double>(outFirst + static_cast<std::int64_t>(o) - dstStart) + 0.5) * scale - 0.5;
+    const double centre = static_cast<double>(srcStart) +
+                          (static_cast<double>(outFirst + static_cast<std::int64_t>(o) - dstStart) + 0.5) * scale - 0.5;
     const std::int64_t first = static_cast<std::int64_t>(std::floor(centre - radius)) + 1;
     double sum = 0.0;
     for (std::int32_t t = 0; t < taps.count; ++t) {
@@ -124,13 +121,20 @@ AxisTaps makeTaps(std::int64_t outFirst, std::int64_t outLast, std::int64_t dstS
 
 const char* ImageStatusText(ImageStatus status) {
   switch (status) {
-    case ImageStatus::kOk: return "ok";
-    case ImageStatus::kCannotOpen: return "the file cannot be opened or read";
-    case ImageStatus::kCannotWrite: return "the file cannot be written";
-    case ImageStatus::kUnknownFormat: return "not a BMP or JPEG image";
-    case ImageStatus::kMalformed: return "the image data is damaged or truncated";
-    case ImageStatus::kUnsupported: return "this kind of image is not supported";
-    case ImageStatus::kTooLarge: return "the image is too large";
+    case ImageStatus::kOk:
+      return "ok";
+    case ImageStatus::kCannotOpen:
+      return "the file cannot be opened or read";
+    case ImageStatus::kCannotWrite:
+      return "the file cannot be written";
+    case ImageStatus::kUnknownFormat:
+      return "not a BMP or JPEG image";
+    case ImageStatus::kMalformed:
+      return "the image data is damaged or truncated";
+    case ImageStatus::kUnsupported:
+      return "this kind of image is not supported";
+    case ImageStatus::kTooLarge:
+      return "the image is too large";
   }
   return "unknown image status";
 }
@@ -246,10 +250,26 @@ void CImage::BitBlt(CImage& dest, std::int32_t xDest, std::int32_t yDest, std::i
   // 64-bit so that no combination of 32-bit arguments can overflow.
   std::int64_t dx = xDest, dy = yDest, sx = xSrc, sy = ySrc, cw = w, ch = h;
   // Cut off what lies left of / above either image, moving the other corner along.
-  if (dx < 0) { sx -= dx; cw += dx; dx = 0; }
-  if (sx < 0) { dx -= sx; cw += sx; sx = 0; }
-  if (dy < 0) { sy -= dy; ch += dy; dy = 0; }
-  if (sy < 0) { dy -= sy; ch += sy; sy = 0; }
+  if (dx < 0) {
+    sx -= dx;
+    cw += dx;
+    dx = 0;
+  }
+  if (sx < 0) {
+    dx -= sx;
+    cw += sx;
+    sx = 0;
+  }
+  if (dy < 0) {
+    sy -= dy;
+    ch += dy;
+    dy = 0;
+  }
+  if (sy < 0) {
+    dy -= sy;
+    ch += sy;
+    sy = 0;
+  }
   cw = std::min({cw, dest.width_ - dx, width_ - sx});
   ch = std::min({ch, dest.height_ - dy, height_ - sy});
   if (cw <= 0 || ch <= 0) return;
@@ -316,7 +336,8 @@ void CImage::Draw(CImage& dest, const RECT& destRect, const RECT& srcRect, Inter
     std::vector<std::int32_t> column(static_cast<std::size_t>(cols));
     for (std::int32_t i = 0; i < cols; ++i) {
       const std::int64_t u = srcRect.left + nearestOffset(std::int64_t{x0} + i - destRect.left, sw, dw);
-      column[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(std::clamp<std::int64_t>(u, loX, hiX - 1)) * sBytes;
+      column[static_cast<std::size_t>(i)] =
+          static_cast<std::int32_t>(std::clamp<std::int64_t>(u, loX, hiX - 1)) * sBytes;
     }
     for (std::int32_t y = y0; y < y1; ++y) {
       const std::int64_t v = srcRect.top + nearestOffset(std::int64_t{y} - destRect.top, sh, dh);

@@ -102,7 +102,8 @@ ImageStatus runDecoder(JpegJob* job) {
   cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, job->data, static_cast<unsigned long>(job->size));
   jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
-  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) fail(reinterpret_cast<j_common_ptr>(&cinfo), ImageStatus::kMalformed);
+  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
+    fail(reinterpret_cast<j_common_ptr>(&cinfo), ImageStatus::kMalformed);
 
   // Sizes are checked before any pixel memory is taken.
   const std::int64_t width = cinfo.image_width;
@@ -132,7 +133,8 @@ ImageStatus runDecoder(JpegJob* job) {
   job->orientation = markerOrientation(&cinfo);
 
   jpeg_start_decompress(&cinfo);
-  if (!job->image->Create(static_cast<std::int32_t>(cinfo.output_width), static_cast<std::int32_t>(cinfo.output_height), 24))
+  if (!job->image->Create(static_cast<std::int32_t>(cinfo.output_width), static_cast<std::int32_t>(cinfo.output_height),
+                          24))
     fail(reinterpret_cast<j_common_ptr>(&cinfo), ImageStatus::kTooLarge);
   std::uint8_t* top = job->image->GetBits();
   const std::ptrdiff_t pitch = job->image->GetPitch();
@@ -144,11 +146,13 @@ ImageStatus runDecoder(JpegJob* job) {
   while (cinfo.output_scanline < cinfo.output_height) {
     std::uint8_t* row = top + static_cast<std::ptrdiff_t>(cinfo.output_scanline) * pitch;
     if (cmyk) {
-      if (jpeg_read_scanlines(&cinfo, inks, 1) != 1) fail(reinterpret_cast<j_common_ptr>(&cinfo), ImageStatus::kMalformed);
+      if (jpeg_read_scanlines(&cinfo, inks, 1) != 1)
+        fail(reinterpret_cast<j_common_ptr>(&cinfo), ImageStatus::kMalformed);
       cmykToBgr(inks[0], row, cinfo.output_width, cinfo.saw_Adobe_marker != 0);
     } else {
       JSAMPROW target = row;
-      if (jpeg_read_scanlines(&cinfo, &target, 1) != 1) fail(reinterpret_cast<j_common_ptr>(&cinfo), ImageStatus::kMalformed);
+      if (jpeg_read_scanlines(&cinfo, &target, 1) != 1)
+        fail(reinterpret_cast<j_common_ptr>(&cinfo), ImageStatus::kMalformed);
     }
   }
   // Not jpeg_finish_decompress: whatever follows the last scan line (a

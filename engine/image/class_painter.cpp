@@ -102,11 +102,10 @@ SKINPRESS_SSSE3 void paintVectorRow(std::uint8_t* p, const std::int32_t* cls, st
   std::size_t i = 0;
   for (; count - i >= 16; i += 16) {
     const std::int32_t* c = cls + i;
-    const __m128i k =
-        classBytes(loadClasses(c), loadClasses(c + 4), loadClasses(c + 8), loadClasses(c + 12));
-    const __m128i any = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(k, _mm_set1_epi8(1)), _mm_cmpeq_epi8(k, _mm_set1_epi8(2))),
-        _mm_cmpeq_epi8(k, _mm_set1_epi8(4)));
+    const __m128i k = classBytes(loadClasses(c), loadClasses(c + 4), loadClasses(c + 8), loadClasses(c + 12));
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(k, _mm_set1_epi8(1)), _mm_cmpeq_epi8(k, _mm_set1_epi8(2))),
+                     _mm_cmpeq_epi8(k, _mm_set1_epi8(4)));
     if (_mm_movemask_epi8(any) == 0) continue;  // nothing painted: no stores
     for (int part = 0; part < 3; ++part) {
       __m128i* at = reinterpret_cast<__m128i*>(p + 3 * i + 16 * part);
@@ -159,8 +158,7 @@ bool cpuHasSsse3() {
 }  // namespace
 
 ClassPainter::ClassPainter(COLORREF light, COLORREF shadow, COLORREF accent, Path path)
-    : byClass_{nullptr, light_, shadow_, nullptr, accent_},
-      vector_(path == Path::kFastest && vectorAvailable()) {
+    : byClass_{nullptr, light_, shadow_, nullptr, accent_}, vector_(path == Path::kFastest && vectorAvailable()) {
   toBytes(light, light_);
   toBytes(shadow, shadow_);
   toBytes(accent, accent_);

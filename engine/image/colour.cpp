@@ -117,9 +117,7 @@ COLORREF DelValue(COLORREF colour) {
              darken(GetBValue(colour), kShadowStep));
 }
 
-COLORREF AutoColorConvert(COLORREF colour) {
-  return lightness(colour) <= 128 ? AddValue(colour) : DelValue(colour);
-}
+COLORREF AutoColorConvert(COLORREF colour) { return lightness(colour) <= 128 ? AddValue(colour) : DelValue(colour); }
 
 COLORREF ReverseAutoColorConvert(COLORREF colour) {
   return lightness(colour) <= 128 ? DelValue(colour) : AddValue(colour);

@@ -28,9 +28,9 @@ struct Arrangement {
   Region lyric;
   Region playlist;
 };
-constexpr Arrangement kWide = {{0, 100, 550, 200}, {0, 300, 550, 200}};     // 550 x 500
-constexpr Arrangement kNarrow = {{0, 100, 275, 200}, {0, 300, 275, 200}};   // 275 x 500
-constexpr Arrangement kShort = {{0, 100, 275, 200}, {275, 0, 275, 300}};    // 550 x 300
+constexpr Arrangement kWide = {{0, 100, 550, 200}, {0, 300, 550, 200}};    // 550 x 500
+constexpr Arrangement kNarrow = {{0, 100, 275, 200}, {0, 300, 275, 200}};  // 275 x 500
+constexpr Arrangement kShort = {{0, 100, 275, 200}, {275, 0, 275, 300}};   // 550 x 300
 
 // The wizard only passes the three sizes above. Any other size takes the
 // arrangement its shape is nearest to: a 275-wide picture the narrow one (as
@@ -66,10 +66,10 @@ void copyRegion(CImage& target, const CImage& source, std::int64_t sx, std::int6
   h = std::min({h, source.GetHeight() - sy, target.GetHeight() - ty});
   if (w <= 0 || h <= 0) return;
   const std::ptrdiff_t tb = target.GetBPP() / 8, sb = source.GetBPP() / 8;
-  std::uint8_t* t = target.GetBits() + static_cast<std::ptrdiff_t>(ty) * target.GetPitch() +
-                    static_cast<std::ptrdiff_t>(tx) * tb;
-  const std::uint8_t* s = source.GetBits() + static_cast<std::ptrdiff_t>(sy) * source.GetPitch() +
-                          static_cast<std::ptrdiff_t>(sx) * sb;
+  std::uint8_t* t =
+      target.GetBits() + static_cast<std::ptrdiff_t>(ty) * target.GetPitch() + static_cast<std::ptrdiff_t>(tx) * tb;
+  const std::uint8_t* s =
+      source.GetBits() + static_cast<std::ptrdiff_t>(sy) * source.GetPitch() + static_cast<std::ptrdiff_t>(sx) * sb;
   for (std::int64_t row = 0; row < h; ++row, t += target.GetPitch(), s += source.GetPitch()) {
     if (tb == sb) {
       std::memcpy(t, s, static_cast<std::size_t>(w * tb));
@@ -117,12 +117,18 @@ struct SampleKey {
   std::u16string WindowColor::*entry;
 };
 constexpr SampleKey kSampleKeys[] = {
-    {RGB(255, 255, 255), &WindowColor::FocusFont}, {RGB(0, 0, 255), &WindowColor::FocusBottom},
-    {RGB(0, 0, 0), &WindowColor::Font},            {RGB(255, 0, 0), &WindowColor::FocusBg},
-    {RGB(0, 255, 0), &WindowColor::FocusTop},      {RGB(255, 255, 0), &WindowColor::Bg},
-    {RGB(255, 0, 255), &WindowColor::Bg2},         {RGB(0, 255, 255), &WindowColor::Bg3},
-    {RGB(128, 0, 0), &WindowColor::Etc1},          {RGB(0, 128, 0), &WindowColor::Etc2},
-    {RGB(0, 0, 128), &WindowColor::Etc3},          {RGB(128, 128, 128), &WindowColor::Etc4},
+    {RGB(255, 255, 255), &WindowColor::FocusFont},
+    {RGB(0, 0, 255), &WindowColor::FocusBottom},
+    {RGB(0, 0, 0), &WindowColor::Font},
+    {RGB(255, 0, 0), &WindowColor::FocusBg},
+    {RGB(0, 255, 0), &WindowColor::FocusTop},
+    {RGB(255, 255, 0), &WindowColor::Bg},
+    {RGB(255, 0, 255), &WindowColor::Bg2},
+    {RGB(0, 255, 255), &WindowColor::Bg3},
+    {RGB(128, 0, 0), &WindowColor::Etc1},
+    {RGB(0, 128, 0), &WindowColor::Etc2},
+    {RGB(0, 0, 128), &WindowColor::Etc3},
+    {RGB(128, 128, 128), &WindowColor::Etc4},
 };
 
 // Gradation areas of the shaded samples and the band sample (left, top,
@@ -262,8 +268,8 @@ void CImageControl::SetSampleGradation(std::int32_t windowIndex, const RECT& rec
       // A one-row rectangle (n = 0) has no step to divide by: it gets the top colour.
       value[ch] = static_cast<std::uint8_t>(n > 0 ? top[ch] - (i * (top[ch] - bottom[ch])) / n : top[ch]);
     }
-    std::uint8_t* p = shown.GetBits() + static_cast<std::ptrdiff_t>(r) * shown.GetPitch() +
-                      static_cast<std::ptrdiff_t>(c0) * bpp;
+    std::uint8_t* p =
+        shown.GetBits() + static_cast<std::ptrdiff_t>(r) * shown.GetPitch() + static_cast<std::ptrdiff_t>(c0) * bpp;
     fillRow(p, static_cast<std::size_t>(c1 - c0), static_cast<std::size_t>(bpp), value);
   }
 }

@@ -83,8 +83,8 @@ void blockCopy(CImage& target, std::int64_t x, std::int64_t y, const CImage& sou
   if (x0 >= x1 || y0 >= y1) return;
   const std::ptrdiff_t tb = target.GetBPP() / 8, sb = source.GetBPP() / 8;
   const std::ptrdiff_t columns = static_cast<std::ptrdiff_t>(x1 - x0);
-  std::uint8_t* t = target.GetBits() + static_cast<std::ptrdiff_t>(y0) * target.GetPitch() +
-                    static_cast<std::ptrdiff_t>(x0) * tb;
+  std::uint8_t* t =
+      target.GetBits() + static_cast<std::ptrdiff_t>(y0) * target.GetPitch() + static_cast<std::ptrdiff_t>(x0) * tb;
   const std::uint8_t* s = source.GetBits() + static_cast<std::ptrdiff_t>(y0 - y) * source.GetPitch() +
                           static_cast<std::ptrdiff_t>(x0 - x) * sb;
   for (std::int64_t row = y0; row < y1; ++row, t += target.GetPitch(), s += source.GetPitch()) {

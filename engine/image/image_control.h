@@ -146,8 +146,7 @@ class SKINPRESS_API CImageControl {
   std::int32_t ExistImageInRect(CSkinpress* layouts, const _tagXMLNode* moving, const RECT& rect, std::int32_t list);
   /// 1 when another group entry, or an ungrouped control that is not a
   /// "Frame"/"Border" (any case; hidden ones count), overlaps `rect`.
-  std::int32_t ExistGroupInRect(CSkinpress* layouts, const _tagXMLNode* moving, const RECT& rect,
-                                std::int32_t window);
+  std::int32_t ExistGroupInRect(CSkinpress* layouts, const _tagXMLNode* moving, const RECT& rect, std::int32_t window);
   /// Draws every control of the main window's control list on
   /// previewPictures[0]: outlines for Static/Slider/Custom, pixel classes
   /// coloured from the clean picture's colour at each control's corner for the
@@ -164,8 +163,7 @@ class SKINPRESS_API CImageControl {
   /// control without a position entry. Windows 4 to 6 have no skin picture:
   /// with useTemplate 1 they are restored from cleanPictures. Position
   /// attributes the entry lacks are not added.
-  RECT MoveButton(_tagXMLNode* control, RECT rect, std::int32_t window, const CImage* image,
-                  const COLORREF* colour);
+  RECT MoveButton(_tagXMLNode* control, RECT rect, std::int32_t window, const CImage* image, const COLORREF* colour);
 
   // Sample recolouring.
   /// Repaints the key-coloured pixels of sampleImages[windowIndex] from

@@ -78,7 +78,7 @@ bool isContainerAnyCase(std::u16string_view kind) {
 /// What a kind text is, found in one pass over it; the operations differ in
 /// whether containers are compared with regard to case, so both are told.
 struct KindClass {
-  bool outline = false;          // "Static", "Slider" or "Custom", any case
+  bool outline = false;           // "Static", "Slider" or "Custom", any case
   bool containerAnyCase = false;  // "Frame" or "Border", any case
   bool containerExact = false;    // "Frame" or "Border" exactly
 };

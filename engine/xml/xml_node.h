@@ -115,16 +115,13 @@ struct SKINPRESS_API _tagXMLNode {
   /// `name`, a non-empty `value` is kept, attributes and children are appended.
   /// Returns the position just after the element, the position where an error
   /// ended it, or nullopt when the text ended inside a start tag or held no '<'.
-  std::optional<std::size_t> ParseNode(std::u16string_view text, std::size_t position,
-                                       _tagXMLParseInfo& info);
+  std::optional<std::size_t> ParseNode(std::u16string_view text, std::size_t position, _tagXMLParseInfo& info);
 
   // Position-safe accessors: the layout files are user-editable, so every
   // lookup by position may miss. They return null instead of reading outside.
 
   /// Child `index`, or null when there are not that many children.
-  _tagXMLNode* childAt(std::size_t index) const {
-    return index < children.size() ? children[index].get() : nullptr;
-  }
+  _tagXMLNode* childAt(std::size_t index) const { return index < children.size() ? children[index].get() : nullptr; }
   /// Attribute `index`, or null when there are not that many attributes.
   _tagXMLAttribute* attributeAt(std::size_t index) const {
     return index < attributes.size() ? attributes[index].get() : nullptr;

@@ -103,7 +103,8 @@ std::u16string MakeXmlString(const _tagXMLNode* element) {
         length += hasChildren(node) ? 3 : node.name.size() + 6;
       },
       [&](const _tagXMLNode& node, std::size_t depth) {
-        if (hasChildren(node)) length += tabsFor(guard.saved() + static_cast<std::int64_t>(depth)) + node.name.size() + 5;
+        if (hasChildren(node))
+          length += tabsFor(guard.saved() + static_cast<std::int64_t>(depth)) + node.name.size() + 5;
       });
 
   std::u16string out;

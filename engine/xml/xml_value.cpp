@@ -25,10 +25,10 @@ std::int32_t parseDecimal(std::u16string_view text) {
   if (negative) {
     magnitude = -magnitude;
     return magnitude < std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::min()
-                                                                 : static_cast<std::int32_t>(magnitude);
+                                                                : static_cast<std::int32_t>(magnitude);
   }
   return magnitude > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                               : static_cast<std::int32_t>(magnitude);
+                                                              : static_cast<std::int32_t>(magnitude);
 }
 
 std::u16string formatDecimal(std::int32_t value) {

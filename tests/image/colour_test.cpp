@@ -27,20 +27,18 @@ struct ColourCase {
 
 // Lightness is (r + g + b) / 3 truncated; 128 counts as dark.
 const ColourCase kColourCases[] = {
-    {"grey 200 brightens to white", RGB(200, 200, 200), RGB(255, 255, 255), RGB(120, 120, 120),
-     RGB(120, 120, 120), RGB(255, 255, 255)},
+    {"grey 200 brightens to white", RGB(200, 200, 200), RGB(255, 255, 255), RGB(120, 120, 120), RGB(120, 120, 120),
+     RGB(255, 255, 255)},
     {"channels at or below 80 darken to 0", RGB(80, 79, 50), RGB(180, 179, 150), RGB(0, 0, 0), RGB(180, 179, 150),
      RGB(0, 0, 0)},
-    {"grey 128 is dark", RGB(128, 128, 128), RGB(228, 228, 228), RGB(48, 48, 48), RGB(228, 228, 228),
-     RGB(48, 48, 48)},
-    {"grey 129 is light", RGB(129, 129, 129), RGB(229, 229, 229), RGB(49, 49, 49), RGB(49, 49, 49),
-     RGB(229, 229, 229)},
+    {"grey 128 is dark", RGB(128, 128, 128), RGB(228, 228, 228), RGB(48, 48, 48), RGB(228, 228, 228), RGB(48, 48, 48)},
+    {"grey 129 is light", RGB(129, 129, 129), RGB(229, 229, 229), RGB(49, 49, 49), RGB(49, 49, 49), RGB(229, 229, 229)},
     {"lightness 386/3 truncates to 128", RGB(129, 129, 128), RGB(229, 229, 228), RGB(49, 49, 48), RGB(229, 229, 228),
      RGB(49, 49, 48)},
     {"each channel keeps its place", RGB(10, 160, 250), RGB(110, 255, 255), RGB(0, 80, 170), RGB(0, 80, 170),
      RGB(110, 255, 255)},
-    {"a stray top byte is dropped", 0xFF000000u | RGB(1, 2, 3), RGB(101, 102, 103), RGB(0, 0, 0),
-     RGB(101, 102, 103), RGB(0, 0, 0)},
+    {"a stray top byte is dropped", 0xFF000000u | RGB(1, 2, 3), RGB(101, 102, 103), RGB(0, 0, 0), RGB(101, 102, 103),
+     RGB(0, 0, 0)},
 };
 
 TEST(ColourArithmetic, FreeAndMemberFormsAgreeOnEveryCase) {
@@ -93,10 +91,10 @@ TEST(ColourArithmetic, StrhexToIntKeepsItsOddDigitRule) {
       {u"", 0},
       {u"10", 16},
       {u"a", 10},
-      {u"FF", -289},        // 'F' counts 70 - 87 = -17: not a hex digit to it
-      {u"g", 16},           // any letter counts code - 87
-      {u"ffffffff", -1},    // wraps in 32 bits
-      {u"100000000", 0},    // 16^8 vanishes modulo 2^32
+      {u"FF", -289},      // 'F' counts 70 - 87 = -17: not a hex digit to it
+      {u"g", 16},         // any letter counts code - 87
+      {u"ffffffff", -1},  // wraps in 32 bits
+      {u"100000000", 0},  // 16^8 vanishes modulo 2^32
       {u"1ffffffff", -1},
   };
   const CImageControl control;
@@ -110,10 +108,14 @@ TEST(ColourArithmetic, PowWrapsLikeRepeatedMultiplication) {
     std::uint32_t base, exponent, expected;
   };
   const Case cases[] = {
-      {2, 0, 1},           {0, 0, 1},           {16, 7, 0x10000000u}, {16, 8, 0},
-      {3, 21, 1870418611u},  // 3^21 = 10460353203 wrapped
+      {2, 0, 1},
+      {0, 0, 1},
+      {16, 7, 0x10000000u},
+      {16, 8, 0},
+      {3, 21, 1870418611u},           // 3^21 = 10460353203 wrapped
       {3, 0xFFFFFFFFu, 2863311531u},  // a four-billion exponent must not loop that long
-      {0xFFFFFFFFu, 2, 1}, {1, 0xFFFFFFFFu, 1},
+      {0xFFFFFFFFu, 2, 1},
+      {1, 0xFFFFFFFFu, 1},
   };
   const CImageControl control;
   for (const Case& c : cases) EXPECT_EQ(control.Pow(c.base, c.exponent), c.expected) << c.base << "^" << c.exponent;
@@ -140,11 +142,9 @@ TEST(ColourText, HexRoundTripAndOddTexts) {
     COLORREF expected;
   };
   const Case cases[] = {
-      {u"ff8000", RGB(255, 128, 0)},
-      {u"FF8000", RGB(223, 128, 0)},       // "FF" reads -289; its low byte is 0xdf
-      {u"ff", RGB(255, 0, 0)},             // missing pairs read as 0
-      {u"", RGB(0, 0, 0)},
-      {u"ff00aa11", RGB(255, 0, 0x11)},    // blue is the last two units
+      {u"ff8000", RGB(255, 128, 0)}, {u"FF8000", RGB(223, 128, 0)},     // "FF" reads -289; its low byte is 0xdf
+      {u"ff", RGB(255, 0, 0)},                                          // missing pairs read as 0
+      {u"", RGB(0, 0, 0)},           {u"ff00aa11", RGB(255, 0, 0x11)},  // blue is the last two units
   };
   for (const Case& c : cases) {
     EXPECT_EQ(HexToColor(c.text), c.expected) << describeColour(HexToColor(c.text));
@@ -182,10 +182,10 @@ TEST(Outline, OpenFormSkipsCornersAndTakesItsColourFromTheImage) {
   // 30 outline pixels plus the seeded one.
   EXPECT_EQ(changed.size(), 31u);
   const COLORREF line = AutoColorConvert(RGB(10, 20, 30));
-  EXPECT_EQ(pixelAt(image, 4, 2), line) << describeColour(pixelAt(image, 4, 2));    // top line, first column
-  EXPECT_EQ(pixelAt(image, 13, 8), line);   // bottom line, last column
-  EXPECT_EQ(pixelAt(image, 3, 3), line);    // left line
-  EXPECT_EQ(pixelAt(image, 14, 7), line);   // right line
+  EXPECT_EQ(pixelAt(image, 4, 2), line) << describeColour(pixelAt(image, 4, 2));  // top line, first column
+  EXPECT_EQ(pixelAt(image, 13, 8), line);                                         // bottom line, last column
+  EXPECT_EQ(pixelAt(image, 3, 3), line);                                          // left line
+  EXPECT_EQ(pixelAt(image, 14, 7), line);                                         // right line
   for (POINT corner : {POINT{3, 2}, POINT{14, 2}, POINT{3, 8}, POINT{14, 8}}) {
     EXPECT_FALSE(contains(changed, corner)) << corner.x << "," << corner.y;
   }

@@ -46,9 +46,9 @@ CImage codedPicture(std::int32_t width, std::int32_t height, std::int32_t bpp = 
       const bool inside = x + sx < pictureWidth && y + sy < pictureHeight;
       const COLORREF expected = inside ? code(x + sx, y + sy) : kBlack;
       if (pixelAt(image, x, y) != expected) {
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                             << describeColour(pixelAt(image, x, y)) << ", expected "
-                                             << describeColour(expected);
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is " << describeColour(pixelAt(image, x, y)) << ", expected "
+               << describeColour(expected);
       }
     }
   }
@@ -106,8 +106,7 @@ TEST(SetBGImage, WholeSkinArrangements) {
       EXPECT_TRUE(isRegion(*eq, 275, 100, a.equalizerX, 0, a.width, a.height));
     }
     EXPECT_TRUE(isRegion(store.skinPictures[2], a.lyricW, a.lyricH, a.lyricX, a.lyricY, a.width, a.height));
-    EXPECT_TRUE(isRegion(store.skinPictures[3], a.playlistW, a.playlistH, a.playlistX, a.playlistY, a.width,
-                         a.height));
+    EXPECT_TRUE(isRegion(store.skinPictures[3], a.playlistW, a.playlistH, a.playlistX, a.playlistY, a.width, a.height));
   }
 }
 

@@ -61,7 +61,6 @@ _tagXMLNode* buildLayout(_tagXMLNode& root, std::int32_t windowWidth, std::int32
   return group;
 }
 
-
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
@@ -71,14 +70,14 @@ constexpr COLORREF kOther = RGB(90, 90, 90);
 TEST(PixelClasses, ExactColoursRowByRowOnABottomUpBitmap) {
   CImage bitmap = makeImage(8, 5, kOther);
   // Key colours and near misses inside the entry (2, 1) 5 x 3.
-  setPixelAt(bitmap, 3, 1, kWhite);                // index 0 * 5 + 1
-  setPixelAt(bitmap, 2, 3, kBlack);                // index 2 * 5 + 0
-  setPixelAt(bitmap, 6, 2, kBlue);                 // index 1 * 5 + 4
-  setPixelAt(bitmap, 4, 2, kRed);                  // index 1 * 5 + 2
-  setPixelAt(bitmap, 5, 1, RGB(254, 255, 255));    // not white
-  setPixelAt(bitmap, 6, 3, RGB(255, 0, 1));        // not red
-  setPixelAt(bitmap, 2, 1, RGB(0, 0, 254));        // not blue
-  setPixelAt(bitmap, 1, 1, kWhite);                // outside the entry
+  setPixelAt(bitmap, 3, 1, kWhite);              // index 0 * 5 + 1
+  setPixelAt(bitmap, 2, 3, kBlack);              // index 2 * 5 + 0
+  setPixelAt(bitmap, 6, 2, kBlue);               // index 1 * 5 + 4
+  setPixelAt(bitmap, 4, 2, kRed);                // index 1 * 5 + 2
+  setPixelAt(bitmap, 5, 1, RGB(254, 255, 255));  // not white
+  setPixelAt(bitmap, 6, 3, RGB(255, 0, 1));      // not red
+  setPixelAt(bitmap, 2, 1, RGB(0, 0, 254));      // not blue
+  setPixelAt(bitmap, 1, 1, kWhite);              // outside the entry
   // The engine reads the same pixel that GetPixel names.
   ASSERT_EQ(bitmap.GetPixel(3, 1), kWhite);
   ASSERT_EQ(bitmap.GetPixel(2, 3), kBlack);
@@ -105,13 +104,11 @@ TEST(PixelClasses, NegativeValuesCountFromTheWindowSize) {
   CImage bitmap = makeImage(275, 20, kOther);
   for (std::int32_t x : {255, 264}) setPixelAt(bitmap, x, 2, kWhite);  // the entry's first and last column
   for (std::int32_t x : {254, 265}) setPixelAt(bitmap, x, 2, kBlack);  // just outside it
-  setPixelAt(bitmap, 260, 17, kRed);                                    // y -3 -> row 17
+  setPixelAt(bitmap, 260, 17, kRed);                                   // y -3 -> row 17
 
   _tagXMLNode root;
-  _tagXMLNode* group = buildLayout(root, 275, 20,
-                                   {{u"leftShift", -20, 2, 10, 1},
-                                    {u"widthShift", 255, 2, -265, 1},
-                                    {u"bottom", 260, -3, 1, -19}});
+  _tagXMLNode* group = buildLayout(
+      root, 275, 20, {{u"leftShift", -20, 2, 10, 1}, {u"widthShift", 255, 2, -265, 1}, {u"bottom", 260, -3, 1, -19}});
   Store store;
   store.currentImage = &bitmap;
   store.ReadImage(group);
@@ -192,12 +189,12 @@ TEST(ImageLookup, HostileEntriesAllocateNothingTheyDoNotNeed) {
   _tagXMLNode root;
   _tagXMLNode* group = buildLayout(root, 30, 20,
                                    {{u"huge", 0, 0, INT_MAX, INT_MAX},
-                                    {u"wrap32", 0, 0, 70000, 70000},      // 4.9e9: wraps a 32-bit product
-                                    {u"tooMany", 0, 0, 601, 1},           // more pixels than the bitmap
-                                    {u"budget", 0, 0, 600, 1},            // exactly the bitmap's count
-                                    {u"negative", 0, 0, INT_MIN, 5},      // still negative after + 30
-                                    {u"farAway", INT_MIN, INT_MAX, 2, 2}, // entirely outside
-                                    {u"farLeft", -1000, 0, 2, 1}});       // -970 after + 30
+                                    {u"wrap32", 0, 0, 70000, 70000},       // 4.9e9: wraps a 32-bit product
+                                    {u"tooMany", 0, 0, 601, 1},            // more pixels than the bitmap
+                                    {u"budget", 0, 0, 600, 1},             // exactly the bitmap's count
+                                    {u"negative", 0, 0, INT_MIN, 5},       // still negative after + 30
+                                    {u"farAway", INT_MIN, INT_MAX, 2, 2},  // entirely outside
+                                    {u"farLeft", -1000, 0, 2, 1}});        // -970 after + 30
   _tagXMLNode* fewAttributes = group->AddChildNode(u"Bitmap");
   fewAttributes->AddAttribute(u"name", u"short");
   fewAttributes->AddAttribute(u"x", u"1");
@@ -263,8 +260,8 @@ TEST(AddImage, GivenColourStepsAndContrast) {
   EXPECT_EQ(pixelAt(image, 1, 0), RGB(16, 0, 0)) << describeColour(pixelAt(image, 1, 0));
   EXPECT_EQ(pixelAt(image, 2, 0), AutoColorConvert(colour));  // lightness 64: brightened
   EXPECT_EQ(pixelAt(image, 0, 1), RGB(9, 9, 9));
-  EXPECT_EQ(pixelAt(image, 1, 1), RGB(9, 9, 9));              // class 3 is never acted on
-  EXPECT_EQ(pixelAt(image, 2, 1), RGB(196, 164, 132));        // index 5 is (2, 1), not (1, 2)
+  EXPECT_EQ(pixelAt(image, 1, 1), RGB(9, 9, 9));        // class 3 is never acted on
+  EXPECT_EQ(pixelAt(image, 2, 1), RGB(196, 164, 132));  // index 5 is (2, 1), not (1, 2)
 }
 
 TEST(AddImage, OwnColoursAndAContrastTakenBeforeTheLoop) {
@@ -272,8 +269,7 @@ TEST(AddImage, OwnColoursAndAContrastTakenBeforeTheLoop) {
   setPixelAt(image, 0, 0, RGB(130, 130, 130));  // class 2: darkened before the accent pixel is reached
   setPixelAt(image, 1, 0, RGB(10, 20, 250));
   setPixelAt(image, 2, 0, RGB(70, 100, 30));
-  const std::int32_t classes[] = {2, 1, 2, 0,
-                                  0, 0, 0, 4};
+  const std::int32_t classes[] = {2, 1, 2, 0, 0, 0, 0, 4};
   CImageControl().AddImage(&image, classes, nullptr);
   EXPECT_EQ(pixelAt(image, 0, 0), RGB(50, 50, 50));
   EXPECT_EQ(pixelAt(image, 1, 0), RGB(110, 120, 255));
@@ -376,10 +372,10 @@ class ImageSetFiles : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(root_ / "theme");
     fs::create_directories(root_ / "tpl" / "Template3");
-    const char* themeBitmaps[] = {"control.bmp",      "EQUALIZER.bmp",   "Lyric.BMP",        "playlist.bmp",
+    const char* themeBitmaps[] = {"control.bmp",       "EQUALIZER.bmp",   "Lyric.BMP",     "playlist.bmp",
                                   "Control_shade.bmp", "lyric_Shade.bmp", "mireloBAND.bmp"};
-    const char* themeSamples[] = {"ControlSample.bmp",      "equalizersample.bmp",   "LyricSample.bmp",
-                                  "PlaylistSample.bmp",     "control_shadesample.bmp", "Lyric_ShadeSample.bmp",
+    const char* themeSamples[] = {"ControlSample.bmp",   "equalizersample.bmp",     "LyricSample.bmp",
+                                  "PlaylistSample.bmp",  "control_shadesample.bmp", "Lyric_ShadeSample.bmp",
                                   "MireloBandSample.bmp"};
     for (int i = 0; i < kWindowImageCount; ++i) {
       save(root_ / "theme" / themeBitmaps[i], 10 + i, 5);

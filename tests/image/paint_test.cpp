@@ -30,9 +30,9 @@ namespace {
 /// Class values a damaged record may hold besides the real ones. Several
 /// have 1, 2 or 4 in their low byte or low half (257, 0x10002, -252...), which
 /// a painter that narrows classes by truncation would take for real ones.
-constexpr std::int32_t kClassValues[] = {0,    1,   2,   3,     4,       5,       -1,      -2,      -4,      -128,
-                                         -129, 127, 128, 255,   256,     257,     258,     260,     -252,    -255,
-                                         513,  0x10001, 0x10002, 0x10004, 0x7FFF0001, INT_MAX, INT_MIN, INT_MIN + 1};
+constexpr std::int32_t kClassValues[] = {
+    0,   1,   2,   3,   4,    5,    -1,  -2,      -4,      -128,    -129,       127,     128,     255,
+    256, 257, 258, 260, -252, -255, 513, 0x10001, 0x10002, 0x10004, 0x7FFF0001, INT_MAX, INT_MIN, INT_MIN + 1};
 
 /// Random classes, in runs (as sprites hold them) half of the time.
 std::vector<std::int32_t> randomClasses(std::mt19937& rng, std::size_t count) {
@@ -72,8 +72,8 @@ std::string firstDifference(const std::uint8_t* got, const std::uint8_t* expecte
   for (std::size_t k = 0; k < size; ++k) {
     if (got[k] != expected[k]) {
       return "pixel " + std::to_string(k / static_cast<std::size_t>(bytes)) + " byte " +
-             std::to_string(k % static_cast<std::size_t>(bytes)) + ": got " + std::to_string(got[k]) +
-             ", expected " + std::to_string(expected[k]);
+             std::to_string(k % static_cast<std::size_t>(bytes)) + ": got " + std::to_string(got[k]) + ", expected " +
+             std::to_string(expected[k]);
     }
   }
   return {};
@@ -167,17 +167,17 @@ TEST_P(ClassPainterBlockTest, ClippedBlocksMatchPerPixelPainter) {
   const std::ptrdiff_t bytes = bpp / 8;
   std::mt19937 rng(77);
   std::vector<BlockCase> cases = {
-      {0, 0, kW, kH, kW * kH},           // the whole picture
-      {-5, 2, 20, 3, 60},                // past the left edge
-      {25, 1, 20, 4, 80},                // past the right edge
-      {3, -2, 18, 5, 90},                // past the top edge
-      {4, 6, 33, 7, 231},                // past the bottom edge
-      {-3, -3, kW + 6, kH + 6, 645},     // past all four
-      {-40, 0, 20, 2, 40},               // wholly left of the picture
-      {kW, 0, 20, 2, 40},                // wholly right of it
-      {2, 1, 21, 5, 50},                 // array ends inside row 2
-      {-4, 1, 24, 5, 30},                // array ends inside row 1, block clipped
-      {5, 2, 17, 3, 1},                  // one class
+      {0, 0, kW, kH, kW * kH},        // the whole picture
+      {-5, 2, 20, 3, 60},             // past the left edge
+      {25, 1, 20, 4, 80},             // past the right edge
+      {3, -2, 18, 5, 90},             // past the top edge
+      {4, 6, 33, 7, 231},             // past the bottom edge
+      {-3, -3, kW + 6, kH + 6, 645},  // past all four
+      {-40, 0, 20, 2, 40},            // wholly left of the picture
+      {kW, 0, 20, 2, 40},             // wholly right of it
+      {2, 1, 21, 5, 50},              // array ends inside row 2
+      {-4, 1, 24, 5, 30},             // array ends inside row 1, block clipped
+      {5, 2, 17, 3, 1},               // one class
   };
   // Random blocks around and across the picture's edges.
   std::uniform_int_distribution<std::int32_t> place(-25, kW + 5), size(1, 45);
@@ -188,8 +188,8 @@ TEST_P(ClassPainterBlockTest, ClippedBlocksMatchPerPixelPainter) {
   }
 
   for (const BlockCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << bpp << "-bit, block (" << c.left << ", " << c.top << ") " << c.w << "x"
-                                      << c.h << ", " << c.classCount << " classes");
+    SCOPED_TRACE(::testing::Message() << bpp << "-bit, block (" << c.left << ", " << c.top << ") " << c.w << "x" << c.h
+                                      << ", " << c.classCount << " classes");
     CSkinpress layouts;
     CImageControl store;
     LayoutBuilder main(layouts.layoutRoots[0]);
@@ -212,8 +212,8 @@ TEST_P(ClassPainterBlockTest, ClippedBlocksMatchPerPixelPainter) {
     for (std::int32_t j = 0; j < c.h; ++j) {
       for (std::int32_t i = 0; i < c.w; ++i) {
         const std::int32_t x = c.left + i, y = c.top + j;
-        const std::size_t index = static_cast<std::size_t>(j) * static_cast<std::size_t>(c.w) +
-                                  static_cast<std::size_t>(i);
+        const std::size_t index =
+            static_cast<std::size_t>(j) * static_cast<std::size_t>(c.w) + static_cast<std::size_t>(i);
         if (x < 0 || x >= kW || y < 0 || y >= kH || index >= classes.size()) continue;
         referencePaint(expected.GetBits() + static_cast<std::ptrdiff_t>(y) * expected.GetPitch() + x * bytes,
                        &classes[index], 1, bytes, AddValue(base), DelValue(base), AutoColorConvert(base));

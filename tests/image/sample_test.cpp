@@ -18,8 +18,8 @@ using testing_support::makeImage;
 using testing_support::pixelAt;
 using testing_support::setPixelAt;
 
-constexpr COLORREF kShown = RGB(33, 44, 55);   // what the shown sample holds before a repaint
-constexpr COLORREF kPlain = RGB(90, 91, 92);   // a source colour that is no key
+constexpr COLORREF kShown = RGB(33, 44, 55);  // what the shown sample holds before a repaint
+constexpr COLORREF kPlain = RGB(90, 91, 92);  // a source colour that is no key
 
 // Twelve distinct colours for the twelve entries.
 WindowColor distinctColours() {
@@ -76,7 +76,8 @@ TEST(SampleColours, EveryKeyColourTakesItsEntryAndOthersKeepTheShownPixel) {
     x = 0;
     for (const Key& k : keys) {
       EXPECT_EQ(pixelAt(store.sampleImages[window], x, 1), k.expected)
-          << "key " << describeColour(k.source) << " gave " << describeColour(pixelAt(store.sampleImages[window], x, 1));
+          << "key " << describeColour(k.source) << " gave "
+          << describeColour(pixelAt(store.sampleImages[window], x, 1));
       ++x;
     }
     // Nothing else changed; windows 0 to 3 have no gradation.
@@ -176,7 +177,7 @@ TEST(SampleGradation, ClampedChannelsOneRowAndRectanglesOutsideTheSample) {
   EXPECT_EQ(pixelAt(store.sampleImages[5], 0, 0), RGB(100, 100, 100));
   EXPECT_EQ(pixelAt(store.sampleImages[5], 19, 9), RGB(100, 100, 100));
   store.sampleImages[5] = before;
-  store.SetSampleGradation(5, RECT{5, 8, 9, 2}, u"646464");    // inverted: nothing
+  store.SetSampleGradation(5, RECT{5, 8, 9, 2}, u"646464");      // inverted: nothing
   store.SetSampleGradation(5, RECT{30, 30, 40, 40}, u"646464");  // outside: nothing
   EXPECT_TRUE(testing_support::imagesEqual(before, store.sampleImages[5]));
   store.SetSampleGradation(7, RECT{0, 0, 5, 5}, u"646464");

@@ -16,9 +16,10 @@ namespace {
 
 TEST(SharedLibrary, ExportsTheEngineClassesAndFunctions) {
   CSkinpress layouts;
-  ParseLayoutText(u"<Skin ><b ><g ><e n=\"MIRSKIN_A\" x=\"-10\" y=\"0\" w=\"4\" h=\"2\" ></e></g></b>"
-                  u"<c n=\"Controls\" ><w n=\"Window\" k=\"Frame\" ><p l=\"0\" t=\"0\" w=\"20\" h=\"10\" ></p></w></c></Skin>",
-                  &layouts.layoutRoots[0]);
+  ParseLayoutText(
+      u"<Skin ><b ><g ><e n=\"MIRSKIN_A\" x=\"-10\" y=\"0\" w=\"4\" h=\"2\" ></e></g></b>"
+      u"<c n=\"Controls\" ><w n=\"Window\" k=\"Frame\" ><p l=\"0\" t=\"0\" w=\"20\" h=\"10\" ></p></w></c></Skin>",
+      &layouts.layoutRoots[0]);
   ConvertNegativeSize(&layouts.layoutRoots[0]);
   const _tagXMLNode* entry = layouts.layoutRoots[0].childAt(0)->childAt(0)->childAt(0);
   EXPECT_EQ(*entry->attributeValueAt(1), u"10");

@@ -98,7 +98,8 @@ Bytes packRows(std::int32_t width, std::int32_t height, std::uint16_t bpp, bool 
         const std::size_t bit = static_cast<std::size_t>(x) * bpp;
         r[bit / 8] |= static_cast<std::uint8_t>(v << (8 - bpp - bit % 8));
       } else {
-        for (std::size_t k = 0; k < bpp / 8u; ++k) r[static_cast<std::size_t>(x) * (bpp / 8) + k] = static_cast<std::uint8_t>(v >> (8 * k));
+        for (std::size_t k = 0; k < bpp / 8u; ++k)
+          r[static_cast<std::size_t>(x) * (bpp / 8) + k] = static_cast<std::uint8_t>(v >> (8 * k));
       }
     }
   }
@@ -328,22 +329,14 @@ TEST(BmpRle, EscapesRunsAndDeltas) {
        2,
        {2, 2, 0, 2, 0, 9, 1, 1},
        picture(3, {{0, 0, 0}, {kG, kG, 0}})},
-      {"RLE8 end of line on the last row completes it",
-       8,
-       1,
-       {1, 3, 0, 0},
-       picture(2, {{kB, 0}})},
+      {"RLE8 end of line on the last row completes it", 8, 1, {1, 3, 0, 0}, picture(2, {{kB, 0}})},
       {"RLE4 run alternates nibbles, absolute run of 5 nibbles padded to 4 bytes",
        4,
        2,
        {5, 0x12, 0, 0,                     // bottom: r g r g r
         0, 5, 0x32, 0x10, 0x30, 0, 0, 1},  // top: absolute b g r z b, end of bitmap
        picture(5, {{kB, kG, kR, kZ, kB}, {kR, kG, kR, kG, kR}})},
-      {"RLE4 top-down stream",
-       4,
-       -2,
-       {2, 0x33, 0, 0, 3, 0x21, 0, 1},
-       picture(3, {{kB, kB, 0}, {kG, kR, kG}})},
+      {"RLE4 top-down stream", 4, -2, {2, 0x33, 0, 0, 3, 0x21, 0, 1}, picture(3, {{kB, kB, 0}, {kG, kR, kG}})},
   };
   for (const Case& c : cases) {
     const Bytes file = buildBmp(rleFile(c.bpp, c.expected.GetWidth(), c.height, c.data));
@@ -413,7 +406,13 @@ TEST(BmpDecode, DamagedFilesGiveAnErrorAndAnEmptyImage) {
       {"scattered mask bits", buildBmp(scattered), ImageStatus::kUnsupported},
       {"embedded JPEG", withHeaderField(good, 30, 4), ImageStatus::kUnsupported},
       {"RLE8 on a 24-bit image", withHeaderField(good, 30, 1), ImageStatus::kUnsupported},
-      {"2 bits per pixel", [&] { Bytes b = good; b[28] = 2; return b; }(), ImageStatus::kUnsupported},
+      {"2 bits per pixel",
+       [&] {
+         Bytes b = good;
+         b[28] = 2;
+         return b;
+       }(),
+       ImageStatus::kUnsupported},
       {"short OS/2 header", withHeaderField(good, 14, 16), ImageStatus::kUnsupported},
       {"RLE absolute run cut", buildBmp(rleFile(8, 8, 1, {0, 6, 1, 2})), ImageStatus::kMalformed},
       {"RLE delta cut", buildBmp(rleFile(8, 8, 2, {0, 2, 1})), ImageStatus::kMalformed},

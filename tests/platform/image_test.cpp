@@ -41,8 +41,8 @@ TEST(ImageLayout, PitchIsNegativeAlignedRowBytes) {
     std::int32_t width, bpp, pitch;
   };
   const Case cases[] = {
-      {1, 24, -4},  {2, 24, -8},  {3, 24, -12}, {4, 24, -12},  // 3 bytes a pixel, padded to words
-      {5, 24, -16}, {1, 32, -4},  {3, 32, -12},
+      {1, 24, -4},  {2, 24, -8}, {3, 24, -12}, {4, 24, -12},  // 3 bytes a pixel, padded to words
+      {5, 24, -16}, {1, 32, -4}, {3, 32, -12},
   };
   for (const Case& c : cases) {
     CImage image;
@@ -226,7 +226,7 @@ TEST(ImageBitBlt, ConvertsBetweenDepths) {
   CImage back = makeImage(6, 5, kUntouched, 24);
   target32.BitBlt(back, 0, 0, 6, 5);
   EXPECT_TRUE(imagesEqual(expectedBlit(0, 0, 4, 3, 0, 0), back));
-  EXPECT_EQ(target32.GetBits()[3], 0);                          // copied pixel
+  EXPECT_EQ(target32.GetBits()[3], 0);                               // copied pixel
   EXPECT_EQ(target32.GetBits()[4 * target32.GetPitch() + 3], 0xAB);  // row 4 was not in the block
 }
 
@@ -319,8 +319,8 @@ TEST(ImageDraw, FlatSourceStaysFlat) {
       for (std::int32_t y = 0; y < 12; ++y) {
         for (std::int32_t x = 0; x < 24; ++x) {
           const COLORREF want = PtInRect(written, POINT{x, y}) ? kFlat : kUntouched;
-          ASSERT_EQ(pixelAt(target, x, y), want) << c.what << " mode " << static_cast<int>(mode) << " at " << x
-                                                 << "," << y;
+          ASSERT_EQ(pixelAt(target, x, y), want)
+              << c.what << " mode " << static_cast<int>(mode) << " at " << x << "," << y;
         }
       }
     }
@@ -462,10 +462,8 @@ TEST_F(ImageFiles, FailuresLeaveTheImageEmpty) {
     ImageStatus status;
   };
   const Case cases[] = {
-      {folder_ / "missing.bmp", ImageStatus::kCannotOpen},
-      {folder_, ImageStatus::kCannotOpen},  // a folder
-      {folder_ / "notes.bmp", ImageStatus::kUnknownFormat},
-      {folder_ / "pipe.bmp", ImageStatus::kCannotOpen},
+      {folder_ / "missing.bmp", ImageStatus::kCannotOpen},  {folder_, ImageStatus::kCannotOpen},  // a folder
+      {folder_ / "notes.bmp", ImageStatus::kUnknownFormat}, {folder_ / "pipe.bmp", ImageStatus::kCannotOpen},
       {folder_ / "link.bmp", ImageStatus::kCannotOpen},
   };
   for (const Case& c : cases) {
@@ -481,9 +479,9 @@ TEST_F(ImageFiles, FailuresLeaveTheImageEmpty) {
 
 TEST(ImageStatusText, EveryStatusHasItsOwnText) {
   std::set<std::string> texts;
-  for (const ImageStatus s : {ImageStatus::kOk, ImageStatus::kCannotOpen, ImageStatus::kCannotWrite,
-                              ImageStatus::kUnknownFormat, ImageStatus::kMalformed, ImageStatus::kUnsupported,
-                              ImageStatus::kTooLarge}) {
+  for (const ImageStatus s :
+       {ImageStatus::kOk, ImageStatus::kCannotOpen, ImageStatus::kCannotWrite, ImageStatus::kUnknownFormat,
+        ImageStatus::kMalformed, ImageStatus::kUnsupported, ImageStatus::kTooLarge}) {
     const std::string text = ImageStatusText(s);
     EXPECT_FALSE(text.empty());
     texts.insert(text);

@@ -31,11 +31,11 @@ using Bytes = std::vector<std::uint8_t>;
 struct JpegRecipe {
   std::int32_t width = 48;
   std::int32_t height = 32;
-  J_COLOR_SPACE input = JCS_RGB;          // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK samples
-  J_COLOR_SPACE stored = JCS_UNKNOWN;     // JCS_UNKNOWN: libjpeg's default for the input
+  J_COLOR_SPACE input = JCS_RGB;       // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK samples
+  J_COLOR_SPACE stored = JCS_UNKNOWN;  // JCS_UNKNOWN: libjpeg's default for the input
   bool progressive = false;
-  std::vector<jpeg_scan_info> scans;      // an own scan script, when not empty
-  Bytes app1;                             // an APP1 segment's payload, when not empty
+  std::vector<jpeg_scan_info> scans;                                 // an own scan script, when not empty
+  Bytes app1;                                                        // an APP1 segment's payload, when not empty
   std::function<void(std::int32_t, std::int32_t, JSAMPLE*)> sample;  // one pixel's components
 };
 
@@ -60,8 +60,7 @@ Bytes encodeJpeg(const JpegRecipe& r) {
     c.num_scans = static_cast<int>(r.scans.size());
   }
   jpeg_start_compress(&c, TRUE);
-  if (!r.app1.empty())
-    jpeg_write_marker(&c, JPEG_APP0 + 1, r.app1.data(), static_cast<unsigned int>(r.app1.size()));
+  if (!r.app1.empty()) jpeg_write_marker(&c, JPEG_APP0 + 1, r.app1.data(), static_cast<unsigned int>(r.app1.size()));
   std::vector<JSAMPLE> row(static_cast<std::size_t>(r.width * c.input_components));
   while (c.next_scanline < c.image_height) {
     for (std::int32_t x = 0; x < r.width; ++x)
@@ -78,8 +77,8 @@ Bytes encodeJpeg(const JpegRecipe& r) {
 
 // The test pictures are 16 x 16 blocks of flat colour, so that compression
 // (and chroma subsampling) keeps each block's centre close to its colour.
-const COLORREF kBlockColours[6] = {RGB(230, 20, 20),  RGB(20, 230, 20),  RGB(20, 20, 230),
-                                   RGB(240, 240, 240), RGB(20, 20, 20), RGB(200, 200, 40)};
+const COLORREF kBlockColours[6] = {RGB(230, 20, 20),   RGB(20, 230, 20), RGB(20, 20, 230),
+                                   RGB(240, 240, 240), RGB(20, 20, 20),  RGB(200, 200, 40)};
 COLORREF blockColour(std::int32_t x, std::int32_t y) { return kBlockColours[(x / 16 + 3 * (y / 16)) % 6]; }
 
 void rgbSample(std::int32_t x, std::int32_t y, JSAMPLE* s) {
@@ -206,10 +205,9 @@ TEST(JpegDecode, ExifOrientationTurnsThePictureUpright) {
     bool swapped;
   };
   const Case cases[] = {
-      {1, kTopLeft, kTopRight, false},     {2, kTopRight, kTopLeft, false},
-      {3, kBottomRight, kBottomLeft, false}, {4, kBottomLeft, kBottomRight, false},
-      {5, kTopLeft, kBottomLeft, true},    {6, kTopRight, kBottomRight, true},
-      {7, kBottomRight, kTopRight, true},  {8, kBottomLeft, kTopLeft, true},
+      {1, kTopLeft, kTopRight, false},       {2, kTopRight, kTopLeft, false},  {3, kBottomRight, kBottomLeft, false},
+      {4, kBottomLeft, kBottomRight, false}, {5, kTopLeft, kBottomLeft, true}, {6, kTopRight, kBottomRight, true},
+      {7, kBottomRight, kTopRight, true},    {8, kBottomLeft, kTopLeft, true},
   };
   for (const bool littleEndian : {true, false}) {
     for (const Case& c : cases) {
@@ -225,8 +223,10 @@ TEST(JpegDecode, ExifOrientationTurnsThePictureUpright) {
       ASSERT_EQ(decodeJpeg(encodeJpeg(recipe), image), ImageStatus::kOk) << c.orientation;
       EXPECT_EQ(image.GetWidth(), c.swapped ? 32 : 48) << c.orientation;
       EXPECT_EQ(image.GetHeight(), c.swapped ? 48 : 32) << c.orientation;
-      EXPECT_TRUE(near(kRed, cornerPixel(image, c.red))) << "orientation " << c.orientation << (littleEndian ? " II" : " MM");
-      EXPECT_TRUE(near(kGreen, cornerPixel(image, c.green))) << "orientation " << c.orientation << (littleEndian ? " II" : " MM");
+      EXPECT_TRUE(near(kRed, cornerPixel(image, c.red)))
+          << "orientation " << c.orientation << (littleEndian ? " II" : " MM");
+      EXPECT_TRUE(near(kGreen, cornerPixel(image, c.green)))
+          << "orientation " << c.orientation << (littleEndian ? " II" : " MM");
     }
   }
 }
@@ -343,7 +343,8 @@ TEST(JpegDecode, DamagedFilesGiveAnErrorAndAnEmptyImage) {
       {"cut mid-scan", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 3 / 4)),
        ImageStatus::kMalformed},
       {"progressive cut mid-scan",
-       Bytes(goodProgressive.begin(), goodProgressive.begin() + static_cast<std::ptrdiff_t>(goodProgressive.size() / 2)),
+       Bytes(goodProgressive.begin(),
+             goodProgressive.begin() + static_cast<std::ptrdiff_t>(goodProgressive.size() / 2)),
        ImageStatus::kMalformed},
       {"unsupported frame type", badMarker, ImageStatus::kMalformed},
       {"width 0", withFrameSize(good, 0, 32), ImageStatus::kMalformed},

@@ -12,8 +12,10 @@ TEST(Utf8, RoundTripsAndReplacesWhatIsNotUtf8) {
   const std::u16string text = u"skin \uc2a4\ud0a8 \U0001F600 \u00e9";
   EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(text)), text);
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t{0xD800})), "\xEF\xBF\xBD");  // lone surrogate
-  EXPECT_EQ(Utf8ToUtf16("a\xC0\xAF" "b"), u"a\uFFFD\uFFFDb");                      // overlong form
-  EXPECT_EQ(Utf8ToUtf16("\xE2\x82"), u"\uFFFD\uFFFD");                              // truncated
+  EXPECT_EQ(Utf8ToUtf16("a\xC0\xAF"
+                        "b"),
+            u"a\uFFFD\uFFFDb");                         // overlong form
+  EXPECT_EQ(Utf8ToUtf16("\xE2\x82"), u"\uFFFD\uFFFD");  // truncated
 }
 
 TEST(Cp949, EncodesKoreanAndAscii) {
@@ -50,11 +52,11 @@ TEST(Cp949, DecodesAndReplacesInvalidBytes) {
       {bytesOf({0xBD, 0xBA, 0xC5, 0xB2}), u"\uc2a4\ud0a8"},
       {bytesOf({0x81, 0x41, 0xC6, 0x52}), u"\uac02\ud7a3"},
       {"plain <a/>", u"plain <a/>"},
-      {bytesOf({'a', 0x80, 'b'}), u"a\uFFFDb"},         // never a lead byte
+      {bytesOf({'a', 0x80, 'b'}), u"a\uFFFDb"},  // never a lead byte
       {bytesOf({'a', 0xFF, 'b'}), u"a\uFFFDb"},
-      {bytesOf({0xB0, 0x20, 'x'}), u"\uFFFD x"},        // invalid trail byte survives as itself
-      {bytesOf({'a', 0xB0}), u"a\uFFFD"},               // truncated at the end
-      {bytesOf({0xA2, 0xE8, 'z'}), u"\uFFFDz"},         // well formed but unassigned
+      {bytesOf({0xB0, 0x20, 'x'}), u"\uFFFD x"},             // invalid trail byte survives as itself
+      {bytesOf({'a', 0xB0}), u"a\uFFFD"},                    // truncated at the end
+      {bytesOf({0xA2, 0xE8, 'z'}), u"\uFFFDz"},              // well formed but unassigned
       {bytesOf({0xC9, 0xA1, 0xB0, 0xA1}), u"\uFFFD\uac00"},  // user-defined area, then a valid one
   };
   for (const Case& c : cases) {

@@ -53,16 +53,16 @@ inline std::string describeColour(COLORREF c) {
 /// Compares two images pixel by pixel and names the first pixel that differs.
 inline ::testing::AssertionResult imagesEqual(const CImage& expected, const CImage& actual) {
   if (expected.GetWidth() != actual.GetWidth() || expected.GetHeight() != actual.GetHeight()) {
-    return ::testing::AssertionFailure() << "size " << actual.GetWidth() << "x" << actual.GetHeight()
-                                         << ", expected " << expected.GetWidth() << "x" << expected.GetHeight();
+    return ::testing::AssertionFailure() << "size " << actual.GetWidth() << "x" << actual.GetHeight() << ", expected "
+                                         << expected.GetWidth() << "x" << expected.GetHeight();
   }
   for (std::int32_t y = 0; y < expected.GetHeight(); ++y) {
     for (std::int32_t x = 0; x < expected.GetWidth(); ++x) {
       const COLORREF e = pixelAt(expected, x, y);
       const COLORREF a = pixelAt(actual, x, y);
       if (e != a) {
-        return ::testing::AssertionFailure() << "first difference at (" << x << ", " << y << "): "
-                                             << describeColour(a) << ", expected " << describeColour(e);
+        return ::testing::AssertionFailure() << "first difference at (" << x << ", " << y << "): " << describeColour(a)
+                                             << ", expected " << describeColour(e);
       }
     }
   }

@@ -71,13 +71,13 @@ TEST(ParseNode, ElementsAttributesAndText) {
 
 TEST(ParseNode, EscapesAndEntities) {
   const ParseCase cases[] = {
-      {u"<a v=\"x\\\"y\" >", "a[v=x\"y]", kEnd},     // an escaped quote does not end the value
+      {u"<a v=\"x\\\"y\" >", "a[v=x\"y]", kEnd},            // an escaped quote does not end the value
       {u"<a v='a\\b' w='a\\\\b' >", "a[v=ab,w=ab]", kEnd},  // single and doubled backslashes vanish
-      {u"<a>x\\<y</a>", "a'x<y'", kEnd},             // an escaped "<" is text
+      {u"<a>x\\<y</a>", "a'x<y'", kEnd},                    // an escaped "<" is text
       {u"<a v='&lt;b&gt; &amp; &#65;' >", "a[v=<b> & &#65;]", kEnd},
-      {u"<a v='&ampX' >", "a[v=&ampX]", kEnd},        // ";" is part of the reference
+      {u"<a v='&ampX' >", "a[v=&ampX]", kEnd},               // ";" is part of the reference
       {u"<a>&amp;lt;&quot;&apos;</a>", "a'&lt;\"''", kEnd},  // one pass, table order
-      {u"<a v='\\&amp;' >", "a[v=&]", kEnd},          // backslashes go before decoding
+      {u"<a v='\\&amp;' >", "a[v=&]", kEnd},                 // backslashes go before decoding
   };
   for (const ParseCase& c : cases) checkParse(c);
 }
@@ -109,13 +109,13 @@ TEST(ParseNode, TruncatedTextsReturnNoneAndReadNothingBeyond) {
   const ParseCase cases[] = {
       {u"", "", kNone},
       {u"abc", "", kNone},
-      {u"<abc", "", kNone},        // ended inside the name: not even the name is taken
+      {u"<abc", "", kNone},  // ended inside the name: not even the name is taken
       {u"<a x=1", "a[x=1]", kNone},
       {u"<a x='1", "a[x=1]", kNone},  // no closing quote: the value runs to the end
-      {u"<a v='\\", "a[v=]", kNone},   // a last backslash escapes nothing and is dropped
+      {u"<a v='\\", "a[v=]", kNone},  // a last backslash escapes nothing and is dropped
       {u"<a>x\\", "a'x'", kEnd},
       {u"<a><b x", "a(b)", kEnd, 4, 6, u"<b> attribute has error "},
-      {u"<a><b", "a", kNone},  // none from a child ends the parent too
+      {u"<a><b", "a", kNone},               // none from a child ends the parent too
       {u"<a>t<b/>more", "a't'(b)", kNone},  // text after the value is skipped looking for "<"
   };
   for (const ParseCase& c : cases) checkParse(c);

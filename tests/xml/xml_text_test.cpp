@@ -7,7 +7,6 @@
 #include <iterator>
 #include <string>
 
-
 #include "engine/xml/xml_value.h"
 #include "platform/text.h"
 #include "tests/support/temp_folder.h"
@@ -134,7 +133,8 @@ TEST_F(XmlFiles, FileNamesMatchWithoutRegardToCase) {
   ASSERT_EQ(WriteXmlFile(enginePath(folder_ / "skin" / "New.xml"), &a), 1);
   EXPECT_TRUE(fs::exists(folder_ / "Skin" / "New.xml"));
 
-  EXPECT_EQ(ReadTextFile(enginePath(folder_ / "skin" / "PLAYLIST.XML")), std::optional<std::u16string>(u"<a ></a>\r\n"));
+  EXPECT_EQ(ReadTextFile(enginePath(folder_ / "skin" / "PLAYLIST.XML")),
+            std::optional<std::u16string>(u"<a ></a>\r\n"));
 }
 
 TEST_F(XmlFiles, ReadTextFileReadsWholeFilesAndRefusesOthers) {
@@ -261,9 +261,10 @@ TEST_F(XmlFiles, SampleTemplateKeepsTabsInDoubleQuotesOnly) {
   ASSERT_TRUE(text.has_value());
   _tagXMLNode templ;
   ParseTemplateText(*text, &templ);
-  EXPECT_EQ(describe(templ),
-            "template[name=\xEA\xB8\xB0\xEB\xB3\xB8](Bitmaps(Group(bitmap[name=MIRSKIN_BG,x=-1,y=0,width=100,height=50])) "
-            "window[title=a\tb,caption=cd])");
+  EXPECT_EQ(
+      describe(templ),
+      "template[name=\xEA\xB8\xB0\xEB\xB3\xB8](Bitmaps(Group(bitmap[name=MIRSKIN_BG,x=-1,y=0,width=100,height=50])) "
+      "window[title=a\tb,caption=cd])");
   _tagXMLNode layout;
   ParseLayoutText(*text, &layout);
   EXPECT_EQ(describe(*layout.childAt(1)), "window[title=ab,caption=cd]");

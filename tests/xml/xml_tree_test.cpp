@@ -153,8 +153,12 @@ TEST(XmlBlockPool, FreedBlocksAreReusedWhateverTheOrderOfRelease) {
     std::vector<void*> released;
     for (std::size_t i = 0; i < count; ++i) {
       switch (order) {
-        case Order::Reverse: released.push_back(blocks[count - 1 - i]); break;
-        case Order::Forward: released.push_back(blocks[i]); break;
+        case Order::Reverse:
+          released.push_back(blocks[count - 1 - i]);
+          break;
+        case Order::Forward:
+          released.push_back(blocks[i]);
+          break;
         case Order::OddThenEven: {
           const std::size_t odd = count / 2;  // how many odd indexes there are
           released.push_back(blocks[i < odd ? 2 * i + 1 : 2 * (i - odd)]);

@@ -16,12 +16,12 @@ TEST(ParseDecimal, ReadsLeadingNumberLikeTheLayoutsDo) {
       {u"-30", -30},
       {u"+7", 7},
       {u"010", 10},
-      {u"  12", 12},       // leading spaces are skipped
-      {u"12px", 12},       // trailing text is ignored
-      {u"abc", 0},         // no number
+      {u"  12", 12},  // leading spaces are skipped
+      {u"12px", 12},  // trailing text is ignored
+      {u"abc", 0},    // no number
       {u"", 0},
       {u"-", 0},
-      {u"99999999999", std::numeric_limits<std::int32_t>::max()},   // saturates
+      {u"99999999999", std::numeric_limits<std::int32_t>::max()},  // saturates
       {u"-99999999999", std::numeric_limits<std::int32_t>::min()},
       {u"-2147483648", std::numeric_limits<std::int32_t>::min()},
   };

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Formats every tracked C++ file with the repository's .clang-format.
+# With --check, changes nothing and exits non-zero when a file is not formatted.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mapfile -t files < <(git ls-files '*.cpp' '*.h')
+if [ "${1:-}" = "--check" ]; then
+  clang-format --dry-run --Werror "${files[@]}"
+else
+  clang-format -i "${files[@]}"
+fi
