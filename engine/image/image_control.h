@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/export.h"
+#include "engine/image/image_map.h"
 #include "engine/layout/window_color.h"
 #include "engine/xml/xml_node.h"
 #include "platform/geometry.h"
@@ -42,9 +43,6 @@ struct SKINPRESS_API ImageRect {
   std::int32_t height = 0;
   friend constexpr bool operator==(const ImageRect&, const ImageRect&) = default;
 };
-
-/// Image name (exact, case-sensitive) to a non-owning image pointer.
-using ImageMap = std::map<std::u16string, CImage*>;
 
 /// Number of per-window images (window indexes 0 to 6; 6 is the band window).
 inline constexpr int kWindowImageCount = 7;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/export.h"
+#include "engine/image/image_map.h"
 #include "engine/layout/skin_data.h"
 #include "engine/layout/window_color.h"
 #include "engine/xml/xml_node.h"
@@ -17,10 +18,6 @@ inline constexpr int kLayoutCount = 13;
 /// Ordered map from a layout name to a root element; the map's user owns the
 /// elements.
 using LayoutMap = std::map<std::u16string, _tagXMLNode*>;
-
-class CImage;
-/// Image name (exact, case-sensitive) to a non-owning image pointer.
-using ImageMap = std::map<std::u16string, CImage*>;
 
 /// The thirteen layout documents of a player skin as element trees, plus the
 /// project tree that becomes "SkinMaker.xml" and the configuration tree read
