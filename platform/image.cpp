@@ -246,9 +246,18 @@ void CImage::SetPixel(std::int32_t x, std::int32_t y, COLORREF colour) {
 
 void CImage::BitBlt(CImage& dest, std::int32_t xDest, std::int32_t yDest, std::int32_t w, std::int32_t h,
                     std::int32_t xSrc, std::int32_t ySrc) const {
+  copyBlock(dest, xDest, yDest, w, h, xSrc, ySrc);
+}
+
+void CImage::copyBlock(CImage& dest, std::int64_t xDest, std::int64_t yDest, std::int64_t w, std::int64_t h,
+                       std::int64_t xSrc, std::int64_t ySrc) const {
   if (IsNull() || dest.IsNull() || w <= 0 || h <= 0) return;
-  // 64-bit so that no combination of 32-bit arguments can overflow.
-  std::int64_t dx = xDest, dy = yDest, sx = xSrc, sy = ySrc, cw = w, ch = h;
+  // Sums below stay far inside 64 bits for any arguments that come from
+  // 32-bit values or their sums; larger ones are cut to a safe range first.
+  constexpr std::int64_t kLimit = std::int64_t{1} << 40;
+  std::int64_t dx = std::clamp(xDest, -kLimit, kLimit), dy = std::clamp(yDest, -kLimit, kLimit);
+  std::int64_t sx = std::clamp(xSrc, -kLimit, kLimit), sy = std::clamp(ySrc, -kLimit, kLimit);
+  std::int64_t cw = std::min(w, kLimit), ch = std::min(h, kLimit);
   // Cut off what lies left of / above either image, moving the other corner along.
   if (dx < 0) {
     sx -= dx;

@@ -87,6 +87,10 @@ class CImage {
   /// falls outside either one copies nothing. Converts between 24 and 32 bits.
   void BitBlt(CImage& dest, std::int32_t xDest, std::int32_t yDest, std::int32_t w, std::int32_t h,
               std::int32_t xSrc = 0, std::int32_t ySrc = 0) const;
+  /// BitBlt with 64-bit arguments, for blocks computed from untrusted
+  /// numbers (sums of layout values): clipped the same way, never overflowing.
+  void copyBlock(CImage& dest, std::int64_t xDest, std::int64_t yDest, std::int64_t w, std::int64_t h,
+                 std::int64_t xSrc = 0, std::int64_t ySrc = 0) const;
 
   /// Draws the source rectangle of this image scaled into the target
   /// rectangle of `dest`, clipped to `dest`. Samples never leave the part of

@@ -44,39 +44,11 @@ const Arrangement& arrangementFor(std::int32_t width, std::int32_t height) {
 }
 
 // Copies the w x h block at (sx, sy) of `source` to (0, 0) of `target`,
-// clipped to both images, so that nothing outside either is read or written.
-// 24-bit rows are copied with memcpy; a 32-bit source is converted per row by
-// taking the blue, green and red bytes of each pixel.
+// clipped to both images, so that nothing outside either is read or written;
+// a 32-bit source is converted.
 void copyRegion(CImage& target, const CImage& source, std::int64_t sx, std::int64_t sy, std::int64_t w,
                 std::int64_t h) {
-  if (target.IsNull() || source.IsNull()) return;
-  // Shift the block so that it starts inside the source.
-  std::int64_t tx = 0, ty = 0;
-  if (sx < 0) {
-    tx -= sx;
-    w += sx;
-    sx = 0;
-  }
-  if (sy < 0) {
-    ty -= sy;
-    h += sy;
-    sy = 0;
-  }
-  w = std::min({w, source.GetWidth() - sx, target.GetWidth() - tx});
-  h = std::min({h, source.GetHeight() - sy, target.GetHeight() - ty});
-  if (w <= 0 || h <= 0) return;
-  const std::ptrdiff_t tb = target.GetBPP() / 8, sb = source.GetBPP() / 8;
-  std::uint8_t* t =
-      target.GetBits() + static_cast<std::ptrdiff_t>(ty) * target.GetPitch() + static_cast<std::ptrdiff_t>(tx) * tb;
-  const std::uint8_t* s =
-      source.GetBits() + static_cast<std::ptrdiff_t>(sy) * source.GetPitch() + static_cast<std::ptrdiff_t>(sx) * sb;
-  for (std::int64_t row = 0; row < h; ++row, t += target.GetPitch(), s += source.GetPitch()) {
-    if (tb == sb) {
-      std::memcpy(t, s, static_cast<std::size_t>(w * tb));
-    } else {
-      for (std::int64_t i = 0; i < w; ++i) std::memcpy(t + i * tb, s + i * sb, 3);
-    }
-  }
+  source.copyBlock(target, 0, 0, w, h, sx, sy);
 }
 
 // A black 24-bit picture; empty when a side is not positive.

@@ -72,30 +72,6 @@ void loadImage(CImage& image, const std::u16string& path) {
   image.Load(NativePath(path));
 }
 
-// Copies the block of `source` that lands at (x, y) of `target`, clipped to
-// the target. Same depths copy row by row with memcpy; mixed depths convert.
-void blockCopy(CImage& target, std::int64_t x, std::int64_t y, const CImage& source) {
-  if (target.IsNull() || source.IsNull()) return;
-  const std::int64_t x0 = std::max<std::int64_t>(x, 0);
-  const std::int64_t y0 = std::max<std::int64_t>(y, 0);
-  const std::int64_t x1 = std::min<std::int64_t>(x + source.GetWidth(), target.GetWidth());
-  const std::int64_t y1 = std::min<std::int64_t>(y + source.GetHeight(), target.GetHeight());
-  if (x0 >= x1 || y0 >= y1) return;
-  const std::ptrdiff_t tb = target.GetBPP() / 8, sb = source.GetBPP() / 8;
-  const std::ptrdiff_t columns = static_cast<std::ptrdiff_t>(x1 - x0);
-  std::uint8_t* t =
-      target.GetBits() + static_cast<std::ptrdiff_t>(y0) * target.GetPitch() + static_cast<std::ptrdiff_t>(x0) * tb;
-  const std::uint8_t* s = source.GetBits() + static_cast<std::ptrdiff_t>(y0 - y) * source.GetPitch() +
-                          static_cast<std::ptrdiff_t>(x0 - x) * sb;
-  for (std::int64_t row = y0; row < y1; ++row, t += target.GetPitch(), s += source.GetPitch()) {
-    if (tb == sb) {
-      std::memcpy(t, s, static_cast<std::size_t>(columns * tb));
-    } else {
-      for (std::ptrdiff_t i = 0; i < columns; ++i) std::memcpy(t + i * tb, s + i * sb, 3);
-    }
-  }
-}
-
 }  // namespace
 
 CImageControl::CImageControl() = default;
@@ -223,13 +199,8 @@ EachImageContents* CImageControl::GetImageNode(std::u16string_view name, std::in
 
 void CImageControl::ImageCat(std::int32_t x, std::int32_t y, CImage* target, const CImage* source) {
   if (target == nullptr || source == nullptr) return;
-  if (target == source) {
-    // Copying an image into itself would overlap; copy from a snapshot.
-    const CImage snapshot(*source);
-    blockCopy(*target, x, y, snapshot);
-    return;
-  }
-  blockCopy(*target, x, y, *source);
+  // The platform copy clips to the target and handles a copy within one image.
+  source->BitBlt(*target, x, y, source->GetWidth(), source->GetHeight());
 }
 
 void CImageControl::AddImage(CImage* image, std::span<const std::int32_t> classes, const COLORREF* colour) {

@@ -277,68 +277,7 @@ void paintFixed(CImage& image, i64 left, i64 top, i64 w, i64 h, const std::vecto
 /// Copies the pixels of the block (left, top, w, h) from `source` to the same
 /// place of `target`, clipped to both.
 void copySamePlace(const CImage& source, CImage& target, i64 left, i64 top, i64 w, i64 h) {
-  if (source.IsNull() || target.IsNull() || &source == &target) return;
-  const i64 x0 = std::max<i64>(left, 0);
-  const i64 y0 = std::max<i64>(top, 0);
-  const i64 x1 = std::min<i64>({left + w, source.GetWidth(), target.GetWidth()});
-  const i64 y1 = std::min<i64>({top + h, source.GetHeight(), target.GetHeight()});
-  if (x0 >= x1 || y0 >= y1) return;
-  const std::ptrdiff_t sb = source.GetBPP() / 8;
-  const std::ptrdiff_t tb = target.GetBPP() / 8;
-  // The image getters are out-of-line calls: read them once, not per row.
-  const std::uint8_t* const sourceBits = source.GetBits();
-  std::uint8_t* const targetBits = target.GetBits();
-  const std::ptrdiff_t sourcePitch = source.GetPitch();
-  const std::ptrdiff_t targetPitch = target.GetPitch();
-  for (i64 y = y0; y < y1; ++y) {
-    const std::uint8_t* s = sourceBits + static_cast<std::ptrdiff_t>(y) * sourcePitch + x0 * sb;
-    std::uint8_t* t = targetBits + static_cast<std::ptrdiff_t>(y) * targetPitch + x0 * tb;
-    if (sb == tb) {
-      std::memcpy(t, s, static_cast<std::size_t>((x1 - x0) * sb));
-    } else {
-      for (i64 x = x0; x < x1; ++x, s += sb, t += tb) {
-        t[0] = s[0];
-        t[1] = s[1];
-        t[2] = s[2];
-      }
-    }
-  }
-}
-
-/// The platform block copy with its arguments clipped here first, so that
-/// sizes from a damaged layout reach it only as small, valid numbers.
-void blockCopy(const CImage& source, i64 xSrc, i64 ySrc, CImage& target, i64 xDest, i64 yDest, i64 w, i64 h) {
-  if (source.IsNull() || target.IsNull()) return;
-  // Clip the source block to the source, shifting the destination alike.
-  if (xSrc < 0) {
-    w += xSrc;
-    xDest -= xSrc;
-    xSrc = 0;
-  }
-  if (ySrc < 0) {
-    h += ySrc;
-    yDest -= ySrc;
-    ySrc = 0;
-  }
-  w = std::min<i64>(w, source.GetWidth() - xSrc);
-  h = std::min<i64>(h, source.GetHeight() - ySrc);
-  // Then the destination block to the target.
-  if (xDest < 0) {
-    w += xDest;
-    xSrc -= xDest;
-    xDest = 0;
-  }
-  if (yDest < 0) {
-    h += yDest;
-    ySrc -= yDest;
-    yDest = 0;
-  }
-  w = std::min<i64>(w, target.GetWidth() - xDest);
-  h = std::min<i64>(h, target.GetHeight() - yDest);
-  if (w <= 0 || h <= 0) return;
-  source.BitBlt(target, static_cast<std::int32_t>(xDest), static_cast<std::int32_t>(yDest),
-                static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), static_cast<std::int32_t>(xSrc),
-                static_cast<std::int32_t>(ySrc));
+  source.copyBlock(target, left, top, w, h, left, top);
 }
 
 }  // namespace
@@ -636,18 +575,13 @@ RECT CImageControl::MoveButton(_tagXMLNode* control, RECT rect, std::int32_t win
   CImage& P = previewPictures[static_cast<std::size_t>(window)];
   const CImage& clean = cleanPictures[static_cast<std::size_t>(window)];
   const i64 x0 = old.left, y0 = old.top, x1 = old.right, y1 = old.bottom;
-  if (useTemplate == 1) {
-    const CImage& source = window < static_cast<std::int32_t>(skinPictures.size())
-                               ? skinPictures[static_cast<std::size_t>(window)]
-                               : clean;
-    copySamePlace(source, P, x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2);
-  } else {
-    copySamePlace(clean, P, x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2);
-    // The block copy of the old rectangle puts the same bytes again where the
-    // pictures have one depth (both copy whole pixels from the same place of
-    // the same picture): it only runs where it may convert the depth.
-    if (clean.GetBPP() != P.GetBPP()) blockCopy(clean, x0, y0, P, x0, y0, x1 - x0, y1 - y0);
-  }
+  // Without the template the old rectangle is also block-copied from the
+  // clean picture; that copy lies inside the ring's block and writes the same
+  // bytes through the same platform copy, so the one copy does both.
+  const CImage& source = useTemplate == 1 && window < static_cast<std::int32_t>(skinPictures.size())
+                             ? skinPictures[static_cast<std::size_t>(window)]
+                             : clean;
+  copySamePlace(source, P, x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2);
 
   // 5. The new size and the control's classes. The spectrum control names its
   // bitmap in child 15.
@@ -683,7 +617,7 @@ RECT CImageControl::MoveButton(_tagXMLNode* control, RECT rect, std::int32_t win
       paintFixed(P, left, top, newW, newH, record->classes, AddValue(base), DelValue(base), AutoChangeValue(base));
     }
   } else {
-    blockCopy(*image, 0, 0, P, left, top, newW, newH);
+    image->copyBlock(P, left, top, newW, newH);
   }
 
   // 7. Outline kinds.
@@ -696,7 +630,7 @@ RECT CImageControl::MoveButton(_tagXMLNode* control, RECT rect, std::int32_t win
   i64 writtenW = newW;
   i64 writtenH = newH;
   if (image && kind != u"Slider"sv) {
-    blockCopy(*image, 0, 0, P, left, top, image->GetWidth(), image->GetHeight());
+    image->copyBlock(P, left, top, image->GetWidth(), image->GetHeight());
     writtenW = image->GetWidth();
     writtenH = image->GetHeight();
   }

@@ -217,6 +217,16 @@ TEST(ImageBitBlt, ClipsAgainstBothImages) {
   }
 }
 
+TEST(ImageBitBlt, WideArgumentsClipByTheirTrueSums) {
+  // Blocks computed from layout numbers may pass the 32-bit range; the block
+  // still ends where its true sum says.
+  const CImage source = markedImage(4, 3);
+  CImage target = makeImage(6, 5, kUntouched);
+  // Starts 3e9 columns to the left and reaches two columns into both images.
+  source.copyBlock(target, -3'000'000'000LL, 1, 3'000'000'002LL, 2, -3'000'000'000LL, 0);
+  EXPECT_TRUE(imagesEqual(expectedBlit(0, 1, 2, 2, 0, 0), target));
+}
+
 TEST(ImageBitBlt, ConvertsBetweenDepths) {
   const CImage source24 = markedImage(4, 3, 24);
   CImage target32 = makeImage(6, 5, kUntouched, 32);
