@@ -81,46 +81,26 @@ bool orientImage(const CImage& source, int orientation, CImage& out) {
   const bool swap = orientation >= 5;
   if (!out.Create(static_cast<std::int32_t>(swap ? h : w), static_cast<std::int32_t>(swap ? w : h), source.GetBPP()))
     return false;
-  // Source pixel (x, y) goes to (ax*x + bx*y + cx, ay*x + by*y + cy).
-  std::int64_t ax = 0, bx = 0, cx = 0, ay = 0, by = 0, cy = 0;
-  switch (orientation) {
-    case 2:
-      ax = -1;
-      cx = w - 1;
-      by = 1;
-      break;
-    case 3:
-      ax = -1;
-      cx = w - 1;
-      by = -1;
-      cy = h - 1;
-      break;
-    case 4:
-      ax = 1;
-      by = -1;
-      cy = h - 1;
-      break;
-    case 5:
-      bx = 1;
-      ay = 1;
-      break;
-    case 6:
-      bx = -1;
-      cx = h - 1;
-      ay = 1;
-      break;
-    case 7:
-      bx = -1;
-      cx = h - 1;
-      ay = -1;
-      cy = w - 1;
-      break;
-    default:
-      bx = 1;
-      ay = -1;
-      cy = w - 1;
-      break;  // 8
-  }
+  // Source pixel (x, y) goes to (ax*x + bx*y + cx, ay*x + by*y + cy); an axis
+  // that runs backwards starts at the output's last column or row.
+  struct Mapping {
+    std::int64_t ax, bx, ay, by;
+  };
+  static constexpr Mapping kMappings[9] = {
+      {},
+      {},
+      {-1, 0, 0, 1},   // 2: mirrored left to right
+      {-1, 0, 0, -1},  // 3: turned half way
+      {1, 0, 0, -1},   // 4: mirrored top to bottom
+      {0, 1, 1, 0},    // 5: transposed
+      {0, -1, 1, 0},   // 6: turned a quarter clockwise
+      {0, -1, -1, 0},  // 7: transversed
+      {0, 1, -1, 0},   // 8: turned a quarter anticlockwise
+  };
+  const Mapping& m = kMappings[orientation];
+  const std::int64_t ax = m.ax, bx = m.bx, ay = m.ay, by = m.by;
+  const std::int64_t cx = (ax < 0 || bx < 0) ? out.GetWidth() - 1 : 0;
+  const std::int64_t cy = (ay < 0 || by < 0) ? out.GetHeight() - 1 : 0;
   const std::int64_t bytes = source.GetBPP() / 8;
   const std::int64_t outPitch = out.GetPitch();
   const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(ax * bytes + ay * outPitch);
