@@ -92,7 +92,7 @@ std::int32_t CTemplateMake::LoadControlXml(const CImage* image) {
     // A missing or unreadable one leaves every pixel class 0.
     if (templatePathName.size() >= 3) {
       const std::u16string bitmapPath = templatePathName.substr(0, templatePathName.size() - 3) + u"bmp";
-      if (loaded.Load(ResolvePath(NativePath(bitmapPath))) == ImageStatus::kOk) classImage = &loaded;
+      if (loaded.Load(NativePath(bitmapPath)) == ImageStatus::kOk) classImage = &loaded;
     }
     // Without a window entry holding width and height, relative values are
     // measured against 0 and stay negative, which leaves such rectangles empty.
