@@ -165,11 +165,14 @@ std::optional<std::u16string> ReadTextFile(std::u16string_view path) {
 
   std::string bytes;
   const auto expected = std::filesystem::file_size(native, ec);
+  if (!ec && expected > kMaxTextFileBytes) return std::nullopt;
   if (!ec) bytes.reserve(static_cast<std::size_t>(expected));
   char chunk[64 * 1024];
   for (;;) {
     const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
     if (n == 0) break;
+    // A file that grows while it is read is held to the same limit.
+    if (bytes.size() + n > kMaxTextFileBytes) return std::nullopt;
     bytes.append(chunk, n);
   }
   return Cp949ToUtf16(bytes);

@@ -27,6 +27,10 @@ SKINPRESS_API std::u16string MakeXmlString(const _tagXMLNode* element);
 /// file is created then), when writing fails, or for a null element.
 SKINPRESS_API std::int32_t WriteXmlFile(std::u16string_view path, const _tagXMLNode* element);
 
+/// Largest text file ReadTextFile reads (256 MiB). The player's layouts are a
+/// few kilobytes; a larger file is refused instead of exhausting memory.
+inline constexpr std::uintmax_t kMaxTextFileBytes = std::uintmax_t{256} << 20;
+
 /// The whole file at `path` (names matched without regard to case) converted
 /// from CP949; no byte-order mark is recognised. Nullopt when it cannot be
 /// opened or is not a regular file.

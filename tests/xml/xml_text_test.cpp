@@ -155,6 +155,12 @@ TEST_F(XmlFiles, ReadTextFileReadsWholeFilesAndRefusesOthers) {
   const std::optional<std::u16string> read = ReadTextFile(enginePath(folder_ / "big.xml"));
   ASSERT_TRUE(read.has_value());
   EXPECT_TRUE(*read == text);
+
+  // A file past the limit is refused before anything is read (sparse, so the
+  // test costs no disk).
+  writeBytes(folder_ / "huge.xml", "<a>");
+  fs::resize_file(folder_ / "huge.xml", kMaxTextFileBytes + 1);
+  EXPECT_EQ(ReadTextFile(enginePath(folder_ / "huge.xml")), std::nullopt);
 }
 
 TEST_F(XmlFiles, ByteOrderMarkIsNotRecognisedButSkippedByTheParser) {
