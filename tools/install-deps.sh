@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libarchive-dev zlib1g-dev
+  zip unzip
   libgtest-dev libgmock-dev
   libbenchmark-dev libpugixml-dev
   clang libclang-rt-14-dev

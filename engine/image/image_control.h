@@ -11,6 +11,7 @@
 
 #include "engine/export.h"
 #include "engine/image/image_map.h"
+#include "engine/image/spectrum.h"
 #include "engine/layout/window_color.h"
 #include "engine/xml/xml_node.h"
 #include "platform/geometry.h"
@@ -174,6 +175,59 @@ class SKINPRESS_API CImageControl {
   /// one-row rectangle gets the top colour.
   void SetSampleGradation(std::int32_t windowIndex, const RECT& rect, std::u16string_view colour);
 
+  // Window recolouring. The target's bitmap is (re)created from window bitmap
+  // windowIndex painted in the scheme's colours; the control lists are changed
+  // in place. A window the store did not load yields an empty target.
+  /// Paints the target from windowImages[windowIndex] by key colour, pastes
+  /// the band mini picture (window 6, MiniPicture 1; the mini's bitmap is
+  /// then released) and paints the "Gradation" controls of controlList (may
+  /// be null). Returns target.
+  CImage* SetWindowBgColor(CImage* target, const WindowColor& colours, std::uint32_t windowIndex,
+                           _tagXMLNode* controlList, CImage* mini);
+  void SetEquealizerImage(CImage* target, _tagXMLNode* controlList, const WindowColor& colours);
+  void SetLyricWindowImage(CImage* target, _tagXMLNode* controlList, const WindowColor& colours);
+  void SetPlaylistImage(CImage* target, _tagXMLNode* controlList, const WindowColor& colours);
+  void SetControl_ShadeImage(CImage* target, _tagXMLNode* controlList, const WindowColor& colours);
+  void SetLyric_ShadeImage(CImage* target, _tagXMLNode* controlList, const WindowColor& colours);
+  /// bandList, bandVerticalList: control lists of the band's child layout and
+  /// of its vertical form.
+  void SetBandImage(CImage* target, _tagXMLNode* bandList, _tagXMLNode* bandVerticalList, const WindowColor& colours,
+                    CImage* mini);
+  /// The spectrum's bar colours are computed from Bg2 and Bg3; `spectrum` is
+  /// accepted and not read.
+  void SetControlImage(CImage* target, _tagXMLNode* controlList, const WindowColor& colours, const Spectrum* spectrum);
+
+  // Sheet writers. The layout roots are changed in place so that their bitmap
+  // groups describe the sheet; `path` carries no meaning.
+  /// Builds the main window's sheet: the skin picture and, packed in rows
+  /// below it, the recoloured cut-out of every state of every control.
+  void WriteTransparentControlImage(const std::u16string& path, CImage* sheet, _tagXMLNode* root,
+                                    const ImageMap* imageMap, const Spectrum* spectrum);
+  /// (clean picture width, top of the last row of the control sheet). Reads only.
+  POINT CalcControlBmpHeight(_tagXMLNode* root, const ImageMap* imageMap);
+  /// A copy of previewPictures[0] with every control of controlList recoloured.
+  void GetTransparentControlImage(CImage* target, _tagXMLNode* controlList);
+  /// (Re)creates target as a 24-bit rect.width x rect.height copy of the
+  /// source's rectangle at (rect.left, rect.top). Returns target.
+  CImage* GetButtonImage(CImage* target, ImageRect rect, const CImage* source);
+  /// Gives every groupColors entry named like the element's attribute 0 (any
+  /// case) the preview pixel of window windowIndex at the element's child 0
+  /// position. Never adds entries.
+  void ChangeGroupColor(_tagXMLNode* groupElement, std::int32_t windowIndex);
+  /// The equalizer's sheet, built like the control sheet from skinPictures[1].
+  void WriteTransparentEqualizerImage(const std::u16string& path, CImage* sheet, _tagXMLNode* root,
+                                      const ImageMap* imageMap);
+  /// (equalizer clean picture width, top of the last row). Also writes the
+  /// background entry sizes and the thumbs' places into the bitmap group.
+  POINT CalcEqualizerBmpHeight(_tagXMLNode* root, const ImageMap* imageMap);
+  /// The lyric or playlist window image: the picture at (1, 1) and below it
+  /// the state images derived from the strip and the user's colour; also
+  /// colours the display control's properties and the "TotalTime" field.
+  void WriteTransparentLyricImage(CImage* target, const CImage* picture, const CImage* strip, _tagXMLNode* root,
+                                  COLORREF colour);
+  /// The lyric writer reduced to button and toggle state images.
+  void WriteTransparentPlaylistImage(CImage* target, const CImage* picture, const CImage* strip, _tagXMLNode* root);
+
   // The store. Public: the wizard reads several pictures directly.
   std::int32_t useEqualizerImage = 0;
   std::int32_t useTemplate = 1;
@@ -191,6 +245,9 @@ class SKINPRESS_API CImageControl {
   std::vector<std::vector<std::unique_ptr<EachImageContents>>> imageContents;
 
  protected:
+  /// The colour of the first groupColors entry named groupName (any case); 0
+  /// when none.
+  COLORREF GetGroupColor(std::u16string_view groupName) const;
   /// Appends the list of one window, classifying pixels of currentImage.
   void ReadImage(_tagXMLNode* bitmapGroup);
   /// Deletes every record and empties imageContents.

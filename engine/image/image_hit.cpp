@@ -11,6 +11,7 @@
 
 #include "engine/image/class_painter.h"
 #include "engine/image/colour.h"
+#include "engine/image/layout_access.h"
 #include "engine/layout/skinpress.h"
 #include "engine/xml/xml_value.h"
 
@@ -25,27 +26,8 @@
 
 namespace {
 
-using i64 = std::int64_t;
+using namespace layout_access;
 using namespace std::string_view_literals;
-
-constexpr std::int32_t saturate(i64 v) {
-  return static_cast<std::int32_t>(
-      std::clamp<i64>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-/// Attribute `index` of an element read as a decimal; 0 when it is missing,
-/// as a text without digits reads.
-std::int32_t intAttribute(const _tagXMLNode* node, std::size_t index) {
-  const std::u16string* v = node ? node->attributeValueAt(index) : nullptr;
-  return v ? parseDecimal(*v) : 0;
-}
-
-std::u16string_view textAttribute(const _tagXMLNode* node, std::size_t index) {
-  const std::u16string* v = node ? node->attributeValueAt(index) : nullptr;
-  return v ? std::u16string_view(*v) : std::u16string_view();
-}
-
-const _tagXMLNode* positionEntry(const _tagXMLNode* entry) { return entry ? entry->childAt(0) : nullptr; }
 
 /// The position rectangle of a control or extra-list entry; none when the
 /// entry has no position entry. Missing attributes of the position entry read 0.
@@ -62,15 +44,6 @@ std::u16string_view kindOf(const _tagXMLNode* control) { return textAttribute(co
 
 bool isContainerExact(std::u16string_view kind) { return kind == u"Frame"sv || kind == u"Border"sv; }
 
-/// equalsIgnoreCase with the lengths compared first, inline: texts of another
-/// length never match, so most kind and name tests cost no call.
-/// The name is a literal, so its length is known when compiling (a view made
-/// from a pointer would count its units on every call).
-template <std::size_t N>
-bool sameNameIgnoringCase(std::u16string_view text, const char16_t (&name)[N]) {
-  return text.size() == N - 1 && equalsIgnoreCase(text, std::u16string_view(name, N - 1));
-}
-
 bool isContainerAnyCase(std::u16string_view kind) {
   return sameNameIgnoringCase(kind, u"Frame") || sameNameIgnoringCase(kind, u"Border");
 }
@@ -82,19 +55,6 @@ struct KindClass {
   bool containerAnyCase = false;  // "Frame" or "Border", any case
   bool containerExact = false;    // "Frame" or "Border" exactly
 };
-
-/// ASCII lower case of one unit; other units stay, as equalsIgnoreCase has it.
-constexpr char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-/// Whether `text` equals the lower-case ASCII `lower` without regard to case.
-template <std::size_t N>
-bool equalsLowerAscii(std::u16string_view text, const char16_t (&lower)[N]) {
-  if (text.size() != N - 1) return false;
-  for (std::size_t k = 0; k + 1 < N; ++k) {
-    if (lowerAscii(text[k]) != lower[k]) return false;
-  }
-  return true;
-}
 
 KindClass classifyKind(std::u16string_view kind) {
   KindClass k;
@@ -163,34 +123,6 @@ const std::u16string* bitmapName(const _tagXMLNode* control) {
   return child ? child->attributeValueAt(0) : nullptr;
 }
 
-/// The control's last attribute when it is named "Color" (any case).
-_tagXMLAttribute* colourAttribute(_tagXMLNode* control) {
-  if (control->attributes.empty()) return nullptr;
-  _tagXMLAttribute* last = control->attributes.back().get();
-  return sameNameIgnoringCase(last->name, u"Color") ? last : nullptr;
-}
-
-/// Writes a number into attribute `index` when the element has it; a damaged
-/// entry with fewer attributes is left short rather than grown, since the
-/// attribute count decides whether a control is hidden.
-void setIntAttribute(_tagXMLNode* node, std::size_t index, i64 value) {
-  _tagXMLAttribute* a = node ? node->attributeAt(index) : nullptr;
-  if (!a) return;
-  // The "%d" text of formatDecimal, written into the value's own buffer: no
-  // temporary string per number.
-  const std::int32_t v = saturate(value);
-  char16_t text[12];
-  char16_t* const end = text + 12;
-  char16_t* p = end;
-  std::uint32_t magnitude = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-  do {
-    *--p = static_cast<char16_t>(u'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (v < 0) *--p = u'-';
-  a->value.assign(p, static_cast<std::size_t>(end - p));
-}
-
 /// The window's records, or null when the list does not exist.
 const std::vector<std::unique_ptr<EachImageContents>>* recordList(
     const std::vector<std::vector<std::unique_ptr<EachImageContents>>>& lists, std::int32_t list) {
@@ -244,12 +176,6 @@ void forClassRows(CImage& image, i64 left, i64 top, i64 w, i64 h, const std::vec
     paintRow(b.bits + static_cast<std::ptrdiff_t>(j) * b.pitch + static_cast<std::ptrdiff_t>(b.i0) * b.bytes,
              classes.data() + j * w + b.i0, end - b.i0, b.bytes);
   }
-}
-
-inline void putColour(std::uint8_t* p, COLORREF c) {
-  p[0] = GetBValue(c);
-  p[1] = GetGValue(c);
-  p[2] = GetRValue(c);
 }
 
 /// Paints light, shadow and accent by class into the block, the whole rows in

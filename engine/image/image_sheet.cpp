@@ -1,0 +1,1 @@
+#include "engine/image/image_control.h"
