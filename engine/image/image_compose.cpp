@@ -2,14 +2,11 @@
 #include "engine/image/image_control.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <iterator>
-#include <type_traits>
 
 #include "engine/image/colour.h"
+#include "engine/image/key_colours.h"
 #include "platform/image.h"
 
 namespace {
@@ -55,31 +52,6 @@ void copyRegion(CImage& target, const CImage& source, std::int64_t sx, std::int6
 void createBlack(CImage& image, std::int32_t width, std::int32_t height) {
   image.Destroy();
   if (width > 0 && height > 0) image.Create(width, height, 24);
-}
-
-// Fills `count` pixels of `bytesPerPixel` bytes with one colour (red, green,
-// blue in `rgb`): the first pixel is written, then the filled part is copied
-// onto the rest in doubling blocks, so a row costs a few memcpy calls.
-// 32-bit pixels are written one by one so that their fourth byte stays.
-void fillRow(std::uint8_t* p, std::size_t count, std::size_t bytesPerPixel, const std::uint8_t rgb[3]) {
-  if (count == 0) return;
-  if (bytesPerPixel != 3) {
-    for (std::size_t i = 0; i < count; ++i, p += bytesPerPixel) {
-      p[0] = rgb[2];
-      p[1] = rgb[1];
-      p[2] = rgb[0];
-    }
-    return;
-  }
-  p[0] = rgb[2];
-  p[1] = rgb[1];
-  p[2] = rgb[0];
-  const std::size_t total = count * bytesPerPixel;
-  for (std::size_t filled = bytesPerPixel; filled < total;) {
-    const std::size_t n = std::min(filled, total - filled);
-    std::memcpy(p + filled, p, n);
-    filled += n;
-  }
 }
 
 // Key colours of the sample bitmaps, packed as 0x00BBGGRR, and the colour text
@@ -168,48 +140,20 @@ void CImageControl::SetSampleBgColor(const WindowColor& colours, std::int32_t wi
   const CImage& source = sampleSources[static_cast<std::size_t>(windowIndex)];
   CImage& shown = sampleImages[static_cast<std::size_t>(windowIndex)];
   if (!source.IsNull() && !shown.IsNull()) {
-    // Per channel value, the set of keys having it (bit k for key k): a pixel
-    // is key k exactly when bit k survives the three masks, so a pixel costs
-    // three lookups and no search.
-    std::uint16_t red[256] = {}, green[256] = {}, blue[256] = {};
-    std::uint8_t replacement[std::size(kSampleKeys)][3];  // blue, green, red bytes
-    for (std::size_t k = 0; k < std::size(kSampleKeys); ++k) {
-      const COLORREF key = kSampleKeys[k].key;
-      red[GetRValue(key)] |= static_cast<std::uint16_t>(1u << k);
-      green[GetGValue(key)] |= static_cast<std::uint16_t>(1u << k);
-      blue[GetBValue(key)] |= static_cast<std::uint16_t>(1u << k);
-      const COLORREF c = HexToColor(colours.*kSampleKeys[k].entry);
-      replacement[k][0] = GetBValue(c);
-      replacement[k][1] = GetGValue(c);
-      replacement[k][2] = GetRValue(c);
-    }
-
+    key_colours::KeyColourTable table;
+    for (const SampleKey& k : kSampleKeys) table.add(k.key, HexToColor(colours.*k.entry));
     // The two are loaded from one file; should they differ, only the pixels
     // both have are visited.
     const std::int32_t width = std::min(source.GetWidth(), shown.GetWidth());
     const std::int32_t height = std::min(source.GetHeight(), shown.GetHeight());
-    auto recolour = [&](auto sourceBytes, auto shownBytes) {
-      const std::uint8_t* s = source.GetBits();
-      std::uint8_t* t = shown.GetBits();
-      for (std::int32_t y = 0; y < height; ++y, s += source.GetPitch(), t += shown.GetPitch()) {
-        const std::uint8_t* sp = s;
-        std::uint8_t* tp = t;
-        for (std::int32_t x = 0; x < width; ++x, sp += sourceBytes, tp += shownBytes) {
-          const unsigned keys = blue[sp[0]] & green[sp[1]] & red[sp[2]];
-          if (keys == 0) continue;  // not a key colour: the shown pixel keeps what it has
-          const std::uint8_t* c = replacement[std::countr_zero(keys)];
-          tp[0] = c[0];
-          tp[1] = c[1];
-          tp[2] = c[2];
-        }
+    key_colours::forEachPixelPair(source, shown, width, height, [&](const std::uint8_t* sp, std::uint8_t* tp) {
+      // Not a key colour: the shown pixel keeps what it has.
+      if (const std::uint8_t* c = table.find(sp)) {
+        tp[0] = c[0];
+        tp[1] = c[1];
+        tp[2] = c[2];
       }
-    };
-    // Constant strides for the usual 24-bit pair let the compiler unroll.
-    if (source.GetBPP() == 24 && shown.GetBPP() == 24) {
-      recolour(std::integral_constant<std::ptrdiff_t, 3>{}, std::integral_constant<std::ptrdiff_t, 3>{});
-    } else {
-      recolour(std::ptrdiff_t{source.GetBPP() / 8}, std::ptrdiff_t{shown.GetBPP() / 8});
-    }
+    });
   }
   if (windowIndex >= 4) SetSampleGradation(windowIndex, kSampleGradations[windowIndex - 4], colours.Etc1);
 }
@@ -219,29 +163,6 @@ void CImageControl::SetSampleGradation(std::int32_t windowIndex, const RECT& rec
   CImage& shown = sampleImages[static_cast<std::size_t>(windowIndex)];
   if (shown.IsNull()) return;
 
-  const COLORREF base = HexToColor(colour);
-  const std::int64_t top[3] = {std::min(GetRValue(base) + 50, 255), std::min(GetGValue(base) + 50, 255),
-                               std::min(GetBValue(base) + 50, 255)};
-  const std::int64_t bottom[3] = {std::max(GetRValue(base) - 50, 0), std::max(GetGValue(base) - 50, 0),
-                                  std::max(GetBValue(base) - 50, 0)};
   // 64 bits: a hostile rectangle may span the whole 32-bit range.
-  const std::int64_t n = static_cast<std::int64_t>(rect.bottom) - rect.top - 1;
-  const std::int64_t r0 = std::max<std::int64_t>(rect.top, 0);
-  const std::int64_t r1 = std::min<std::int64_t>(rect.bottom, shown.GetHeight());
-  const std::int64_t c0 = std::max<std::int64_t>(rect.left, 0);
-  const std::int64_t c1 = std::min<std::int64_t>(rect.right, shown.GetWidth());
-  if (r0 >= r1 || c0 >= c1) return;
-
-  const std::ptrdiff_t bpp = shown.GetBPP() / 8;
-  for (std::int64_t r = r0; r < r1; ++r) {
-    const std::int64_t i = r - rect.top;
-    std::uint8_t value[3];
-    for (int ch = 0; ch < 3; ++ch) {
-      // A one-row rectangle (n = 0) has no step to divide by: it gets the top colour.
-      value[ch] = static_cast<std::uint8_t>(n > 0 ? top[ch] - (i * (top[ch] - bottom[ch])) / n : top[ch]);
-    }
-    std::uint8_t* p =
-        shown.GetBits() + static_cast<std::ptrdiff_t>(r) * shown.GetPitch() + static_cast<std::ptrdiff_t>(c0) * bpp;
-    fillRow(p, static_cast<std::size_t>(c1 - c0), static_cast<std::size_t>(bpp), value);
-  }
+  key_colours::paintGradation(shown, rect.left, rect.top, rect.right, rect.bottom, HexToColor(colour));
 }
