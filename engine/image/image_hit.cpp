@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/image/class_painter.h"
+#include "engine/image/class_block.h"
 #include "engine/image/colour.h"
 #include "engine/image/layout_access.h"
 #include "engine/layout/skinpress.h"
@@ -27,6 +27,7 @@
 namespace {
 
 using namespace layout_access;
+using namespace class_block;
 using namespace std::string_view_literals;
 
 /// The position rectangle of a control or extra-list entry; none when the
@@ -48,38 +49,6 @@ bool isContainerAnyCase(std::u16string_view kind) {
   return sameNameIgnoringCase(kind, u"Frame") || sameNameIgnoringCase(kind, u"Border");
 }
 
-/// What a kind text is, found in one pass over it; the operations differ in
-/// whether containers are compared with regard to case, so both are told.
-struct KindClass {
-  bool outline = false;           // "Static", "Slider" or "Custom", any case
-  bool containerAnyCase = false;  // "Frame" or "Border", any case
-  bool containerExact = false;    // "Frame" or "Border" exactly
-};
-
-KindClass classifyKind(std::u16string_view kind) {
-  KindClass k;
-  // Every named kind has five or six units: any other length is a plain kind.
-  if (kind.size() == 5) {
-    k.containerAnyCase = equalsLowerAscii(kind, u"frame");
-  } else if (kind.size() == 6) {
-    switch (lowerAscii(kind[0])) {
-      case u's':
-        k.outline = equalsLowerAscii(kind, u"static") || equalsLowerAscii(kind, u"slider");
-        break;
-      case u'c':
-        k.outline = equalsLowerAscii(kind, u"custom");
-        break;
-      case u'b':
-        k.containerAnyCase = equalsLowerAscii(kind, u"border");
-        break;
-      default:
-        break;
-    }
-  }
-  k.containerExact = k.containerAnyCase && isContainerExact(kind);
-  return k;
-}
-
 /// Exactly five attributes on the position entry, the fifth "false" in any case.
 bool isHiddenPosition(const _tagXMLNode* pos) {
   const std::u16string* fifth = pos && pos->attributeCount() == 5 ? pos->attributeValueAt(4) : nullptr;
@@ -87,118 +56,6 @@ bool isHiddenPosition(const _tagXMLNode* pos) {
 }
 
 bool isHidden(const _tagXMLNode* control) { return isHiddenPosition(positionEntry(control)); }
-
-/// A control's position entry read once: its rectangle and whether it is
-/// hidden. `valid` is false when the control has no position entry.
-struct Placement {
-  bool valid = false;
-  bool hidden = false;
-  RECT rect{};
-};
-
-Placement placementOf(const _tagXMLNode* control) {
-  Placement p;
-  const _tagXMLNode* pos = positionEntry(control);
-  if (!pos) return p;
-  const std::size_t n = pos->attributeCount();
-  // Missing attributes read 0.
-  i64 v[4] = {0, 0, 0, 0};
-  for (std::size_t k = 0; k < 4 && k < n; ++k) {
-    if (const std::u16string* text = pos->attributeValueAt(k)) v[k] = parseDecimal(*text);
-  }
-  p.valid = true;
-  const std::u16string* fifth = n == 5 ? pos->attributeValueAt(4) : nullptr;
-  p.hidden = fifth && sameNameIgnoringCase(*fifth, u"false");
-  p.rect = RECT{static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1]), saturate(v[0] + v[2]),
-                saturate(v[1] + v[3])};
-  return p;
-}
-
-bool isSpectrum(const _tagXMLNode* control) { return sameNameIgnoringCase(textAttribute(control, 0), u"Spectrum"); }
-
-/// Attribute 0 of child 1: the bitmap a drawn control takes its classes from.
-/// Null when the control has no such child or attribute.
-const std::u16string* bitmapName(const _tagXMLNode* control) {
-  const _tagXMLNode* child = control ? control->childAt(1) : nullptr;
-  return child ? child->attributeValueAt(0) : nullptr;
-}
-
-/// The window's records, or null when the list does not exist.
-const std::vector<std::unique_ptr<EachImageContents>>* recordList(
-    const std::vector<std::vector<std::unique_ptr<EachImageContents>>>& lists, std::int32_t list) {
-  if (list < 0 || static_cast<std::size_t>(list) >= lists.size()) return nullptr;
-  return &lists[static_cast<std::size_t>(list)];
-}
-
-/// The w x h block at (left, top) of the image, class (i, j) being
-/// classes[j * w + i], clipped once to the image and to the class array: rows
-/// [j0, jFull) are whole columns [i0, i1); row jFull, when it is below j1,
-/// ends early at column `partialEnd` with the array. Empty when j0 >= j1.
-struct ClassBlock {
-  i64 i0 = 0, i1 = 0, j0 = 0, j1 = 0, jFull = 0, partialEnd = 0;
-  std::uint8_t* bits = nullptr;
-  std::ptrdiff_t pitch = 0, bytes = 0;
-};
-
-ClassBlock clipClassBlock(CImage& image, i64 left, i64 top, i64 w, i64 h, const std::vector<std::int32_t>& classes) {
-  ClassBlock b;
-  if (image.IsNull() || w <= 0 || h <= 0 || classes.empty()) return b;
-  const i64 size = static_cast<i64>(classes.size());
-  b.i0 = std::max<i64>(0, -left);
-  b.i1 = std::min<i64>(w, image.GetWidth() - left);
-  b.j0 = std::max<i64>(0, -top);
-  // Rows from ceil(size / w) on start beyond the array; stopping there also
-  // keeps j * w far from overflowing.
-  b.j1 = std::min({h, image.GetHeight() - top, (size + w - 1) / w});
-  if (b.i0 >= b.i1 || b.j0 >= b.j1) {
-    b.j1 = b.j0;
-    return b;
-  }
-  // Row j is whole while j * w + i1 <= size; the next row is cut by the
-  // array's end, and the one after it would start beyond i1 - w <= i0.
-  b.jFull = std::clamp<i64>(size >= b.i1 ? (size - b.i1) / w + 1 : 0, b.j0, b.j1);
-  b.partialEnd = b.jFull < b.j1 ? std::min(b.i1, size - b.jFull * w) : b.i0;
-  b.pitch = image.GetPitch();
-  b.bytes = image.GetBPP() / 8;
-  b.bits = image.GetBits() + static_cast<std::ptrdiff_t>(top) * b.pitch + static_cast<std::ptrdiff_t>(left) * b.bytes;
-  return b;
-}
-
-/// Calls paintRow(first pixel, first class, count, bytes per pixel) for each
-/// row of the clipped block.
-template <typename PaintRow>
-void forClassRows(CImage& image, i64 left, i64 top, i64 w, i64 h, const std::vector<std::int32_t>& classes,
-                  PaintRow paintRow) {
-  const ClassBlock b = clipClassBlock(image, left, top, w, h, classes);
-  for (i64 j = b.j0; j < b.j1; ++j) {
-    const i64 end = j < b.jFull ? b.i1 : (j == b.jFull ? b.partialEnd : b.i0);
-    if (end <= b.i0) break;
-    paintRow(b.bits + static_cast<std::ptrdiff_t>(j) * b.pitch + static_cast<std::ptrdiff_t>(b.i0) * b.bytes,
-             classes.data() + j * w + b.i0, end - b.i0, b.bytes);
-  }
-}
-
-/// Paints light, shadow and accent by class into the block, the whole rows in
-/// one painter call. Classes 0 and 3 (and anything else a damaged record
-/// holds) leave the pixel.
-void paintFixed(CImage& image, i64 left, i64 top, i64 w, i64 h, const std::vector<std::int32_t>& classes,
-                COLORREF light, COLORREF shadow, COLORREF accent) {
-  const ClassBlock b = clipClassBlock(image, left, top, w, h, classes);
-  if (b.j0 >= b.j1) return;
-  const ClassPainter painter(light, shadow, accent);
-  std::uint8_t* const first = b.bits + static_cast<std::ptrdiff_t>(b.i0) * b.bytes;
-  const std::int32_t* const cls = classes.data() + b.i0;
-  const auto count = static_cast<std::size_t>(b.i1 - b.i0);
-  if (b.jFull > b.j0) {
-    painter.paintBlock(first + static_cast<std::ptrdiff_t>(b.j0) * b.pitch, b.pitch,
-                       static_cast<std::size_t>(b.jFull - b.j0), cls + b.j0 * w, static_cast<std::size_t>(w), count,
-                       b.bytes);
-  }
-  if (b.jFull < b.j1 && b.partialEnd > b.i0) {
-    painter.paintRow(first + static_cast<std::ptrdiff_t>(b.jFull) * b.pitch, cls + b.jFull * w,
-                     static_cast<std::size_t>(b.partialEnd - b.i0), b.bytes);
-  }
-}
 
 /// Copies the pixels of the block (left, top, w, h) from `source` to the same
 /// place of `target`, clipped to both.
@@ -322,93 +179,12 @@ std::int32_t CImageControl::ExistGroupInRect(CSkinpress* layouts, const _tagXMLN
 
 // --- drawing --------------------------------------------------------------
 
-namespace {
-
-/// DrawOutline with the rectangle first pulled into the band one pixel
-/// around the image. The visible pixels stay the same: an outline line that
-/// lies outside the image stays outside, a line that crosses it keeps its
-/// visible part. This keeps an enormous rectangle from a damaged layout from
-/// costing an outline walk of billions of skipped pixels.
-void outlineClipped(const CImageControl& self, i64 left, i64 top, i64 right, i64 bottom, CImage& image,
-                    COLORREF colour) {
-  if (image.IsNull()) return;
-  const i64 w = image.GetWidth();
-  const i64 h = image.GetHeight();
-  const RECT r{static_cast<std::int32_t>(std::clamp<i64>(left, -1, w + 1)),
-               static_cast<std::int32_t>(std::clamp<i64>(top, -1, h + 1)),
-               static_cast<std::int32_t>(std::clamp<i64>(right, -1, w + 1)),
-               static_cast<std::int32_t>(std::clamp<i64>(bottom, -1, h + 1))};
-  self.DrawOutline(r, &image, colour);
-}
-
-/// The bitmap names of one record list, flattened once for many lookups: the
-/// first record (in list order) whose name equals a given one, as FindImage
-/// finds it, but each candidate is first tested by one 64-bit key (length and
-/// first three units) instead of through its element and attribute.
-class RecordIndex {
- public:
-  explicit RecordIndex(const std::vector<std::unique_ptr<EachImageContents>>* records) {
-    if (!records) return;
-    entries_.reserve(records->size());
-    for (const auto& record : *records) {
-      const std::u16string* name = record && record->node ? record->node->attributeValueAt(0) : nullptr;
-      if (name) entries_.push_back(Entry{keyOf(*name), *name, record.get()});
-    }
-  }
-
-  const EachImageContents* find(std::u16string_view name) const {
-    const std::uint64_t key = keyOf(name);
-    for (const Entry& e : entries_) {
-      if (e.key == key && e.name == name) return e.record;
-    }
-    return nullptr;
-  }
-
- private:
-  struct Entry {
-    std::uint64_t key;
-    std::u16string_view name;
-    const EachImageContents* record;
-  };
-  static std::uint64_t keyOf(std::u16string_view name) {
-    std::uint64_t key = static_cast<std::uint16_t>(std::min<std::size_t>(name.size(), 0xFFFF));
-    for (std::size_t k = 0; k < 3 && k < name.size(); ++k) key |= std::uint64_t{name[k]} << (16 * (k + 1));
-    return key;
-  }
-  std::vector<Entry> entries_;
-};
-
-}  // namespace
-
 void CImageControl::DisplayTransparentControlButtons(_tagXMLNode* controlList) {
   if (!controlList) return;
-  CImage& preview = previewPictures[0];
-  // Nothing below changes the records or their names, so list 0 is indexed
-  // once for the whole pass.
+  // Nothing in the pass changes the records or their names, so list 0 is
+  // indexed once for the whole pass.
   const RecordIndex records(recordList(imageContents, 0));
-  for (const auto& entry : controlList->children) {
-    const _tagXMLNode* c = entry.get();
-    // A control without a position entry has no place to be drawn at.
-    const Placement place = placementOf(c);
-    if (!place.valid) continue;
-    const RECT& r = place.rect;
-    const COLORREF base = isSpectrum(c) ? 0 : cleanPictures[0].GetPixel(r.left, r.top);
-    const KindClass kind = classifyKind(kindOf(c));
-    if (kind.outline) {
-      if (!place.hidden) outlineClipped(*this, r.left, r.top, r.right, r.bottom, preview, base);
-      continue;
-    }
-    if (kind.containerAnyCase || place.hidden) continue;
-    const std::u16string* name = bitmapName(c);
-    const EachImageContents* record = name ? records.find(*name) : nullptr;
-    if (!record) continue;
-    const COLORREF light = AddValue(base);
-    const COLORREF shadow = DelValue(base);
-    const COLORREF accent = AutoChangeValue(base);
-    const i64 w = i64{r.right} - r.left;
-    const i64 h = i64{r.bottom} - r.top;
-    paintFixed(preview, r.left, r.top, w, h, record->classes, light, shadow, accent);
-  }
+  drawControlPass(*this, previewPictures[0], *controlList, cleanPictures[0], records, BaseColour::kCleanPixel);
 }
 
 void CImageControl::DisplayTransparentEqualizerButtons(_tagXMLNode* controlList) {
