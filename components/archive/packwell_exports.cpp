@@ -1,0 +1,88 @@
+// The three C exports: each checks its block, then hands the paths on.
+#include "components/archive/packwell.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "components/archive/archive_support.h"
+#include "components/archive/pack_folder.h"
+#include "components/archive/unpack_archive.h"
+
+namespace {
+
+// The size word is read alone first: only a caller whose block has the right
+// size gets any further field read.
+template <typename Block>
+bool sizeMatches(const Block* block) {
+  return block != nullptr && block->size == sizeof(Block);
+}
+
+// A path must be terminated within the limit; nothing past it is read.
+bool copyPath(const char* path, std::string& out) {
+  if (path == nullptr) return false;
+  const void* end = std::memchr(path, '\0', PACKWELL_MAX_PATH);
+  if (end == nullptr || end == path) return false;
+  out.assign(path, static_cast<const char*>(end));
+  return true;
+}
+
+// The extra string the original shape passes is always empty; anything else
+// asks for something this component does not do.
+bool extraIsEmpty(const char* extra) { return extra == nullptr || extra[0] == '\0'; }
+
+bool maskSelectsAll(const char* mask) {
+  if (mask == nullptr || std::memchr(mask, '\0', 4) == nullptr) return false;
+  return std::strcmp(mask, "*.*") == 0 || std::strcmp(mask, "*") == 0;
+}
+
+template <typename Work>
+std::int32_t guarded(Work work) {
+  try {
+    packwell::Utf8ThreadLocale utf8;
+    return work();
+  } catch (const std::bad_alloc&) {
+    return PACKWELL_ERR_INTERNAL;
+  } catch (...) {
+    return PACKWELL_ERR_INTERNAL;
+  }
+}
+
+}  // namespace
+
+static_assert(sizeof(PackwellInitBlock) == 52, "the initialisation block keeps its 52 bytes");
+
+extern "C" PACKWELL_API int32_t ArkoDllInitEx2(const PackwellInitBlock* block) {
+  if (!sizeMatches(block)) return PACKWELL_ERR_BLOCK;
+  for (const std::uint32_t word : block->reserved) {
+    if (word != 0) return PACKWELL_ERR_BLOCK;
+  }
+  return PACKWELL_OK;
+}
+
+extern "C" PACKWELL_API int32_t AddEx(const PackwellAddBlock* block) {
+  if (!sizeMatches(block)) return PACKWELL_ERR_BLOCK;
+  if (!extraIsEmpty(block->extra) || block->reserved1 != 0 || block->reserved2 != 0) return PACKWELL_ERR_BLOCK;
+  return guarded([block]() -> std::int32_t {
+    std::string archivePath;
+    std::string sourceFolder;
+    if (!copyPath(block->archivePath, archivePath) || !copyPath(block->sourceFolder, sourceFolder)) {
+      return PACKWELL_ERR_PATH;
+    }
+    return packwell::packFolder(archivePath, sourceFolder);
+  });
+}
+
+extern "C" PACKWELL_API int32_t ExtractEx(const PackwellExtractBlock* block) {
+  if (!sizeMatches(block)) return PACKWELL_ERR_BLOCK;
+  if (!extraIsEmpty(block->extra) || block->reserved != 0) return PACKWELL_ERR_BLOCK;
+  return guarded([block]() -> std::int32_t {
+    std::string archivePath;
+    std::string targetFolder;
+    if (!copyPath(block->archivePath, archivePath) || !copyPath(block->targetFolder, targetFolder)) {
+      return PACKWELL_ERR_PATH;
+    }
+    if (!maskSelectsAll(block->mask)) return PACKWELL_ERR_MASK;
+    return packwell::unpackArchive(archivePath, targetFolder);
+  });
+}

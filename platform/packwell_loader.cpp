@@ -1,0 +1,99 @@
+#include "platform/packwell_loader.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <system_error>
+
+namespace {
+
+std::string lastLoaderError() {
+  const char* text = dlerror();
+  return text != nullptr ? std::string(text) : std::string("unknown loader error");
+}
+
+void appendMessage(std::string& message, const std::string& line) {
+  if (!message.empty()) message += '\n';
+  message += line;
+}
+
+}  // namespace
+
+PackwellLibrary::~PackwellLibrary() { unload(); }
+
+void PackwellLibrary::unload() {
+  init_ = nullptr;
+  add_ = nullptr;
+  extract_ = nullptr;
+  loadedPath_.clear();
+  if (handle_ != nullptr) dlclose(handle_);
+  handle_ = nullptr;
+}
+
+PackwellLoadResult PackwellLibrary::load(const std::filesystem::path& programFolder, const std::string& fileName) {
+  unload();
+  PackwellLoadResult result;
+
+  std::error_code ec;
+  const std::filesystem::path besideProgram = programFolder / fileName;
+  if (!programFolder.empty() && std::filesystem::exists(besideProgram, ec)) {
+    handle_ = dlopen(besideProgram.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) appendMessage(result.message, lastLoaderError());
+  }
+  // A bare name makes the loader search its own path list.
+  if (handle_ == nullptr) {
+    handle_ = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) {
+      appendMessage(result.message, lastLoaderError());
+      result.status = PackwellLoadStatus::kLibraryMissing;
+      return result;
+    }
+  }
+
+  const link_map* map = nullptr;
+  if (dlinfo(handle_, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr) {
+    loadedPath_ = map->l_name;
+  }
+
+  auto lookUp = [this, &result](const char* name) -> void* {
+    void* symbol = dlsym(handle_, name);
+    if (symbol == nullptr) result.missingExports.emplace_back(name);
+    return symbol;
+  };
+  init_ = reinterpret_cast<PackwellInitFunction>(lookUp("ArkoDllInitEx2"));
+  add_ = reinterpret_cast<PackwellAddFunction>(lookUp("AddEx"));
+  extract_ = reinterpret_cast<PackwellExtractFunction>(lookUp("ExtractEx"));
+  result.status = result.missingExports.empty() ? PackwellLoadStatus::kLoaded : PackwellLoadStatus::kExportMissing;
+  result.message.clear();
+  return result;
+}
+
+std::int32_t PackwellLibrary::init() const {
+  if (init_ == nullptr) return PACKWELL_ERR_UNAVAILABLE;
+  PackwellInitBlock block{};
+  block.size = sizeof block;
+  return init_(&block);
+}
+
+std::int32_t PackwellLibrary::add(const std::filesystem::path& archive,
+                                  const std::filesystem::path& sourceFolder) const {
+  if (add_ == nullptr) return PACKWELL_ERR_UNAVAILABLE;
+  PackwellAddBlock block{};
+  block.size = sizeof block;
+  block.archivePath = archive.c_str();
+  block.sourceFolder = sourceFolder.c_str();
+  block.extra = "";
+  return add_(&block);
+}
+
+std::int32_t PackwellLibrary::extract(const std::filesystem::path& archive,
+                                      const std::filesystem::path& targetFolder) const {
+  if (extract_ == nullptr) return PACKWELL_ERR_UNAVAILABLE;
+  PackwellExtractBlock block{};
+  block.size = sizeof block;
+  block.archivePath = archive.c_str();
+  block.targetFolder = targetFolder.c_str();
+  block.mask = "*.*";
+  block.extra = "";
+  return extract_(&block);
+}

@@ -1,0 +1,608 @@
+// The archive component through its exports, loaded from its build folder:
+// packing and unpacking trees, refusing bad blocks, damaged and hostile
+// archives, and never writing outside the target.
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/packwell_loader.h"
+#include "tests/archive/zip_builder.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using archive_testing::buildZip;
+using archive_testing::ZipMember;
+using testing_support::TempFolder;
+
+// Everything under a folder: files by content, folders and links marked, so
+// that one comparison shows any change anywhere in the tree.
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot snapshot(const fs::path& root) {
+  Snapshot out;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = fs::relative(it->path(), root).string();
+    if (it->is_symlink()) {
+      out[name] = "<link " + fs::read_symlink(it->path()).string() + ">";
+    } else if (it->is_directory()) {
+      out[name] = "<folder>";
+    } else {
+      std::ifstream in(it->path(), std::ios::binary);
+      out[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
+  return out;
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string randomBytes(std::size_t count, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string out(count, '\0');
+  for (char& c : out) c = static_cast<char>(generator() & 0xff);
+  return out;
+}
+
+// Names left beside an archive or inside a target by an unfinished write.
+std::vector<std::string> leftoverTemporaries(const fs::path& root) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.find(".part") != std::string::npos) out.push_back(it->path().string());
+  }
+  return out;
+}
+
+// A tar archive made with libarchive's writer, for entry kinds ZIP cannot
+// carry (hard links).
+std::string buildTar(const std::function<void(archive*, archive_entry*)>& addEntries) {
+  std::string out(1 << 20, '\0');
+  size_t used = 0;
+  archive* writer = archive_write_new();
+  archive_write_set_format_pax_restricted(writer);
+  archive_write_open_memory(writer, out.data(), out.size(), &used);
+  archive_entry* entry = archive_entry_new();
+  addEntries(writer, entry);
+  archive_entry_free(entry);
+  archive_write_close(writer);
+  archive_write_free(writer);
+  out.resize(used);
+  return out;
+}
+
+class ArchiveTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    library_ = new PackwellLibrary;
+    const PackwellLoadResult loaded = library_->load(PACKWELL_MODULE_DIR);
+    ASSERT_EQ(loaded.status, PackwellLoadStatus::kLoaded) << loaded.message;
+    ASSERT_EQ(library_->init(), PACKWELL_OK);
+  }
+  static void TearDownTestSuite() {
+    delete library_;
+    library_ = nullptr;
+  }
+
+  const PackwellLibrary& library() const { return *library_; }
+  fs::path path(const fs::path& relative) const { return temp_.path() / relative; }
+
+  // A skin-like tree: nested folders, an empty folder, empty files, binary
+  // data of every byte value, Korean names and names with spaces.
+  Snapshot makeTree(const fs::path& root) const {
+    std::string allBytes;
+    for (int i = 0; i < 256; ++i) allBytes += static_cast<char>(i);
+    writeFile(root / "Control.xml", "<Window Name=\"Control\"/>\r\n");
+    writeFile(root / "Control.bmp", allBytes + randomBytes(300'000, 7));
+    writeFile(root / "빈 파일.txt", "");
+    writeFile(root / "레이아웃 폴더/한글 이름.xml", "<창 이름=\"재생목록\"/>");
+    writeFile(root / "레이아웃 폴더/깊은/더 깊은/끝.bin", randomBytes(5000, 11));
+    writeFile(root / "a b/c d/empty", "");
+    fs::create_directories(root / "빈 폴더");
+    return snapshot(root);
+  }
+
+  TempFolder temp_;
+  static PackwellLibrary* library_;
+};
+
+PackwellLibrary* ArchiveTest::library_ = nullptr;
+
+TEST_F(ArchiveTest, RoundTripKeepsEveryNameAndByte) {
+  const fs::path source = path("원본 스킨");
+  const Snapshot original = makeTree(source);
+  const fs::path archive = path("저장 폴더/My Skin.ssk");
+  fs::create_directories(archive.parent_path());
+
+  ASSERT_EQ(library().add(archive, source), PACKWELL_OK);
+  EXPECT_EQ(snapshot(source), original) << "packing must not touch the source";
+  EXPECT_EQ(snapshot(archive.parent_path()).size(), 1u) << "only the archive stays beside it";
+
+  const fs::path target = path("풀 곳/현재 스킨");  // missing, with its parent
+  ASSERT_EQ(library().extract(archive, target), PACKWELL_OK);
+  EXPECT_EQ(snapshot(target), original);
+
+  // The archive is real ZIP: the standard tool accepts its checksums.
+  if (std::system("command -v unzip >/dev/null 2>&1") == 0) {
+    const std::string command = "unzip -tqq '" + archive.string() + "' >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+}
+
+TEST_F(ArchiveTest, UnpackReplacesSameNamesAndKeepsOtherFiles) {
+  const fs::path source = path("source");
+  writeFile(source / "SkinMaker.xml", "new project");
+  writeFile(source / "SkinMaker.bmp", "new picture");
+  const fs::path archive = path("project.skm");
+  ASSERT_EQ(library().add(archive, source), PACKWELL_OK);
+
+  const fs::path target = path("currentSkin");
+  writeFile(target / "SkinMaker.xml", "old project, longer than the new one");
+  writeFile(target / "unrelated.txt", "stays");
+  ASSERT_EQ(library().extract(archive, target), PACKWELL_OK);
+  EXPECT_EQ(readFile(target / "SkinMaker.xml"), "new project");
+  EXPECT_EQ(readFile(target / "SkinMaker.bmp"), "new picture");
+  EXPECT_EQ(readFile(target / "unrelated.txt"), "stays");
+  EXPECT_TRUE(leftoverTemporaries(target).empty());
+}
+
+TEST_F(ArchiveTest, EmptyFolderAndLinkedFileRoundTrip) {
+  const fs::path empty = path("empty");
+  fs::create_directories(empty);
+  ASSERT_EQ(library().add(path("empty.zip"), empty), PACKWELL_OK);
+  ASSERT_EQ(library().extract(path("empty.zip"), path("out-empty")), PACKWELL_OK);
+  EXPECT_TRUE(fs::is_directory(path("out-empty")));
+  EXPECT_TRUE(snapshot(path("out-empty")).empty());
+
+  // A link to a file is packed as the file it names.
+  writeFile(path("elsewhere/stream.dat"), "stream bytes");
+  fs::create_directories(path("linked"));
+  fs::create_symlink(path("elsewhere/stream.dat"), path("linked/stream.dat"));
+  ASSERT_EQ(library().add(path("linked.zip"), path("linked")), PACKWELL_OK);
+  ASSERT_EQ(library().extract(path("linked.zip"), path("out-linked")), PACKWELL_OK);
+  EXPECT_EQ(snapshot(path("out-linked")), (Snapshot{{"stream.dat", "stream bytes"}}));
+}
+
+TEST_F(ArchiveTest, ArchiveOfTheZipToolUnpacks) {
+  if (std::system("command -v zip >/dev/null 2>&1") != 0) GTEST_SKIP() << "zip is not installed";
+  const Snapshot original = makeTree(path("tool/skin"));
+  const std::string command = "cd '" + path("tool/skin").string() + "' && zip -qr ../skin.zip .";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(library().extract(path("tool/skin.zip"), path("tool/out")), PACKWELL_OK);
+  EXPECT_EQ(snapshot(path("tool/out")), original);
+}
+
+// Packing failures leave no archive, no temporary file, and an older archive
+// at the same path as it was.
+TEST_F(ArchiveTest, PackingFailuresLeaveNoHalfArchive) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& source)> prepare;
+    std::string archive;  // relative to the temporary folder
+    std::int32_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"missing source folder", [](const fs::path& s) { fs::remove_all(s); }, "out/a.zip", PACKWELL_ERR_SOURCE},
+      {"source is a file",
+       [](const fs::path& s) {
+         fs::remove_all(s);
+         writeFile(s, "x");
+       },
+       "out/a.zip", PACKWELL_ERR_SOURCE},
+      {"pipe in the source", [](const fs::path& s) { ::mkfifo((s / "pipe").c_str(), 0644); }, "out/a.zip",
+       PACKWELL_ERR_SOURCE},
+      {"dangling link in the source", [](const fs::path& s) { fs::create_symlink(s / "nowhere", s / "dangling"); },
+       "out/a.zip", PACKWELL_ERR_SOURCE},
+      {"link to a folder in the source", [](const fs::path& s) { fs::create_directory_symlink("..", s / "up"); },
+       "out/a.zip", PACKWELL_ERR_SOURCE},
+      // Stat reports no size for it, reading yields bytes: fails after data
+      // of earlier files was written.
+      {"file that grows while read",
+       [](const fs::path& s) { fs::create_symlink("/proc/self/status", s / "z_status"); }, "out/a.zip",
+       PACKWELL_ERR_SOURCE},
+      {"archive folder missing", [](const fs::path&) {}, "missing/a.zip", PACKWELL_ERR_TARGET},
+      {"archive folder is a file", [](const fs::path&) {}, "out/old.zip/a.zip", PACKWELL_ERR_TARGET},
+      {"archive path is a folder", [](const fs::path&) {}, "out/folder", PACKWELL_ERR_TARGET},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    const fs::path source = temp.path() / "source";
+    writeFile(source / "a.bin", randomBytes(200'000, 3));
+    writeFile(temp.path() / "out/old.zip", "previous archive");
+    fs::create_directories(temp.path() / "out/folder");
+    c.prepare(source);
+    const Snapshot before = snapshot(temp.path() / "out");
+
+    EXPECT_EQ(library().add(temp.path() / c.archive, source), c.expected);
+    EXPECT_EQ(snapshot(temp.path() / "out"), before);
+    EXPECT_TRUE(leftoverTemporaries(temp.path()).empty());
+  }
+}
+
+TEST_F(ArchiveTest, PackingRefusesWhatUnpackingWouldRefuse) {
+  // More entries than the cap.
+  const fs::path many = path("many");
+  fs::create_directories(many);
+  for (int i = 0; i <= PACKWELL_MAX_ENTRIES; ++i) std::ofstream(many / std::to_string(i));
+  EXPECT_EQ(library().add(path("many.zip"), many), PACKWELL_ERR_LIMIT);
+  EXPECT_FALSE(fs::exists(path("many.zip")));
+
+  // A name longer than the cap, made of folders of legal length.
+  fs::path deep = path("deep");
+  for (int level = 0; level < 5; ++level) deep /= std::string(220, static_cast<char>('a' + level));
+  writeFile(deep / "f", "x");
+  EXPECT_EQ(library().add(path("deep.zip"), path("deep")), PACKWELL_ERR_UNSAFE_ENTRY);
+  EXPECT_FALSE(fs::exists(path("deep.zip")));
+}
+
+TEST_F(ArchiveTest, UnpackingFailuresOfTheArchiveOrTarget) {
+  const fs::path source = path("source");
+  writeFile(source / "a.txt", "a");
+  ASSERT_EQ(library().add(path("good.zip"), source), PACKWELL_OK);
+  writeFile(path("text.zip"), "this is not an archive");
+  writeFile(path("file"), "a plain file");
+
+  struct Case {
+    const char* what;
+    const char* archive;
+    const char* target;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"missing archive", "nothing.zip", "t1", PACKWELL_ERR_ARCHIVE},
+      {"not an archive", "text.zip", "t2", PACKWELL_ERR_ARCHIVE},
+      {"archive is a folder", "source", "t3", PACKWELL_ERR_ARCHIVE},
+      {"target under a file", "good.zip", "file/sub", PACKWELL_ERR_TARGET},
+      {"target is a file", "good.zip", "file", PACKWELL_ERR_TARGET},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(library().extract(path(c.archive), path(c.target)), c.expected);
+  }
+  EXPECT_EQ(readFile(path("file")), "a plain file");
+  EXPECT_FALSE(fs::exists(path("t1")));
+  EXPECT_FALSE(fs::exists(path("t2")));
+}
+
+TEST_F(ArchiveTest, TruncatedOrDamagedArchiveWritesNothingHalf) {
+  const fs::path source = path("source");
+  writeFile(source / "first.txt", "first");
+  writeFile(source / "big.bin", randomBytes(100'000, 5));
+  writeFile(source / "last.txt", "last");
+  ASSERT_EQ(library().add(path("good.zip"), source), PACKWELL_OK);
+  const std::string good = readFile(path("good.zip"));
+  ASSERT_GT(good.size(), 100'000u);
+
+  std::string damaged = good;
+  for (std::size_t i = 60'000; i < 60'200; ++i) damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"only the first bytes", good.substr(0, 30)},
+      {"cut in the middle of the data", good.substr(0, good.size() / 2)},
+      {"cut in the end record", good.substr(0, good.size() - 10)},
+      {"last byte missing", good.substr(0, good.size() - 1)},
+      {"data damaged inside", damaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    writeFile(temp.path() / "cut.zip", c.bytes);
+    writeFile(temp.path() / "target/big.bin", "existing");
+    EXPECT_EQ(library().extract(temp.path() / "cut.zip", temp.path() / "target"), PACKWELL_ERR_ARCHIVE);
+    // Whatever was written is complete; the damaged file left nothing.
+    const Snapshot after = snapshot(temp.path() / "target");
+    for (const auto& [name, content] : after) {
+      if (name == "big.bin") {
+        EXPECT_EQ(content, "existing");
+      } else {
+        EXPECT_EQ(content, readFile(source / name)) << name;
+      }
+    }
+  }
+}
+
+// The hostile cases: each archive also holds a plain "keep.txt" entry, and
+// the target already holds "keep.txt"; a refusal must leave both the target
+// and everything beside it as they were.
+TEST_F(ArchiveTest, HostileArchivesAreRefusedAndNothingEscapes) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const fs::path& outside)> build;
+    std::int32_t expected;
+    // false where the refusal only shows while reading data, after earlier
+    // entries were written.
+    bool targetUnchanged = true;
+  };
+  const ZipMember keep{"keep.txt", "from the archive"};
+  auto zip = [keep](std::vector<ZipMember> members) {
+    members.insert(members.begin(), keep);
+    return buildZip(members);
+  };
+  const std::vector<Case> cases = {
+      {"absolute path",
+       [&](const fs::path& outside) { return zip({{(outside / "absolute.txt").string(), "escaped"}}); },
+       PACKWELL_ERR_UNSAFE_ENTRY},
+      {"parent folder entry", [&](const fs::path&) { return zip({{"../escaped.txt", "escaped"}}); },
+       PACKWELL_ERR_UNSAFE_ENTRY},
+      {"parent folder inside the name", [&](const fs::path&) { return zip({{"sub/../../escaped.txt", "escaped"}}); },
+       PACKWELL_ERR_UNSAFE_ENTRY},
+      {"symbolic link pointing out, then a file through it",
+       [&](const fs::path&) { return zip({{"up", "..", 0120777}, {"up/escaped.txt", "escaped"}}); },
+       PACKWELL_ERR_UNSAFE_ENTRY},
+      {"symbolic link to an absolute path",
+       [&](const fs::path& outside) { return zip({{"escaped.txt", outside.string(), 0120777}}); },
+       PACKWELL_ERR_UNSAFE_ENTRY},
+      {"character device", [&](const fs::path&) { return zip({{"device", "", 020644}}); },
+       PACKWELL_ERR_UNSAFE_ENTRY},
+      {"block device", [&](const fs::path&) { return zip({{"disk", "", 060644}}); }, PACKWELL_ERR_UNSAFE_ENTRY},
+      {"socket", [&](const fs::path&) { return zip({{"socket", "", 0140644}}); }, PACKWELL_ERR_UNSAFE_ENTRY},
+      {"name with nothing in it", [&](const fs::path&) { return zip({{"./", "", 040755}}); },
+       PACKWELL_ERR_UNSAFE_ENTRY},
+      {"name longer than the cap",
+       [&](const fs::path&) { return zip({{std::string(PACKWELL_MAX_ENTRY_NAME + 1, 'n'), "x"}}); },
+       PACKWELL_ERR_UNSAFE_ENTRY},
+      {"huge declared size",
+       [&](const fs::path&) {
+         ZipMember huge{"huge.bin", "small"};
+         huge.declaredSize = 0xfffffff0u;
+         return zip({huge});
+       },
+       PACKWELL_ERR_LIMIT},
+      {"declared sizes together beyond the cap",
+       [&](const fs::path&) {
+         std::vector<ZipMember> members;
+         for (int i = 0; i < 3; ++i) {
+           ZipMember part{"part" + std::to_string(i), "small"};
+           part.declaredSize = 0x18000000u;  // 384 MiB each
+           members.push_back(part);
+         }
+         return zip(members);
+       },
+       PACKWELL_ERR_LIMIT},
+      {"more entries than the cap",
+       [&](const fs::path&) {
+         std::vector<ZipMember> members;
+         for (int i = 0; i < PACKWELL_MAX_ENTRIES + 500; ++i) members.push_back({"e" + std::to_string(i), ""});
+         return zip(members);
+       },
+       PACKWELL_ERR_LIMIT},
+      {"tar archive with a hard link",
+       [&](const fs::path& outside) {
+         return buildTar([&](archive* w, archive_entry* e) {
+           archive_entry_set_pathname(e, "keep.txt");
+           archive_entry_set_filetype(e, AE_IFREG);
+           archive_entry_set_perm(e, 0644);
+           archive_entry_set_size(e, 0);
+           archive_entry_set_hardlink(e, (outside / "secret").c_str());
+           archive_write_header(w, e);
+         });
+       },
+       PACKWELL_ERR_ARCHIVE},
+      {"tar archive with a symbolic link",
+       [&](const fs::path& outside) {
+         return buildTar([&](archive* w, archive_entry* e) {
+           archive_entry_set_pathname(e, "up");
+           archive_entry_set_filetype(e, AE_IFLNK);
+           archive_entry_set_symlink(e, outside.c_str());
+           archive_write_header(w, e);
+         });
+       },
+       PACKWELL_ERR_ARCHIVE},
+      // Plain names whose data outgrows its declared size: refused while
+      // writing, and the existing "keep.txt" is not replaced by the half file.
+      {"stored data longer than declared",
+       [&](const fs::path&) {
+         ZipMember liar{"keep.txt", std::string(100'000, 'L')};
+         liar.declaredSize = 10;
+         return buildZip({{"first.txt", "first"}, liar});
+       },
+       PACKWELL_ERR_ARCHIVE, false},
+      {"compressed data inflating beyond its declared size",
+       [&](const fs::path&) {
+         ZipMember bomb{"keep.txt", std::string(20'000'000, '\0')};
+         bomb.deflate = true;
+         bomb.declaredSize = 1000;
+         return buildZip({{"first.txt", "first"}, bomb});
+       },
+       PACKWELL_ERR_ARCHIVE, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    const fs::path outside = temp.path() / "outside";
+    const fs::path target = outside / "target";
+    writeFile(outside / "secret", "outside the target");
+    writeFile(target / "keep.txt", "original");
+    writeFile(temp.path() / "hostile.zip", c.build(outside));
+    const Snapshot before = snapshot(temp.path());
+
+    EXPECT_EQ(library().extract(temp.path() / "hostile.zip", target), c.expected);
+    Snapshot after = snapshot(temp.path());
+    if (c.targetUnchanged) {
+      EXPECT_EQ(after, before);
+    } else {
+      EXPECT_EQ(after.erase("outside/target/first.txt"), 1u) << "entries before the refused one stay";
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
+TEST_F(ArchiveTest, PipeEntryComesOutAsAPlainFile) {
+  // The ZIP reader presents a pipe's mode as a plain file; what lands on disk
+  // must be that plain file, never a pipe that would block its reader.
+  writeFile(path("pipe.zip"), buildZip({{"pipe", "", 010644}}));
+  ASSERT_EQ(library().extract(path("pipe.zip"), path("target")), PACKWELL_OK);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path("target/pipe"))));
+}
+
+TEST_F(ArchiveTest, PlainEntryThroughALinkInTheTargetIsRefused) {
+  // The target already holds a link that leads out; a harmless-looking entry
+  // below it must not be written through it.
+  const fs::path outside = path("outside");
+  const fs::path target = outside / "target";
+  fs::create_directories(target);
+  fs::create_directory_symlink(outside, target / "out");
+  writeFile(path("a.zip"), buildZip({{"out/escaped.txt", "escaped"}}));
+  const Snapshot before = snapshot(temp_.path());
+
+  EXPECT_EQ(library().extract(path("a.zip"), target), PACKWELL_ERR_TARGET);
+  EXPECT_EQ(snapshot(temp_.path()), before);
+}
+
+// The exports directly, with blocks the loader would never build.
+class BlockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    handle_ = dlopen(PACKWELL_MODULE_DIR "/libPackwell.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle_, nullptr) << dlerror();
+    init_ = reinterpret_cast<PackwellInitFunction>(dlsym(handle_, "ArkoDllInitEx2"));
+    add_ = reinterpret_cast<PackwellAddFunction>(dlsym(handle_, "AddEx"));
+    extract_ = reinterpret_cast<PackwellExtractFunction>(dlsym(handle_, "ExtractEx"));
+    ASSERT_TRUE(init_ && add_ && extract_);
+    writeFile(temp_.path() / "source/a.txt", "a");
+    archive_ = (temp_.path() / "a.zip").string();
+    source_ = (temp_.path() / "source").string();
+    target_ = (temp_.path() / "target").string();
+  }
+  void TearDown() override {
+    if (handle_ != nullptr) dlclose(handle_);
+  }
+
+  PackwellAddBlock addBlock() const {
+    PackwellAddBlock block{};
+    block.size = sizeof block;
+    block.archivePath = archive_.c_str();
+    block.sourceFolder = source_.c_str();
+    block.extra = "";
+    return block;
+  }
+  PackwellExtractBlock extractBlock() const {
+    PackwellExtractBlock block{};
+    block.size = sizeof block;
+    block.archivePath = archive_.c_str();
+    block.targetFolder = target_.c_str();
+    block.mask = "*.*";
+    block.extra = "";
+    return block;
+  }
+
+  void* handle_ = nullptr;
+  PackwellInitFunction init_ = nullptr;
+  PackwellAddFunction add_ = nullptr;
+  PackwellExtractFunction extract_ = nullptr;
+  TempFolder temp_;
+  std::string archive_, source_, target_;
+};
+
+TEST_F(BlockTest, SizeWordMustBeThisComponentsBlockSize) {
+  // A lone size word on the heap: a component that read further fields of a
+  // block whose size it does not know would be caught by the sanitizer.
+  const std::uint32_t sizes[] = {0, 24, 52, 1000, sizeof(PackwellAddBlock) - 1, sizeof(PackwellExtractBlock) + 8};
+  for (const std::uint32_t size : sizes) {
+    SCOPED_TRACE(size);
+    auto word = std::make_unique<std::uint32_t>(size);
+    EXPECT_EQ(add_(reinterpret_cast<const PackwellAddBlock*>(word.get())), PACKWELL_ERR_BLOCK);
+    EXPECT_EQ(extract_(reinterpret_cast<const PackwellExtractBlock*>(word.get())), PACKWELL_ERR_BLOCK);
+    if (size != sizeof(PackwellInitBlock)) {
+      EXPECT_EQ(init_(reinterpret_cast<const PackwellInitBlock*>(word.get())), PACKWELL_ERR_BLOCK);
+    }
+  }
+  EXPECT_EQ(init_(nullptr), PACKWELL_ERR_BLOCK);
+  EXPECT_EQ(add_(nullptr), PACKWELL_ERR_BLOCK);
+  EXPECT_EQ(extract_(nullptr), PACKWELL_ERR_BLOCK);
+
+  PackwellInitBlock init{};
+  init.size = sizeof init;
+  EXPECT_EQ(init_(&init), PACKWELL_OK);
+  init.reserved[11] = 1;
+  EXPECT_EQ(init_(&init), PACKWELL_ERR_BLOCK);
+  EXPECT_FALSE(fs::exists(archive_));
+}
+
+TEST_F(BlockTest, FieldsAreCheckedBeforeAnythingIsWritten) {
+  // A path of exactly the limit without its terminator: refused, never read
+  // past (the sanitizer guards the end of the buffer).
+  const std::string unterminated(PACKWELL_MAX_PATH, 'p');
+  const auto heapPath = std::make_unique<char[]>(PACKWELL_MAX_PATH);
+  std::copy(unterminated.begin(), unterminated.end(), heapPath.get());
+  const std::string longest = temp_.path().string() + "/" + std::string(PACKWELL_MAX_PATH, 'l');
+
+  struct AddCase {
+    const char* what;
+    std::function<void(PackwellAddBlock&)> change;
+    std::int32_t expected;
+  };
+  const AddCase addCases[] = {
+      {"extra string set", [](PackwellAddBlock& b) { b.extra = "secret"; }, PACKWELL_ERR_BLOCK},
+      {"reserved word set", [](PackwellAddBlock& b) { b.reserved2 = 7; }, PACKWELL_ERR_BLOCK},
+      {"null archive path", [](PackwellAddBlock& b) { b.archivePath = nullptr; }, PACKWELL_ERR_PATH},
+      {"empty source path", [](PackwellAddBlock& b) { b.sourceFolder = ""; }, PACKWELL_ERR_PATH},
+      {"unterminated archive path", [&](PackwellAddBlock& b) { b.archivePath = heapPath.get(); }, PACKWELL_ERR_PATH},
+      {"path longer than the limit", [&](PackwellAddBlock& b) { b.archivePath = longest.c_str(); },
+       PACKWELL_ERR_PATH},
+      {"null extra string is fine", [](PackwellAddBlock& b) { b.extra = nullptr; }, PACKWELL_OK},
+  };
+  for (const AddCase& c : addCases) {
+    SCOPED_TRACE(c.what);
+    PackwellAddBlock block = addBlock();
+    c.change(block);
+    EXPECT_EQ(add_(&block), c.expected);
+    EXPECT_EQ(fs::exists(archive_), c.expected == PACKWELL_OK);
+  }
+
+  struct ExtractCase {
+    const char* what;
+    std::function<void(PackwellExtractBlock&)> change;
+    std::int32_t expected;
+  };
+  const ExtractCase extractCases[] = {
+      {"mask of some files", [](PackwellExtractBlock& b) { b.mask = "*.xml"; }, PACKWELL_ERR_MASK},
+      {"empty mask", [](PackwellExtractBlock& b) { b.mask = ""; }, PACKWELL_ERR_MASK},
+      {"null mask", [](PackwellExtractBlock& b) { b.mask = nullptr; }, PACKWELL_ERR_MASK},
+      {"extra string set", [](PackwellExtractBlock& b) { b.extra = "pw"; }, PACKWELL_ERR_BLOCK},
+      {"reserved word set", [](PackwellExtractBlock& b) { b.reserved = 1; }, PACKWELL_ERR_BLOCK},
+      {"unterminated target", [&](PackwellExtractBlock& b) { b.targetFolder = heapPath.get(); }, PACKWELL_ERR_PATH},
+      {"null archive path", [](PackwellExtractBlock& b) { b.archivePath = nullptr; }, PACKWELL_ERR_PATH},
+      {"mask \"*\" selects all", [](PackwellExtractBlock& b) { b.mask = "*"; }, PACKWELL_OK},
+      {"mask \"*.*\" selects all", [](PackwellExtractBlock&) {}, PACKWELL_OK},
+  };
+  for (const ExtractCase& c : extractCases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(target_);
+    PackwellExtractBlock block = extractBlock();
+    c.change(block);
+    EXPECT_EQ(extract_(&block), c.expected);
+    EXPECT_EQ(fs::exists(fs::path(target_) / "a.txt"), c.expected == PACKWELL_OK);
+  }
+}
+
+}  // namespace
