@@ -92,15 +92,17 @@ struct Linear {
 /// A picture in memory: width x height colours, row by row from the top.
 class Canvas {
  public:
+  /// A canvas of one colour.
   Canvas(int width, int height, Colour background);
 
   int width() const { return width_; }
   int height() const { return height_; }
+  /// Pixel (x, y) from the top-left; the caller keeps x and y inside.
   Colour& at(int x, int y) { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
   const Colour& at(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
 
   /// Blends paint(x, y) (taken at the pixel centre) over every pixel by the
-  /// share of the pixel that `inside` covers, times opacity. Coverage is
+  /// share of the pixel that `shape` covers, times opacity. Coverage is
   /// counted on a 5 x 5 grid of samples per pixel.
   template <class Shape, class Paint>
   void fill(const Shape& shape, const Paint& paint, double opacity = 1.0) {

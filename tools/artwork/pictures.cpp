@@ -385,7 +385,7 @@ Canvas programIcon(int size) {
   const RoundRect frame{s * 0.10, s * 0.14, s * 0.80, s * 0.70, s * 0.035};
   c.shadow(frame, 0, s * 0.025, std::max(1, size / 40), 0.4, {10, 10, 40});
   c.fill(frame, Linear{0, s * 0.14, 0, s * 0.70, {255, 255, 255}, {232, 234, 242}});
-  const double inset = std::max(1.5, s * 0.05);
+  const double inset = std::max(2.0, s * 0.05);
   const int photoLeft = int(s * 0.10 + inset);
   const int photoTop = int(s * 0.14 + inset);
   const int photoRight = int(s * 0.80 - inset + 0.5);

@@ -24,12 +24,12 @@ ShadeMap::ShadeMap(int width, int height)
     : width_(width), height_(height), cells_(static_cast<std::size_t>(width) * height, Shade::kLeave) {}
 
 void ShadeMap::fill(int x0, int y0, int x1, int y1, Shade shade) {
-  x0 = std::max(x0, 0);
-  y0 = std::max(y0, 0);
-  x1 = std::min(x1, width_);
-  y1 = std::min(y1, height_);
+  x0 = std::clamp(x0, 0, width_);
+  y0 = std::clamp(y0, 0, height_);
+  x1 = std::clamp(x1, x0, width_);
+  y1 = std::clamp(y1, y0, height_);
   for (int y = y0; y < y1; ++y)
-    std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + x0, std::max(0, x1 - x0), shade);
+    std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + x0, x1 - x0, shade);
 }
 
 void ShadeMap::fillRounded(int x0, int y0, int x1, int y1, int r, Shade shade) {
