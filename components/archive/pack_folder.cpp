@@ -106,7 +106,7 @@ std::int32_t writeFile(archive* writer, archive_entry* entry, const SourceEntry&
   // type is checked again on the open descriptor.
   FileDescriptor file(::open(source.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.get() < 0) return PACKWELL_ERR_SOURCE;
-  struct stat info{};
+  struct stat info {};
   if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return PACKWELL_ERR_SOURCE;
   const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
   if (size > PACKWELL_MAX_TOTAL_BYTES - written) return PACKWELL_ERR_LIMIT;
@@ -152,7 +152,7 @@ std::int32_t writeArchive(int fd, const Collection& collection) {
   for (const SourceEntry& source : collection.entries) {
     archive_entry_clear(entry.get());
     if (source.folder) {
-      struct stat info{};
+      struct stat info {};
       if (::stat(source.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return PACKWELL_ERR_SOURCE;
       setCommonFields(entry.get(), source.name, info);
       archive_entry_set_filetype(entry.get(), AE_IFDIR);

@@ -148,7 +148,8 @@ std::string parentOf(const std::string& path) { return path.substr(0, path.rfind
 void setMode(archive_entry* out, archive_entry* in, mode_t type, mode_t ownerBits) {
   archive_entry_set_filetype(out, type);
   archive_entry_set_perm(out, (archive_entry_perm(in) & 0777) | ownerBits);
-  if (archive_entry_mtime_is_set(in)) archive_entry_set_mtime(out, archive_entry_mtime(in), archive_entry_mtime_nsec(in));
+  if (archive_entry_mtime_is_set(in))
+    archive_entry_set_mtime(out, archive_entry_mtime(in), archive_entry_mtime_nsec(in));
 }
 
 // Writes one file under a temporary name beside its final one and renames it
@@ -158,7 +159,7 @@ std::int32_t writeFile(archive* reader, archive* disk, archive_entry* in, archiv
                        const CheckedEntry& checked, const std::string& finalPath, Totals& totals,
                        std::vector<char>& buffer) {
   std::string temporary;
-  struct stat existing{};
+  struct stat existing {};
   for (int attempt = 0; attempt < 8; ++attempt) {
     temporary = parentOf(finalPath) + "/.packwell-" + randomSuffix() + ".part";
     if (::lstat(temporary.c_str(), &existing) != 0) break;

@@ -222,9 +222,8 @@ TEST_F(ArchiveTest, PackingFailuresLeaveNoHalfArchive) {
        "out/a.zip", PACKWELL_ERR_SOURCE},
       // Stat reports no size for it, reading yields bytes: fails after data
       // of earlier files was written.
-      {"file that grows while read",
-       [](const fs::path& s) { fs::create_symlink("/proc/self/status", s / "z_status"); }, "out/a.zip",
-       PACKWELL_ERR_SOURCE},
+      {"file that grows while read", [](const fs::path& s) { fs::create_symlink("/proc/self/status", s / "z_status"); },
+       "out/a.zip", PACKWELL_ERR_SOURCE},
       {"archive folder missing", [](const fs::path&) {}, "missing/a.zip", PACKWELL_ERR_TARGET},
       {"archive folder is a file", [](const fs::path&) {}, "out/old.zip/a.zip", PACKWELL_ERR_TARGET},
       {"archive path is a folder", [](const fs::path&) {}, "out/folder", PACKWELL_ERR_TARGET},
@@ -349,26 +348,54 @@ TEST_F(ArchiveTest, HostileArchivesAreRefusedAndNothingEscapes) {
   };
   const std::vector<Case> cases = {
       {"absolute path",
-       [&](const fs::path& outside) { return zip({{(outside / "absolute.txt").string(), "escaped"}}); },
+       [&](const fs::path& outside) {
+         return zip({{(outside / "absolute.txt").string(), "escaped"}});
+       },
        PACKWELL_ERR_UNSAFE_ENTRY},
-      {"parent folder entry", [&](const fs::path&) { return zip({{"../escaped.txt", "escaped"}}); },
+      {"parent folder entry",
+       [&](const fs::path&) {
+         return zip({{"../escaped.txt", "escaped"}});
+       },
        PACKWELL_ERR_UNSAFE_ENTRY},
-      {"parent folder inside the name", [&](const fs::path&) { return zip({{"sub/../../escaped.txt", "escaped"}}); },
+      {"parent folder inside the name",
+       [&](const fs::path&) {
+         return zip({{"sub/../../escaped.txt", "escaped"}});
+       },
        PACKWELL_ERR_UNSAFE_ENTRY},
       {"symbolic link pointing out, then a file through it",
-       [&](const fs::path&) { return zip({{"up", "..", 0120777}, {"up/escaped.txt", "escaped"}}); },
+       [&](const fs::path&) {
+         return zip({{"up", "..", 0120777}, {"up/escaped.txt", "escaped"}});
+       },
        PACKWELL_ERR_UNSAFE_ENTRY},
       {"symbolic link to an absolute path",
-       [&](const fs::path& outside) { return zip({{"escaped.txt", outside.string(), 0120777}}); },
+       [&](const fs::path& outside) {
+         return zip({{"escaped.txt", outside.string(), 0120777}});
+       },
        PACKWELL_ERR_UNSAFE_ENTRY},
-      {"character device", [&](const fs::path&) { return zip({{"device", "", 020644}}); },
+      {"character device",
+       [&](const fs::path&) {
+         return zip({{"device", "", 020644}});
+       },
        PACKWELL_ERR_UNSAFE_ENTRY},
-      {"block device", [&](const fs::path&) { return zip({{"disk", "", 060644}}); }, PACKWELL_ERR_UNSAFE_ENTRY},
-      {"socket", [&](const fs::path&) { return zip({{"socket", "", 0140644}}); }, PACKWELL_ERR_UNSAFE_ENTRY},
-      {"name with nothing in it", [&](const fs::path&) { return zip({{"./", "", 040755}}); },
+      {"block device",
+       [&](const fs::path&) {
+         return zip({{"disk", "", 060644}});
+       },
+       PACKWELL_ERR_UNSAFE_ENTRY},
+      {"socket",
+       [&](const fs::path&) {
+         return zip({{"socket", "", 0140644}});
+       },
+       PACKWELL_ERR_UNSAFE_ENTRY},
+      {"name with nothing in it",
+       [&](const fs::path&) {
+         return zip({{"./", "", 040755}});
+       },
        PACKWELL_ERR_UNSAFE_ENTRY},
       {"name longer than the cap",
-       [&](const fs::path&) { return zip({{std::string(PACKWELL_MAX_ENTRY_NAME + 1, 'n'), "x"}}); },
+       [&](const fs::path&) {
+         return zip({{std::string(PACKWELL_MAX_ENTRY_NAME + 1, 'n'), "x"}});
+       },
        PACKWELL_ERR_UNSAFE_ENTRY},
       {"huge declared size",
        [&](const fs::path&) {
@@ -567,8 +594,7 @@ TEST_F(BlockTest, FieldsAreCheckedBeforeAnythingIsWritten) {
       {"null archive path", [](PackwellAddBlock& b) { b.archivePath = nullptr; }, PACKWELL_ERR_PATH},
       {"empty source path", [](PackwellAddBlock& b) { b.sourceFolder = ""; }, PACKWELL_ERR_PATH},
       {"unterminated archive path", [&](PackwellAddBlock& b) { b.archivePath = heapPath.get(); }, PACKWELL_ERR_PATH},
-      {"path longer than the limit", [&](PackwellAddBlock& b) { b.archivePath = longest.c_str(); },
-       PACKWELL_ERR_PATH},
+      {"path longer than the limit", [&](PackwellAddBlock& b) { b.archivePath = longest.c_str(); }, PACKWELL_ERR_PATH},
       {"null extra string is fine", [](PackwellAddBlock& b) { b.extra = nullptr; }, PACKWELL_OK},
   };
   for (const AddCase& c : addCases) {
