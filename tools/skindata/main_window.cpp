@@ -122,7 +122,6 @@ MainWindow BuildMainWindow(const TemplateSpec& spec) {
   // Rows from the top: title display, time / info / spectrum, seek bar,
   // transport buttons with volume and toggles beside or below them.
   const int extra = H - 100;
-  const int twoRows = (W - 16 - 150) < 90;
   const int displayH = 14 + std::min(extra / 8, 4);
   int y = kTitleHeight + 3;
   cs.push_back(display(sheet, "Display", {8, y, W - 16, displayH}, "MIRSKIN_DISPLAY", "Tahoma", true));
@@ -152,6 +151,8 @@ MainWindow BuildMainWindow(const TemplateSpec& spec) {
   }
   // Volume above the toggles, right-aligned; or a row of its own.
   int clusterX, clusterY, clusterW;
+  // Four toggles need 86 pixels beside the buttons; otherwise a row of their own.
+  const bool twoRows = W - 8 - (x + 4) < 86;
   if (!twoRows) {
     clusterX = x + 4;
     clusterY = y;

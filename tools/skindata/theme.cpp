@@ -226,12 +226,23 @@ ListWindow listWindow(const std::string& rootName, const std::string& prefix, in
   frameEntries(strip, prefix, 16);
   build(layout, strip);
   layout.bitmaps = strip.entries();
-  // Entries up to fixedEntries are the frame and areas, the rest state images.
-  (void)fixedEntries;
   w.image = layout;
   w.plain = layout;
-  for (std::size_t k = static_cast<std::size_t>(fixedEntries); k < w.plain.bitmaps.size(); ++k)
-    w.plain.bitmaps[k].y = Num(std::stoi(w.plain.bitmaps[k].y) + h0);
+  // The colour skin's bitmap has a fixed size: its frame entries are given
+  // absolutely (the picture skin's are resolved against the picture when
+  // saving), its state entries below the face.
+  auto resolve = [](std::string& v, int reference) {
+    const int n = std::stoi(v);
+    if (n < 0) v = Num(n + reference);
+  };
+  for (std::size_t k = 0; k < w.plain.bitmaps.size(); ++k) {
+    BitmapSpec& b = w.plain.bitmaps[k];
+    resolve(b.x, kListWidth);
+    resolve(b.y, kListHeight);
+    resolve(b.width, kListWidth);
+    resolve(b.height, kListHeight);
+    if (k >= static_cast<std::size_t>(fixedEntries)) b.y = Num(std::stoi(b.y) + h0);
+  }
   w.states = strip.compose(kStripWidth, kStripRows);
   return w;
 }
@@ -357,7 +368,7 @@ void writePlaylist(Output& out) {
     addLabelButton(layout, sheet, "Remove", "38", "-19", 26, 12, "PL_REMOVE", "DEL");
     addLabelButton(layout, sheet, "Sort", "66", "-19", 30, 12, "PL_SORT", "SORT");
     addToggle(layout, sheet, "Repeat", "98", "-19", 30, 12, "PL_REPEAT", "REP");
-    addSlider(layout, sheet, "Scroll", "-16", "20", 8, -56, "PL_SCROLL", 8, 16, true, 0, kEtc1, 8, 40);
+    addSlider(layout, sheet, "Scroll", "-16", "20", 8, -56, "PL_SCROLL", 8, 14, true, 0, kEtc1, 8, 32);
   });
   RoleCanvas face(kListWidth, kListHeight);
   drawFace(face, 0, 0, kListWidth, kListHeight, 17, "PLAYLIST");
