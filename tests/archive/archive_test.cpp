@@ -483,12 +483,22 @@ TEST_F(ArchiveTest, HostileArchivesAreRefusedAndNothingEscapes) {
   }
 }
 
-TEST_F(ArchiveTest, PipeEntryComesOutAsAPlainFile) {
-  // The ZIP reader presents a pipe's mode as a plain file; what lands on disk
-  // must be that plain file, never a pipe that would block its reader.
-  writeFile(path("pipe.zip"), buildZip({{"pipe", "", 010644}}));
-  ASSERT_EQ(library().extract(path("pipe.zip"), path("target")), PACKWELL_OK);
+TEST_F(ArchiveTest, SpecialModesComeOutPlain) {
+  // The ZIP reader presents a pipe's mode as a plain file: what lands on disk
+  // is that plain file, never a pipe that would block its reader. Set-uid,
+  // set-gid and sticky bits are dropped; a folder stored without permissions
+  // still takes its contents.
+  writeFile(path("modes.zip"), buildZip({{"pipe", "", 010644},
+                                         {"tool", "#!/bin/sh\n", 0106755},
+                                         {"locked/", "", 040000},
+                                         {"locked/inside.txt", "inside", 0100000}}));
+  ASSERT_EQ(library().extract(path("modes.zip"), path("target")), PACKWELL_OK);
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path("target/pipe"))));
+  struct stat info {};
+  ASSERT_EQ(::stat(path("target/tool").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07000, 0u);
+  EXPECT_EQ(info.st_mode & 0700, 0700u);
+  EXPECT_EQ(readFile(path("target/locked/inside.txt")), "inside");
 }
 
 TEST_F(ArchiveTest, PlainEntryThroughALinkInTheTargetIsRefused) {
