@@ -233,6 +233,8 @@ void pasteCutOut(CImageControl& self, CImage& sheet, const CImage& picture, cons
 POINT CImageControl::CalcControlBmpHeight(_tagXMLNode* root, const ImageMap* imageMap) {
   const CImage& clean = cleanPictures[0];
   RowPacker packer{1, i64{clean.GetHeight()} + 2, 0, clean.GetWidth()};
+  // The records are looked up as FindImage (name, 0) finds them.
+  const RecordIndex records(recordList(imageContents, 0));
   _tagXMLNode* controls = controlListOf(root);
   if (controls) {
     for (const auto& entry : controls->children) {
@@ -257,7 +259,7 @@ POINT CImageControl::CalcControlBmpHeight(_tagXMLNode* root, const ImageMap* ima
           if (!name) continue;
           if (const CImage* image = mapImage(imageMap, *name)) {
             packer.place(image->GetWidth(), image->GetHeight());
-          } else if (const EachImageContents* record = FindImage(*name, 0); record && record->node) {
+          } else if (const EachImageContents* record = records.find(*name); record && record->node) {
             packer.place(intAttribute(record->node, 3), intAttribute(record->node, 4));
           }
         }
@@ -287,6 +289,9 @@ void CImageControl::WriteTransparentControlImage(const std::u16string& /*path*/,
   RowPacker packer{x0, i64{y0} + skin.GetHeight() + 1, 0, skin.GetWidth()};
   _tagXMLNode* controls = controlListOf(root);
   if (!controls) return;
+  // FindImage (name, 0) through an index: the writer changes the entries'
+  // places and sizes, never their names.
+  const RecordIndex records(recordList(imageContents, 0));
   for (const auto& entry : controls->children) {
     _tagXMLNode* c = entry.get();
     const std::u16string_view kind = textAttribute(c, 1);
@@ -317,7 +322,7 @@ void CImageControl::WriteTransparentControlImage(const std::u16string& /*path*/,
     if (family == Family::kCustom) {
       const _tagXMLNode* child = c->childAt(15);
       if (!child || textAttribute(child, 1) != u"bitmap") continue;
-      const EachImageContents* record = FindImage(textAttribute(child, 2), 0);
+      const EachImageContents* record = records.find(textAttribute(child, 2));
       if (!record || !record->node) continue;
       writeSize(record->node, box->w, box->h);
       const RowPacker::Place at = packer.place(box->w, box->h);
@@ -330,7 +335,7 @@ void CImageControl::WriteTransparentControlImage(const std::u16string& /*path*/,
       const _tagXMLNode* child = c->childAt(k);
       if (family == Family::kButtonLike) {
         const std::u16string* name = stateName(child);
-        const EachImageContents* record = name ? FindImage(*name, 0) : nullptr;
+        const EachImageContents* record = name ? records.find(*name) : nullptr;
         if (!record || !record->node) continue;
         writeSize(record->node, box->w, box->h);
         const RowPacker::Place at = packer.place(box->w, box->h);
@@ -347,7 +352,7 @@ void CImageControl::WriteTransparentControlImage(const std::u16string& /*path*/,
       const SliderPart part = sliderPart(child);
       if (part == SliderPart::kNone) continue;
       const std::u16string* name = child->attributeValueAt(0);
-      const EachImageContents* record = name ? FindImage(*name, 0) : nullptr;
+      const EachImageContents* record = name ? records.find(*name) : nullptr;
       if (!record || !record->node) continue;
       if (part == SliderPart::kTrack) {
         writeSize(record->node, box->w, box->h);
@@ -415,6 +420,8 @@ POINT CImageControl::CalcEqualizerBmpHeight(_tagXMLNode* root, const ImageMap* i
   const CImage& clean = cleanPictures[1];
   writeBackgroundSizes(bitmapGroupOf(root), clean);
   RowPacker packer{1, i64{clean.GetHeight()} + 2, 0, clean.GetWidth()};
+  // FindImage (name, 1) through an index; only places and sizes change.
+  const RecordIndex records(recordList(imageContents, 1));
   _tagXMLNode* controls = controlListOf(root);
   if (controls) {
     for (const auto& entry : controls->children) {
@@ -436,7 +443,7 @@ POINT CImageControl::CalcEqualizerBmpHeight(_tagXMLNode* root, const ImageMap* i
         } else if (part == SliderPart::kThumb) {
           const std::u16string* name = child->attributeValueAt(0);
           if (!name) continue;
-          const EachImageContents* record = FindImage(*name, 1);
+          const EachImageContents* record = records.find(*name);
           _tagXMLNode* node = record ? record->node : nullptr;
           const CImage* image = mapImage(imageMap, *name);
           if (!image && !node) continue;
@@ -470,6 +477,7 @@ void CImageControl::WriteTransparentEqualizerImage(const std::u16string& /*path*
   const _tagXMLNode* window = positionEntry(controls->childAt(0));
   const std::int32_t winW = intAttribute(window, 2);
   const std::int32_t winH = intAttribute(window, 3);
+  const RecordIndex records(recordList(imageContents, 1));
   for (const auto& entry : controls->children) {
     const _tagXMLNode* c = entry.get();
     const std::u16string_view kind = textAttribute(c, 1);
@@ -491,7 +499,7 @@ void CImageControl::WriteTransparentEqualizerImage(const std::u16string& /*path*
         part = sliderPart(child);
         if (part != SliderPart::kNone) name = child->attributeValueAt(0);
       }
-      const EachImageContents* record = name ? FindImage(*name, 1) : nullptr;
+      const EachImageContents* record = name ? records.find(*name) : nullptr;
       if (!record || !record->node) continue;
       if (part == SliderPart::kTrack) {
         // Button states and slider tracks alike; only a static's may have an outline.
