@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 // Small pieces shared by packing and unpacking: ownership of libarchive
 // handles, the per-call UTF-8 character type and unique temporary names.
@@ -45,6 +46,11 @@ class Utf8ThreadLocale {
   locale_t utf8_ = static_cast<locale_t>(0);
   locale_t previous_ = static_cast<locale_t>(0);
 };
+
+/// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or
+/// code points past U+10FFFF). libarchive's ZIP writer dereferences a null
+/// name when handed one that is not, so names are checked before.
+bool isValidUtf8(std::string_view text);
 
 /// Sixteen random hexadecimal digits for a temporary file name.
 std::string randomSuffix();

@@ -57,6 +57,8 @@ std::int32_t collectFolder(const fs::path& folder, const std::string& prefix, Co
     const bool folderEntry = fs::is_directory(status);
     const std::string entryName = folderEntry ? relative + "/" : relative;
     if (entryName.size() > PACKWELL_MAX_ENTRY_NAME) return PACKWELL_ERR_UNSAFE_ENTRY;
+    // Entry names are stored as UTF-8; a file name of other bytes cannot be.
+    if (!isValidUtf8(name)) return PACKWELL_ERR_SOURCE;
     if (out.entries.size() >= PACKWELL_MAX_ENTRIES) return PACKWELL_ERR_LIMIT;
     out.entries.push_back({entryName, path, folderEntry});
     if (folderEntry) {

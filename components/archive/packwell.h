@@ -44,8 +44,8 @@ enum PackwellStatus {
   PACKWELL_ERR_MASK = 3,
   /** Packing: the source folder is missing, not a folder or unreadable, or
    *  holds something other than files and folders (a link to a folder, a
-   *  dangling link, a device, pipe or socket), or a file changed size while
-   *  it was read. No archive is written. */
+   *  dangling link, a device, pipe or socket) or a name that is not UTF-8,
+   *  or a file changed size while it was read. No archive is written. */
   PACKWELL_ERR_SOURCE = 4,
   /** Packing: the archive file cannot be written or moved into place.
    *  Unpacking: the target folder cannot be created or written into,

@@ -158,12 +158,16 @@ void setMode(archive_entry* out, archive_entry* in, mode_t type, mode_t ownerBit
 std::int32_t writeFile(archive* reader, archive* disk, archive_entry* in, archive_entry* out,
                        const CheckedEntry& checked, const std::string& finalPath, Totals& totals,
                        std::vector<char>& buffer) {
+  // The disk writer would replace a file of the temporary name: pick one
+  // that does not exist (its folder may not exist yet either).
   std::string temporary;
+  bool unused = false;
   struct stat existing {};
-  for (int attempt = 0; attempt < 8; ++attempt) {
+  for (int attempt = 0; attempt < 8 && !unused; ++attempt) {
     temporary = parentOf(finalPath) + "/.packwell-" + randomSuffix() + ".part";
-    if (::lstat(temporary.c_str(), &existing) != 0) break;
+    unused = ::lstat(temporary.c_str(), &existing) != 0 && (errno == ENOENT || errno == ENOTDIR);
   }
+  if (!unused) return PACKWELL_ERR_TARGET;
   archive_entry_set_pathname(out, temporary.c_str());
   setMode(out, in, AE_IFREG, 0600);
   if (checked.sizeKnown) {

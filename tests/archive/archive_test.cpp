@@ -224,6 +224,8 @@ TEST_F(ArchiveTest, PackingFailuresLeaveNoHalfArchive) {
       // of earlier files was written.
       {"file that grows while read", [](const fs::path& s) { fs::create_symlink("/proc/self/status", s / "z_status"); },
        "out/a.zip", PACKWELL_ERR_SOURCE},
+      {"file name that is not UTF-8", [](const fs::path& s) { writeFile(s / "bad\xff.txt", "x"); }, "out/a.zip",
+       PACKWELL_ERR_SOURCE},
       {"archive folder missing", [](const fs::path&) {}, "missing/a.zip", PACKWELL_ERR_TARGET},
       {"archive folder is a file", [](const fs::path&) {}, "out/old.zip/a.zip", PACKWELL_ERR_TARGET},
       {"archive path is a folder", [](const fs::path&) {}, "out/folder", PACKWELL_ERR_TARGET},
@@ -395,6 +397,11 @@ TEST_F(ArchiveTest, HostileArchivesAreRefusedAndNothingEscapes) {
       {"name longer than the cap",
        [&](const fs::path&) {
          return zip({{std::string(PACKWELL_MAX_ENTRY_NAME + 1, 'n'), "x"}});
+       },
+       PACKWELL_ERR_UNSAFE_ENTRY},
+      {"names that are not UTF-8",
+       [&](const fs::path&) {
+         return zip({{"bad\xff.txt", "x"}, {"\xed\xa0\x80surrogate", "y"}});
        },
        PACKWELL_ERR_UNSAFE_ENTRY},
       {"huge declared size",
