@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,38 @@ key_colours::KeyColourTable windowKeys(const WindowColor& colours) {
   table.add(RGB(0, 0, 128), HexToColor(colours.Etc3));
   table.add(RGB(28, 128, 128), HexToColor(colours.Etc4));
   return table;
+}
+
+/// Paints one row of 24-bit pixels by key colour. Template bitmaps are mostly
+/// flat areas, so the last source colour and its result are kept: a pixel
+/// like the one before costs a compare and a store. Pixels move as 4-byte
+/// words (the fourth byte is the next pixel's, rewritten right after), except
+/// the row's last, whose next byte may lie beyond the image.
+void paintRow24(const std::uint8_t* s, std::uint8_t* t, std::int32_t width, const key_colours::KeyColourTable& table,
+                const std::uint8_t other[3]) {
+  if (width <= 0) return;
+  auto result = [&](const std::uint8_t* pixel) {
+    const std::uint8_t* c = table.find(pixel);
+    if (!c) c = other;
+    return static_cast<std::uint32_t>(c[0]) | (static_cast<std::uint32_t>(c[1]) << 8) |
+           (static_cast<std::uint32_t>(c[2]) << 16);
+  };
+  std::uint32_t lastSource = 0xFFFFFFFFu;  // no 24-bit value: the first pixel is looked up
+  std::uint32_t lastResult = 0;
+  for (std::int32_t x = 0; x + 1 < width; ++x, s += 3, t += 3) {
+    std::uint32_t v;
+    std::memcpy(&v, s, 4);
+    v &= 0xFFFFFFu;
+    if (v != lastSource) {
+      lastSource = v;
+      lastResult = result(s);
+    }
+    std::memcpy(t, &lastResult, 4);
+  }
+  const std::uint32_t last = result(s);
+  t[0] = static_cast<std::uint8_t>(last);
+  t[1] = static_cast<std::uint8_t>(last >> 8);
+  t[2] = static_cast<std::uint8_t>(last >> 16);
 }
 
 /// Paints every control entry named "Gradation" (any case) of the list, in
@@ -97,14 +130,22 @@ CImage* CImageControl::SetWindowBgColor(CImage* target, const WindowColor& colou
     const key_colours::KeyColourTable table = windowKeys(colours);
     const COLORREF bg = HexToColor(colours.Bg);
     const std::uint8_t other[3] = {GetBValue(bg), GetGValue(bg), GetRValue(bg)};
-    key_colours::forEachPixelPair(*source, *target, source->GetWidth(), source->GetHeight(),
-                                  [&](const std::uint8_t* sp, std::uint8_t* tp) {
-                                    const std::uint8_t* c = table.find(sp);
-                                    if (!c) c = other;
-                                    tp[0] = c[0];
-                                    tp[1] = c[1];
-                                    tp[2] = c[2];
-                                  });
+    if (source->GetBPP() == 24) {
+      const std::uint8_t* s = source->GetBits();
+      std::uint8_t* t = target->GetBits();
+      for (std::int32_t y = 0; y < source->GetHeight(); ++y, s += source->GetPitch(), t += target->GetPitch()) {
+        paintRow24(s, t, source->GetWidth(), table, other);
+      }
+    } else {
+      key_colours::forEachPixelPair(*source, *target, source->GetWidth(), source->GetHeight(),
+                                    [&](const std::uint8_t* sp, std::uint8_t* tp) {
+                                      const std::uint8_t* c = table.find(sp);
+                                      if (!c) c = other;
+                                      tp[0] = c[0];
+                                      tp[1] = c[1];
+                                      tp[2] = c[2];
+                                    });
+    }
   }
 
   // The mini picture is handed over to the engine: it is released whenever

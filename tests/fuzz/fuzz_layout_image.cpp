@@ -1,6 +1,7 @@
-// Fuzzes the road from a template on disk to a moved button: a layout text and
-// a window bitmap from the input are written as a tiny theme folder and
-// template, then read, composed, drawn, hit-tested and moved.
+// Fuzzes the road from a template on disk to a moved button and the saved
+// window bitmaps: a layout text and a window bitmap from the input are written
+// as a tiny theme folder and template, then read, composed, drawn, hit-tested
+// and moved, and every window writer of a save runs on them.
 //
 // Input: [u16 layout length][layout text][64 parameter bytes][bitmap bytes].
 // Missing parameter bytes read as 0.
@@ -18,6 +19,8 @@
 #include <system_error>
 
 #include "engine/image/image_control.h"
+#include "engine/image/image_map.h"
+#include "engine/layout/window_color.h"
 #include "engine/layout/skinpress.h"
 #include "platform/files.h"
 #include "platform/image.h"
@@ -99,6 +102,107 @@ CImage makePicture(std::int32_t w, std::int32_t h, std::uint8_t seed) {
   return picture;
 }
 
+/// Hit tests at points and rectangles from the parameters, then a few moves.
+void hitAndMove(CImageControl& store, CSkinpress& layouts, _tagXMLNode* controls, Params& params, std::uint8_t flags) {
+  const POINT point{params.coordinate(), params.coordinate()};
+  _tagXMLNode* hit = store.GetImageInPoint(&layouts, point, 0);
+  store.GetGroupInPoint(&layouts, point, 0);
+  const RECT probe{params.coordinate(), params.coordinate(), params.coordinate(), params.coordinate()};
+  store.ExistImageInRect(&layouts, hit, probe, 0);
+  store.ExistGroupInRect(
+      &layouts, layouts.layoutRoots[0].childAt(2) ? layouts.layoutRoots[0].childAt(2)->childAt(0) : nullptr, probe, 0);
+
+  // A few moves: plain, recoloured, with an image, and on another window.
+  const CImage stamp = makePicture(1 + (params.u8() & 7), 1 + (params.u8() & 7), flags);
+  const COLORREF colour = RGB(params.u8(), params.u8(), params.u8());
+  for (int k = 0; k < 4; ++k) {
+    _tagXMLNode* control = controls->childAt(params.u8() % controls->childCount());
+    const std::int32_t left = params.coordinate();
+    const std::int32_t top = params.coordinate();
+    // The size stays small; the place may be anywhere, so add in 64 bits.
+    const RECT rect{
+        left, top,
+        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{left} + (params.u8() & 63), INT32_MAX)),
+        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{top} + (params.u8() & 63), INT32_MAX))};
+    const std::int32_t window = k == 3 ? static_cast<std::int32_t>(params.u8() % 9) - 1 : 0;
+    store.MoveButton(control, rect, window, k == 2 ? &stamp : nullptr, k == 1 ? &colour : nullptr);
+    // The page runs each move twice.
+    store.MoveButton(control, rect, window, k == 2 ? &stamp : nullptr, k == 1 ? &colour : nullptr);
+  }
+}
+
+/// A colour text from the parameters: mostly six lowercase digits, sometimes
+/// upper case, short or not hexadecimal at all.
+std::u16string colourText(Params& params) {
+  static constexpr char16_t kDigits[] = u"0123456789abcdefABCDEFxz";
+  const std::uint8_t shape = params.u8();
+  const std::size_t length = shape < 0xE0 ? 6 : shape & 7;
+  const std::size_t alphabet = shape < 0xC0 ? 16 : 24;
+  std::u16string text;
+  for (std::size_t k = 0; k < length; ++k) text.push_back(kDigits[params.u8() % alphabet]);
+  return text;
+}
+
+/// The window writers of a save (and the main window's recolouring), on the
+/// fuzzed layouts and window bitmap. Layout roots 0, 1 and 4 hold the fuzzed
+/// text; windows the store did not load get a copy of the fuzzed bitmap.
+void runWriters(CImageControl& store, CSkinpress& layouts, Params& params, std::uint8_t flags) {
+  for (int w = 2; w < kWindowImageCount; ++w) {
+    if (store.windowImages[w].IsNull()) store.windowImages[w] = store.windowImages[(flags & 4) ? 1 : 0];
+  }
+  WindowColor colours;
+  for (std::u16string* text : {&colours.Bg, &colours.Bg2, &colours.Bg3, &colours.Font, &colours.FocusBg,
+                               &colours.FocusFont, &colours.FocusTop, &colours.FocusBottom, &colours.Etc1,
+                               &colours.Etc2, &colours.Etc3, &colours.Etc4}) {
+    *text = colourText(params);
+  }
+  colours.MiniPicture = (flags & 8) ? 1 : 0;
+  _tagXMLNode* main = &layouts.layoutRoots[0];
+  _tagXMLNode* equalizer = &layouts.layoutRoots[1];
+  _tagXMLNode* mainList = main->childAt(1);
+  _tagXMLNode* equalizerList = equalizer->childAt(1);
+  _tagXMLNode* shadeList = layouts.layoutRoots[4].childAt(1);
+
+  CImage target;
+  CImage mini = makePicture(1 + (params.u8() & 31), 1 + (params.u8() & 31), flags);
+  store.SetEquealizerImage(&target, equalizerList, colours);
+  store.SetLyricWindowImage(&target, mainList, colours);
+  store.SetPlaylistImage(&target, mainList, colours);
+  store.SetControl_ShadeImage(&target, shadeList, colours);
+  store.SetLyric_ShadeImage(&target, mainList, colours);
+  store.SetBandImage(&target, mainList, equalizerList, colours, &mini);
+  Spectrum spectrum;
+  store.SetControlImage(&target, mainList, colours, &spectrum);
+  mini = makePicture(1 + (params.u8() & 31), 1 + (params.u8() & 31), flags);
+  const std::uint32_t window = params.u8() % 9;  // 7 and 8 are no window
+  store.SetWindowBgColor(&target, colours, window, (flags & 16) ? mainList : nullptr, (flags & 32) ? &mini : nullptr);
+
+  // The strip writers: a small picture, the fuzzed bitmap as the strip.
+  const CImage picture = makePicture(1 + (params.u8() & 63), 1 + (params.u8() & 63), flags);
+  const CImage* strip = &store.windowImages[(flags & 4) ? 1 : 0];
+  const COLORREF colour = RGB(params.u8(), params.u8(), params.u8());
+  store.WriteTransparentLyricImage(&target, &picture, strip, main, colour);
+  store.WriteTransparentLyricImage(&target, (flags & 64) ? nullptr : &picture, (flags & 128) ? nullptr : strip,
+                                   equalizer, colour);
+  store.WriteTransparentPlaylistImage(&target, &picture, strip, main);
+
+  // The sheet writers, with an image map naming the layout's first bitmaps.
+  CImage stamp = makePicture(1 + (params.u8() & 15), 1 + (params.u8() & 15), flags);
+  ImageMap imageMap;
+  const _tagXMLNode* bitmapList = main->childAt(0);
+  const _tagXMLNode* group = bitmapList ? bitmapList->childAt(0) : nullptr;
+  for (std::size_t k = 0; group && k < group->childCount() && k < 3; ++k) {
+    if (const std::u16string* name = group->childAt(k)->attributeValueAt(0)) {
+      imageMap[*name] = &stamp;
+    }
+  }
+  store.CalcControlBmpHeight(main, &imageMap);
+  store.GetTransparentControlImage(&target, mainList);
+  store.WriteTransparentControlImage(u"newbg.bmp", &target, main, (flags & 64) ? nullptr : &imageMap, &spectrum);
+  store.CalcEqualizerBmpHeight(equalizer, &imageMap);
+  store.WriteTransparentEqualizerImage(u"newbg.bmp", &target, equalizer, &imageMap);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -138,33 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   _tagXMLNode* controls = layouts.layoutRoots[0].childAt(1);
   store.DisplayTransparentControlButtons(controls);
   store.DisplayTransparentEqualizerButtons(layouts.layoutRoots[1].childAt(1));
-  if (!controls || controls->childCount() == 0) return 0;
-
-  // Hit tests at points and rectangles from the parameters.
-  const POINT point{params.coordinate(), params.coordinate()};
-  _tagXMLNode* hit = store.GetImageInPoint(&layouts, point, 0);
-  store.GetGroupInPoint(&layouts, point, 0);
-  const RECT probe{params.coordinate(), params.coordinate(), params.coordinate(), params.coordinate()};
-  store.ExistImageInRect(&layouts, hit, probe, 0);
-  store.ExistGroupInRect(
-      &layouts, layouts.layoutRoots[0].childAt(2) ? layouts.layoutRoots[0].childAt(2)->childAt(0) : nullptr, probe, 0);
-
-  // A few moves: plain, recoloured, with an image, and on another window.
-  const CImage stamp = makePicture(1 + (params.u8() & 7), 1 + (params.u8() & 7), flags);
-  const COLORREF colour = RGB(params.u8(), params.u8(), params.u8());
-  for (int k = 0; k < 4; ++k) {
-    _tagXMLNode* control = controls->childAt(params.u8() % controls->childCount());
-    const std::int32_t left = params.coordinate();
-    const std::int32_t top = params.coordinate();
-    // The size stays small; the place may be anywhere, so add in 64 bits.
-    const RECT rect{
-        left, top,
-        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{left} + (params.u8() & 63), INT32_MAX)),
-        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{top} + (params.u8() & 63), INT32_MAX))};
-    const std::int32_t window = k == 3 ? static_cast<std::int32_t>(params.u8() % 9) - 1 : 0;
-    store.MoveButton(control, rect, window, k == 2 ? &stamp : nullptr, k == 1 ? &colour : nullptr);
-    // The page runs each move twice.
-    store.MoveButton(control, rect, window, k == 2 ? &stamp : nullptr, k == 1 ? &colour : nullptr);
-  }
+  if (controls && controls->childCount() > 0) hitAndMove(store, layouts, controls, params, flags);
+  runWriters(store, layouts, params, flags);
   return 0;
 }
