@@ -21,6 +21,11 @@ namespace {
 
 std::u16string u16(const std::filesystem::path& p) { return Utf8ToUtf16(p.string()); }
 
+std::u16string text_(const _tagXMLNode* node, std::size_t index) {
+  const std::u16string* v = node ? node->attributeValueAt(index) : nullptr;
+  return v ? *v : std::u16string();
+}
+
 int intAt(const _tagXMLNode* node, std::size_t index) {
   const std::u16string* v = node ? node->attributeValueAt(index) : nullptr;
   return v ? parseDecimal(*v) : 0;
@@ -133,6 +138,8 @@ CImage playerWindow(const CImage& bitmap, const _tagXMLNode& root, int faceX, in
       const _tagXMLNode* colourChild = c->childAt(2);
       COLORREF colour = RGB(255, 255, 255);
       if (colourChild && colourChild->attributeValueAt(2)) colour = HexToColor(*colourChild->attributeValueAt(2));
+      // The lyric shade keeps its text colour in attribute 0 of child 3.
+      if (c->childAt(3) && c->childAt(3)->name == u"TextColor") colour = HexToColor(text_(c->childAt(3), 0));
       const char* text = name == u"Display" ? "01. SUNRISE OVER THE BAY" : name == u"DispTime" ? "1:42"
                          : name == u"DispBitrate" ? "192K" : name == u"DispFreq" ? "44KHZ"
                          : name == u"StaticEQName" ? "ROCK" : name == u"TotalTime" ? "36:40" : "SUNRISE";
@@ -167,7 +174,7 @@ CImage crop(const CImage& photo, int x, int y, int w, int h) {
 
 }  // namespace
 
-bool WriteContactSheet(const std::filesystem::path& dataRoot, const std::filesystem::path& png) {
+bool WriteContactSheet(const std::filesystem::path& dataRoot, const std::filesystem::path& png, RECT zoomArea) {
   const std::u16string theme = u16(dataRoot / "theme" / "Basic13") + u"/";
   CImage photo;
   if (photo.Load(dataRoot / "sample" / kSamplePhotoName) != ImageStatus::kOk) return false;
@@ -175,8 +182,8 @@ bool WriteContactSheet(const std::filesystem::path& dataRoot, const std::filesys
   const int offsets[3][2] = {{20, 30}, {200, 170}, {100, 320}};
 
   Sheet sheet;
-  sheet.image.Create(1800, 1500, 24);
-  for (int y = 0; y < 1500; ++y)
+  sheet.image.Create(1800, 2400, 24);
+  for (int y = 0; y < 2400; ++y)
     for (int x = 0; x < 1800; ++x) sheet.image.SetPixel(x, y, RGB(232, 234, 238));
 
   // Colour skins: every template's main window and the theme windows.
@@ -228,6 +235,8 @@ bool WriteContactSheet(const std::filesystem::path& dataRoot, const std::filesys
       sheet.put(playerWindow(lyric, layouts.layoutRoots[2], 1, 1, 275, 200));
       sheet.put(playerWindow(playlist, layouts.layoutRoots[3], 1, 1, 275, 200));
       // Samples as the colour panel shows them.
+      const CImage sampleMini = crop(photo, 380, 160, 22, 22);
+      images.SetBandMiniImage(&sampleMini);
       for (int wnd = 1; wnd <= 6; ++wnd) images.SetSampleBgColor(derive(c, wnd), wnd);
       for (int wnd = 1; wnd <= 6; ++wnd) sheet.put(images.sampleImages[wnd]);
     }
@@ -286,8 +295,16 @@ bool WriteContactSheet(const std::filesystem::path& dataRoot, const std::filesys
   sheet.put(frame);
 
   CImage out;
-  out.Create(1800, std::min(1500, sheet.y + sheet.rowH + 8), 24);
+  out.Create(1800, std::min(2400, sheet.y + sheet.rowH + 8), 24);
   sheet.image.BitBlt(out, 0, 0, out.GetWidth(), out.GetHeight());
+  // A close-up of the first rows at twice the size, for judging detail.
+  CImage zoom;
+  zoom.Create(1800, 900, 24);
+  sheet.image.Draw(zoom, RECT{0, 0, 1800, 900}, zoomArea, Interpolation::kNearest);
+  std::filesystem::path zoomPath = png;
+  zoomPath.replace_extension();
+  zoomPath += "_zoom.png";
+  WritePng(zoom, zoomPath);
   if (!WritePng(out, png)) {
     std::fprintf(stderr, "skindata: cannot write %s\n", png.string().c_str());
     return false;

@@ -24,7 +24,7 @@ COLORREF toColour(Rgb c) {
 }
 
 // A ridge line: heights at evenly spaced points, interpolated linearly and
-// roughened by two fixed triangle waves.
+// varied by two slow triangle waves, so the outline stays calm.
 int ridge(const std::array<int, 12>& points, int x, int width, int roughness) {
   const int span = width / 11 + 1;
   const int i = std::min(x / span, 10);
@@ -34,7 +34,7 @@ int ridge(const std::array<int, 12>& points, int x, int width, int roughness) {
     const int m = v % period;
     return m < period / 2 ? m : period - m;
   };
-  h += (tri(x * 7 + 13, 23) - 6) * roughness / 6 + (tri(x * 3 + 5, 41) - 10) * roughness / 10;
+  h += (tri(x + 13, 38) - 10) * roughness / 10 + (tri(x * 2 + 5, 61) - 15) * roughness / 30;
   return h;
 }
 

@@ -222,11 +222,13 @@ CImage PlayerView(const CImage& picture, const LayoutSpec& layout, const RoleCan
   CImage view = picture;
   std::map<std::string, const BitmapSpec*> byName;
   for (const BitmapSpec& b : layout.bitmaps) byName.emplace(b.name, &b);
-  auto paint = [&](const std::string& bitmap, int px, int py) {
+  // Paints a state over the picture at (px, py), at most maxW columns wide,
+  // with the sheet writer's steps: light +100, shadow -80, accent contrast.
+  auto paint = [&](const std::string& bitmap, int px, int py, int maxW) {
     auto it = byName.find(bitmap);
     if (it == byName.end()) return;
     const BitmapSpec& b = *it->second;
-    const int bx = std::stoi(b.x), by = std::stoi(b.y), bw = std::stoi(b.width), bh = std::stoi(b.height);
+    const int bx = std::stoi(b.x), by = std::stoi(b.y), bw = std::min(std::stoi(b.width), maxW), bh = std::stoi(b.height);
     const COLORREF accent = AutoColorConvert(picture.GetPixel(px, py));
     for (int j = 0; j < bh; ++j)
       for (int i = 0; i < bw; ++i) {
@@ -237,21 +239,34 @@ CImage PlayerView(const CImage& picture, const LayoutSpec& layout, const RoleCan
         else if (r == kAccent) view.SetPixel(px + i, py + j, accent);
       }
   };
+  // What the player writes into the displays, in a light colour.
+  auto label = [&](int x, int y, std::string_view s) {
+    RoleCanvas mask(TextWidth(s) + 1, 6);
+    mask.text(0, 0, s, kLight);
+    for (int j = 0; j < mask.height(); ++j)
+      for (int i = 0; i < mask.width(); ++i)
+        if (mask.at(i, j) == kLight) view.SetPixel(x + i, y + j, RGB(224, 232, 240));
+  };
   for (std::size_t i = 3; i < layout.controls.size(); ++i) {
     const ControlSpec& c = layout.controls[i];
     if (c.visible == "false" || c.parts.empty()) continue;
-    const int x = std::stoi(c.left), y = std::stoi(c.top);
+    const int x = std::stoi(c.left), y = std::stoi(c.top), w = std::stoi(c.width), h = std::stoi(c.height);
     if (c.kind == "Slider") {
-      paint(c.parts[0].attributes[0].second, x, y);
-      const int w = std::stoi(c.width);
-      paint(c.parts[1].attributes[0].second, x, y);  // played part, shown in full at its place
-      paint(c.parts[2].attributes[0].second, x + w / 3, y);
-      (void)w;
+      const int at = w * 2 / 5;
+      paint(c.parts[0].attributes[0].second, x, y, w);
+      paint(c.parts[1].attributes[0].second, x, y, at);
+      auto thumb = byName.find(c.parts[2].attributes[0].second);
+      if (thumb != byName.end()) paint(thumb->first, x + at - std::stoi(thumb->second->width) / 2, y, w);
     } else if (c.kind == "Custom") {
-      paint(c.parts.back().attributes[2].second, x, y);
+      paint(c.parts.back().attributes[2].second, x, y, w);
     } else {
-      paint(c.parts[0].attributes[0].second, x, y);
+      paint(c.parts[0].attributes[0].second, x, y, w);
     }
+    const int ty = y + (h - 5) / 2;
+    if (c.name == "Display") label(x + 4, ty, "01. MIRELO SKIN");
+    if (c.name == "DispTime") label(x + 4, ty, "1:42");
+    if (c.name == "DispBitrate") label(x + 3, ty, "192K");
+    if (c.name == "DispFreq") label(x + 3, ty, "44KHZ");
   }
   return view;
 }

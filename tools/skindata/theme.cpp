@@ -96,7 +96,17 @@ void addSlider(LayoutSpec& layout, SheetBuilder& sheet, const std::string& name,
   const int tw = trackW ? trackW : w, th = trackH ? trackH : h;
   const bool vertical = th > tw;
   RoleCanvas bg = TrackArt(tw, th, vertical, false);
-  if (groove != kShadow) bg.replace(0, 0, tw, th, kShadow, groove);
+  if (groove != kShadow) {
+    // The groove's inside takes the window's slider colour; its first row
+    // (column) stays dark so that picture skins still show a groove.
+    RoleCanvas plain = bg;
+    bg.replace(0, 0, tw, th, kShadow, groove);
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x) {
+        const bool edge = vertical ? plain.at(x - 1, y) != kShadow : plain.at(x, y - 1) != kShadow;
+        if (plain.at(x, y) == kShadow && edge) bg.set(x, y, kShadow);
+      }
+  }
   sheet.addRelative(stem + "_BG", bg, yOrigin);
   sheet.addRelative(stem + "_ADV", TrackArt(tw, th, vertical, true), yOrigin);
   sheet.addRelative(stem + "_THUMB", ThumbArt(thumbW, thumbH, false), yOrigin);
@@ -329,10 +339,11 @@ void writeLyric(Output& out) {
   for (int k = 0; k < 7; ++k) {
     const int y = lines[k];
     if (k == 3) {
+      // The current line: its bar and borders; its text in the font colour.
       sample.fill(16, y - 3, kListWidth - 32, 11, kSFocusBg);
-      sample.hline(16, y - 3, kListWidth - 32, kSFocusTop);
-      sample.hline(16, y + 7, kListWidth - 32, kSFocusBottom);
-      sample.text(40, y, "AND THE RIVER SINGS ALONG", kSFocusFont);
+      sample.hline(16, y - 4, kListWidth - 32, kSFocusTop);
+      sample.hline(16, y + 8, kListWidth - 32, kSFocusBottom);
+      sample.text(40, y, "AND THE RIVER SINGS ALONG", kSFont);
     } else {
       sample.text(40 + (k % 2) * 12, y, k < 3 ? "A QUIET MORNING LIGHT" : "OVER THE HILLS AGAIN", kSFont);
     }
@@ -388,10 +399,12 @@ void writePlaylist(Output& out) {
                           "MORNING COFFEE"};
   for (int k = 0; k < 10; ++k) {
     const int y = 22 + k * 13;
+    // Row 3 is selected (focus bar), row 1 is playing (focus font).
     if (k == 2) sample.fill(10, y - 2, kListWidth - 28, 11, kSFocusBg);
-    sample.text(14, y + 1, Num(k + 1) + ".", k == 2 ? kSFocusFont : kSFont);
-    sample.text(28, y + 1, titles[k], k == 2 ? kSFocusFont : kSFont);
-    sample.text(kListWidth - 44, y + 1, "3:4" + Num(k), k == 2 ? kSFocusFont : kSFont);
+    const Role font = k == 0 ? kSFocusFont : kSFont;
+    sample.text(14, y + 1, Num(k + 1) + ".", font);
+    sample.text(28, y + 1, titles[k], font);
+    sample.text(kListWidth - 44, y + 1, "3:4" + Num(k), font);
   }
   sample.text(12, kListHeight - 31, "10 TRACKS", kSFont);
   sample.text(kListWidth - 68, kListHeight - 16, "36:40", kSFont);

@@ -161,18 +161,18 @@ RoleCanvas PanelArt(int w, int h, Role face) {
 }
 
 RoleCanvas TrackArt(int w, int h, bool vertical, bool filled) {
+  // Drawn horizontally and turned for vertical tracks: a four-pixel groove
+  // with a light lower edge; the played part is a light core inside it.
+  const int len = vertical ? h : w, thick = vertical ? w : h;
+  RoleCanvas t(len, thick);
+  const int mid = thick / 2;
+  t.roundFill(0, mid - 2, len, 4, 2, kShadow);
+  t.hline(2, mid + 2, len - 4, kLight);
+  if (filled) t.fill(1, mid - 1, len - 2, 2, kLight);
+  if (!vertical) return t;
   RoleCanvas c(w, h);
-  if (!vertical) {
-    const int mid = h / 2;
-    c.roundFill(0, mid - 2, w, 4, 2, filled ? kLight : kShadow);
-    if (!filled) c.hline(2, mid + 2, w - 4, kLight);
-    else c.hline(2, mid + 2, w - 4, kShadow);
-  } else {
-    const int mid = w / 2;
-    c.roundFill(mid - 2, 0, 4, h, 2, filled ? kLight : kShadow);
-    if (!filled) c.vline(mid + 2, 2, h - 4, kLight);
-    else c.vline(mid + 2, 2, h - 4, kShadow);
-  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) c.set(x, y, t.at(y, x));
   return c;
 }
 
