@@ -107,19 +107,21 @@ void expectControlsInside(const _tagXMLNode& root, const CImage& bitmap, const s
   ASSERT_NE(controls(root), nullptr) << what;
   ASSERT_FALSE(bitmap.IsNull()) << what;
   for (const auto& e : group(root)->children) {
-    EXPECT_TRUE(inside(num(e.get(), 1), num(e.get(), 2), num(e.get(), 3), num(e.get(), 4), bitmap.GetWidth(), bitmap.GetHeight()))
+    EXPECT_TRUE(inside(num(e.get(), 1), num(e.get(), 2), num(e.get(), 3), num(e.get(), 4), bitmap.GetWidth(),
+                       bitmap.GetHeight()))
         << what << ": bitmap " << u8(text(e.get(), 0)) << " outside its bitmap";
   }
   for (const auto& c : controls(root)->children)
     for (const std::u16string& name : bitmapsOf(*c))
-      EXPECT_NE(entryNamed(root, name), nullptr) << what << ": " << u8(text(c.get(), 0)) << " names missing " << u8(name);
+      EXPECT_NE(entryNamed(root, name), nullptr)
+          << what << ": " << u8(text(c.get(), 0)) << " names missing " << u8(name);
 }
 
 const std::vector<COLORREF>& allKeys() {
   static const std::vector<COLORREF> keys = {
-      RGB(255, 255, 255), RGB(0, 0, 0),     RGB(255, 0, 0),   RGB(128, 0, 0),     RGB(0, 128, 0),
-      RGB(0, 0, 128),     RGB(28, 128, 128), RGB(0, 0, 255),   RGB(0, 255, 0),     RGB(255, 255, 0),
-      RGB(255, 0, 255),   RGB(0, 255, 255), RGB(128, 128, 128),
+      RGB(255, 255, 255), RGB(0, 0, 0),      RGB(255, 0, 0),     RGB(128, 0, 0), RGB(0, 128, 0),
+      RGB(0, 0, 128),     RGB(28, 128, 128), RGB(0, 0, 255),     RGB(0, 255, 0), RGB(255, 255, 0),
+      RGB(255, 0, 255),   RGB(0, 255, 255),  RGB(128, 128, 128),
   };
   return keys;
 }
@@ -216,8 +218,8 @@ TEST(BundledData, EveryTemplateLoadsForEverySkinTypeAndDetail) {
   for (const TemplateFile& t : templates())
     for (int skinType = 0; skinType <= 1; ++skinType)
       for (int detail = 0; detail <= 2; ++detail) {
-        const std::string what =
-            "template " + std::to_string(t.number) + " type " + std::to_string(skinType) + " detail " + std::to_string(detail);
+        const std::string what = "template " + std::to_string(t.number) + " type " + std::to_string(skinType) +
+                                 " detail " + std::to_string(detail);
         SCOPED_TRACE(what);
         CSkinpress layouts;
         layouts.ReadXmlFile(theme, u16(t.layout), skinType, detail);
@@ -264,7 +266,8 @@ TEST(BundledData, EveryTemplateLoadsForEverySkinTypeAndDetail) {
           if (kind == u"Slider") {
             std::set<std::u16string> parts;
             for (std::size_t k = 1; k < c->childCount(); ++k) parts.insert(c->childAt(k)->name);
-            sliderParts = parts.count(u"bground") && parts.count(u"advanced") && parts.count(u"thumb") && parts.count(u"thumbDown");
+            sliderParts = parts.count(u"bground") && parts.count(u"advanced") && parts.count(u"thumb") &&
+                          parts.count(u"thumbDown");
             EXPECT_TRUE(sliderParts) << u8(text(c.get(), 0));
           }
           // The preview draws a control's classes over its whole rectangle:
@@ -336,7 +339,9 @@ TEST(BundledData, EveryTemplateLoadsForEverySkinTypeAndDetail) {
         const auto expectSlots = [&](int w, const char16_t* name, std::vector<int> kids) {
           const auto found = controlsNamed(roots[w], name);
           ASSERT_FALSE(found.empty()) << u8(name);
-          for (int k : kids) EXPECT_NE(found[0]->childAt(k) ? found[0]->childAt(k)->attributeAt(2) : nullptr, nullptr) << u8(name) << " " << k;
+          for (int k : kids)
+            EXPECT_NE(found[0]->childAt(k) ? found[0]->childAt(k)->attributeAt(2) : nullptr, nullptr)
+                << u8(name) << " " << k;
         };
         expectSlots(2, u"LyricCustomControl", {2, 3, 4, 5});
         expectSlots(2, u"RegisterWnd", {4, 5});
@@ -369,7 +374,8 @@ TEST(BundledData, EveryTemplateLoadsForEverySkinTypeAndDetail) {
               const int x = num(e, 1), y = num(e, 2), ew = num(e, 3), eh = num(e, 4);
               EXPECT_TRUE(inside(x, y, ew, eh, picW + 50, picH + 50)) << stripName << " " << u8(text(e, 0));
               if (k >= first) {
-                EXPECT_TRUE(inside(x, y - h0, ew, eh, strip.GetWidth(), strip.GetHeight())) << stripName << " " << u8(text(e, 0));
+                EXPECT_TRUE(inside(x, y - h0, ew, eh, strip.GetWidth(), strip.GetHeight()))
+                    << stripName << " " << u8(text(e, 0));
               }
             }
             for (const auto& c : controls(root)->children) {
@@ -387,7 +393,9 @@ TEST(BundledData, EveryTemplateLoadsForEverySkinTypeAndDetail) {
                 for (const std::u16string& b : bitmapsOf(*c)) {
                   const _tagXMLNode* e = entryNamed(root, b);
                   ASSERT_NE(e, nullptr) << u8(b);
-                  EXPECT_TRUE(inside(num(e, 1), num(e, 2) - h0, num(e, 3), num(e, 4), strip.GetWidth(), strip.GetHeight())) << u8(b);
+                  EXPECT_TRUE(
+                      inside(num(e, 1), num(e, 2) - h0, num(e, 3), num(e, 4), strip.GetWidth(), strip.GetHeight()))
+                      << u8(b);
                 }
           }
         }
@@ -395,12 +403,13 @@ TEST(BundledData, EveryTemplateLoadsForEverySkinTypeAndDetail) {
 }
 
 TEST(BundledData, KeyColoursAreExactAndOthersKeepClear) {
-  const std::vector<COLORREF> window = {RGB(255, 255, 255), RGB(0, 0, 0),  RGB(255, 0, 0),    RGB(128, 0, 0),
+  const std::vector<COLORREF> window = {RGB(255, 255, 255), RGB(0, 0, 0),   RGB(255, 0, 0),   RGB(128, 0, 0),
                                         RGB(0, 128, 0),     RGB(0, 0, 128), RGB(28, 128, 128)};
   const std::vector<COLORREF> classes = {RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 0, 255)};
   const std::vector<COLORREF> strip = {RGB(255, 255, 255), RGB(0, 0, 0)};
   const std::vector<COLORREF>& sample = allKeys();
-  for (const char* f : {"Equalizer.bmp", "Lyric.bmp", "Playlist.bmp", "Control_Shade.bmp", "Lyric_Shade.bmp", "MireloBand.bmp"})
+  for (const char* f :
+       {"Equalizer.bmp", "Lyric.bmp", "Playlist.bmp", "Control_Shade.bmp", "Lyric_Shade.bmp", "MireloBand.bmp"})
     expectKeysClean(kTheme / f, window);
   expectKeysClean(kTheme / "Control.bmp", classes);
   for (const char* f : {"Lyric_Image.bmp", "Playlist_Image.bmp"}) expectKeysClean(kTheme / f, strip);
@@ -421,8 +430,9 @@ TEST(BundledData, SamplesHoldTheirGradationSlotsAndFixedFilesExist) {
     const char* file;
     RECT rect;
   };
-  for (const Slot& s : {Slot{"Control_ShadeSample.bmp", {97, 5, 212, 18}}, Slot{"Lyric_ShadeSample.bmp", {7, 7, 218, 28}},
-                        Slot{"MireloBandSample.bmp", {3, 3, 101, 18}}}) {
+  for (const Slot& s :
+       {Slot{"Control_ShadeSample.bmp", {97, 5, 212, 18}}, Slot{"Lyric_ShadeSample.bmp", {7, 7, 218, 28}},
+        Slot{"MireloBandSample.bmp", {3, 3, 101, 18}}}) {
     CImage image;
     ASSERT_EQ(image.Load(kTheme / s.file), ImageStatus::kOk) << s.file;
     EXPECT_LE(s.rect.right, image.GetWidth()) << s.file;
@@ -438,8 +448,9 @@ TEST(BundledData, SamplesHoldTheirGradationSlotsAndFixedFilesExist) {
   ASSERT_EQ(photo.Load(kData / "sample" / "landscape.bmp"), ImageStatus::kOk);
   EXPECT_GE(photo.GetWidth(), 550);
   EXPECT_GE(photo.GetHeight(), 500);
-  for (const char* f : {"newbg.bmp", "Lyric_Image.bmp", "Playlist_Image.bmp", "SkinConfig.xml", "Lyric.xml", "Lyric_image.xml",
-                        "PlayList.xml", "PlayList_image.xml", "Equalizer.xml", "Control_Shade.xml", "Lyric_Shade.xml"})
+  for (const char* f :
+       {"newbg.bmp", "Lyric_Image.bmp", "Playlist_Image.bmp", "SkinConfig.xml", "Lyric.xml", "Lyric_image.xml",
+        "PlayList.xml", "PlayList_image.xml", "Equalizer.xml", "Control_Shade.xml", "Lyric_Shade.xml"})
     EXPECT_TRUE(fs::exists(kTheme / f)) << f;
   EXPECT_FALSE(fs::is_empty(kData / "stream"));
 }

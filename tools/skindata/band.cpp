@@ -97,8 +97,8 @@ void WriteBand(Output& out, const std::filesystem::path& folder, bool withLayout
     LayoutSpec l;
     l.rootName = root;
     const int w = vertical ? kTitleH : kTitleW, h = vertical ? kTitleW : kTitleH;
-    l.bitmaps = {BitmapSpec{"BANDCHILD_BG", vertical ? Num(kVertX + 3) : Num(kTitleX), vertical ? Num(kMini + 4) : Num(kTitleY),
-                            Num(w), Num(h)}};
+    l.bitmaps = {BitmapSpec{"BANDCHILD_BG", vertical ? Num(kVertX + 3) : Num(kTitleX),
+                            vertical ? Num(kMini + 4) : Num(kTitleY), Num(w), Num(h)}};
     l.controls.push_back(windowOf(w, h));
     ControlSpec title = Control("StaticTitle", "Static", 3, 2, w - 6, h - 4);
     title.parts = {Property("Font", "font", "Tahoma"), Property("FontColor", "color", "101010"),
@@ -107,7 +107,8 @@ void WriteBand(Output& out, const std::filesystem::path& folder, bool withLayout
     if (!vertical) {
       // Gradations in band bitmap coordinates: behind both title displays.
       l.controls.push_back(Control("Gradation", "Gradation", kTitleX + 1, kTitleY + 1, kTitleW - 2, kTitleH - 2));
-      l.controls.push_back(Control("Gradation", "Gradation", kTitleX + 1, kBandH + 1 + kTitleY + 1, kTitleW - 2, kTitleH - 2));
+      l.controls.push_back(
+          Control("Gradation", "Gradation", kTitleX + 1, kBandH + 1 + kTitleY + 1, kTitleW - 2, kTitleH - 2));
     }
     return l;
   };
@@ -163,7 +164,11 @@ void WriteBand(Output& out, const std::filesystem::path& folder, bool withLayout
   sample.text(8, 8, "MIRELO REMOTE", kSFont);
   sample.fill(1, 25, kMini, kMini, kSBg3);
   for (int k = 0; k < 4; ++k) {
-    RoleCanvas b = ButtonArt(16, 14, k == 0 ? Glyph::kPrev : k == 1 ? Glyph::kPlay : k == 2 ? Glyph::kStop : Glyph::kNext,
+    RoleCanvas b = ButtonArt(16, 14,
+                             k == 0   ? Glyph::kPrev
+                             : k == 1 ? Glyph::kPlay
+                             : k == 2 ? Glyph::kStop
+                                      : Glyph::kNext,
                              ButtonState::kNormal);
     sample.paste(ToSample(b), 28 + k * 18, 29, kSBg);
   }

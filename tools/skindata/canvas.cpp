@@ -103,15 +103,16 @@ const Palette& SamplePalette() {
 
 const std::vector<COLORREF>& AllKeyColours() {
   static const std::vector<COLORREF> keys = {
-      RGB(255, 255, 255), RGB(0, 0, 0),     RGB(255, 0, 0),   RGB(128, 0, 0),     RGB(0, 128, 0),
-      RGB(0, 0, 128),     RGB(28, 128, 128), RGB(0, 0, 255),   RGB(0, 255, 0),     RGB(255, 255, 0),
-      RGB(255, 0, 255),   RGB(0, 255, 255), RGB(128, 128, 128),
+      RGB(255, 255, 255), RGB(0, 0, 0),      RGB(255, 0, 0),     RGB(128, 0, 0), RGB(0, 128, 0),
+      RGB(0, 0, 128),     RGB(28, 128, 128), RGB(0, 0, 255),     RGB(0, 255, 0), RGB(255, 255, 0),
+      RGB(255, 0, 255),   RGB(0, 255, 255),  RGB(128, 128, 128),
   };
   return keys;
 }
 
 RoleCanvas::RoleCanvas(int width, int height, Role fillRole)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fillRole) {}
 
 Role RoleCanvas::at(int x, int y) const {
@@ -165,7 +166,9 @@ void RoleCanvas::roundFrame(int x, int y, int w, int h, int radius, Role topLeft
     }
 }
 
-void RoleCanvas::disc(int x, int y, int diameter, Role role) { roundFill(x, y, diameter, diameter, (diameter + 1) / 2, role); }
+void RoleCanvas::disc(int x, int y, int diameter, Role role) {
+  roundFill(x, y, diameter, diameter, (diameter + 1) / 2, role);
+}
 
 void RoleCanvas::triangle(int x, int y, int w, int h, bool right, Role role) {
   // Column c spans the rows whose distance from the middle fits its width.

@@ -18,15 +18,15 @@ namespace skindata {
 
 /// What a pixel of the artwork stands for.
 enum Role : std::uint8_t {
-  kFace = 0,    ///< plain face: the user's picture or the window's Bg
-  kLight,       ///< light edge / light mark
-  kShadow,      ///< shadow edge / dark mark
-  kAccent,      ///< contrast colour (glyphs in the hover state, LEDs)
-  kEtc1,        ///< colour-scheme areas of the theme windows
+  kFace = 0,  ///< plain face: the user's picture or the window's Bg
+  kLight,     ///< light edge / light mark
+  kShadow,    ///< shadow edge / dark mark
+  kAccent,    ///< contrast colour (glyphs in the hover state, LEDs)
+  kEtc1,      ///< colour-scheme areas of the theme windows
   kEtc2,
   kEtc3,
   kEtc4,
-  kGuide,       ///< drawing aid in class bitmaps, read as "unchanged"
+  kGuide,  ///< drawing aid in class bitmaps, read as "unchanged"
   kGuide2,
   // Sample roles: one per entry of the colour scheme.
   kSBg,

@@ -140,9 +140,13 @@ CImage playerWindow(const CImage& bitmap, const _tagXMLNode& root, int faceX, in
       if (colourChild && colourChild->attributeValueAt(2)) colour = HexToColor(*colourChild->attributeValueAt(2));
       // The lyric shade keeps its text colour in attribute 0 of child 3.
       if (c->childAt(3) && c->childAt(3)->name == u"TextColor") colour = HexToColor(text_(c->childAt(3), 0));
-      const char* text = name == u"Display" ? "01. SUNRISE OVER THE BAY" : name == u"DispTime" ? "1:42"
-                         : name == u"DispBitrate" ? "192K" : name == u"DispFreq" ? "44KHZ"
-                         : name == u"StaticEQName" ? "ROCK" : name == u"TotalTime" ? "36:40" : "SUNRISE";
+      const char* text = name == u"Display"        ? "01. SUNRISE OVER THE BAY"
+                         : name == u"DispTime"     ? "1:42"
+                         : name == u"DispBitrate"  ? "192K"
+                         : name == u"DispFreq"     ? "44KHZ"
+                         : name == u"StaticEQName" ? "ROCK"
+                         : name == u"TotalTime"    ? "36:40"
+                                                   : "SUNRISE";
       drawText(view, x + 3, y + (ch - 5) / 2, text, colour);
     }
   }
@@ -189,7 +193,8 @@ bool WriteContactSheet(const std::filesystem::path& dataRoot, const std::filesys
   // Colour skins: every template's main window and the theme windows.
   for (int s = 0; s < 3; ++s) {
     for (const TemplateSpec& t : Templates()) {
-      const std::u16string templ = u16(dataRoot / "template" / "template" / ("template" + std::to_string(t.number) + ".xml"));
+      const std::u16string templ =
+          u16(dataRoot / "template" / "template" / ("template" + std::to_string(t.number) + ".xml"));
       CSkinpress layouts;
       CImageControl images;
       layouts.ReadXmlFile(theme, templ, 0, 0);
@@ -208,7 +213,8 @@ bool WriteContactSheet(const std::filesystem::path& dataRoot, const std::filesys
       spectrum.barColors[0] = ColorToHex(main);
       spectrum.barColors[9] = spectrum.lightColor;
       for (int k = 1; k <= 8; ++k)
-        spectrum.barColors[k] = ColorToHex(RGB(lr + ((9 - k) * (r - lr)) / 9, lg + ((9 - k) * (g - lg)) / 9, lb + ((9 - k) * (b - lb)) / 9));
+        spectrum.barColors[k] = ColorToHex(
+            RGB(lr + ((9 - k) * (r - lr)) / 9, lg + ((9 - k) * (g - lg)) / 9, lb + ((9 - k) * (b - lb)) / 9));
       ImageMap map;
       CImage control;
       images.WriteTransparentControlImage(u"", &control, &layouts.layoutRoots[0], &map, &spectrum);
@@ -227,7 +233,8 @@ bool WriteContactSheet(const std::filesystem::path& dataRoot, const std::filesys
       WindowColor bandColours = derive(c, 6);
       bandColours.MiniPicture = 1;
       CImage mini = crop(photo, 380, 160, 22, 22);
-      images.SetBandImage(&band, layouts.layoutRoots[8].childAt(1), layouts.layoutRoots[9].childAt(1), bandColours, &mini);
+      images.SetBandImage(&band, layouts.layoutRoots[8].childAt(1), layouts.layoutRoots[9].childAt(1), bandColours,
+                          &mini);
       sheet.put(playerWindow(eq, layouts.layoutRoots[1], 0, 0, 275, 100));
       sheet.put(playerWindow(shade, layouts.layoutRoots[4], 0, 0, 275, 14));
       sheet.put(playerWindow(lshade, layouts.layoutRoots[5], 0, 0, 275, 30));
@@ -263,7 +270,8 @@ bool WriteContactSheet(const std::filesystem::path& dataRoot, const std::filesys
     CImage composite;
     composite.Create(whole[detail][0], whole[detail][1], 24);
     const _tagXMLNode* bg = findEntry(layouts.layoutRoots[0], u"MIRSKIN_BG");
-    playerWindow(control, layouts.layoutRoots[0], intAt(bg, 1), intAt(bg, 2), 275, 100).BitBlt(composite, 0, 0, 275, 100);
+    playerWindow(control, layouts.layoutRoots[0], intAt(bg, 1), intAt(bg, 2), 275, 100)
+        .BitBlt(composite, 0, 0, 275, 100);
     if (detail == 0) {
       images.cleanPictures[1] = crop(part, 275, 0, 275, 100);
       images.WriteTransparentEqualizerImage(u"", &eq, &layouts.layoutRoots[1], &map);
@@ -279,8 +287,10 @@ bool WriteContactSheet(const std::filesystem::path& dataRoot, const std::filesys
     images.WriteTransparentLyricImage(&playlist, &pp, &playlistStrip, &layouts.layoutRoots[3], main);
     const int lx = 0, ly = 100;
     const int px = detail == 2 ? 275 : 0, py = detail == 2 ? 0 : 300;
-    playerWindow(lyric, layouts.layoutRoots[2], 1, 1, lp.GetWidth(), lp.GetHeight()).BitBlt(composite, lx, ly, lp.GetWidth(), lp.GetHeight());
-    playerWindow(playlist, layouts.layoutRoots[3], 1, 1, pp.GetWidth(), pp.GetHeight()).BitBlt(composite, px, py, pp.GetWidth(), pp.GetHeight());
+    playerWindow(lyric, layouts.layoutRoots[2], 1, 1, lp.GetWidth(), lp.GetHeight())
+        .BitBlt(composite, lx, ly, lp.GetWidth(), lp.GetHeight());
+    playerWindow(playlist, layouts.layoutRoots[3], 1, 1, pp.GetWidth(), pp.GetHeight())
+        .BitBlt(composite, px, py, pp.GetWidth(), pp.GetHeight());
     sheet.put(composite);
   }
   sheet.newRow();

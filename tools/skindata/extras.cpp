@@ -56,10 +56,12 @@ CImage SamplePhoto(int width, int height) {
       Rgb c;
       // Sky: deep blue to lilac to a warm horizon, with the sun's glow.
       const int sy = std::min(y, horizon);
-      c = sy < horizon / 2 ? mix(skyTop, skyMid, sy, horizon / 2) : mix(skyMid, skyLow, sy - horizon / 2, horizon - horizon / 2);
+      c = sy < horizon / 2 ? mix(skyTop, skyMid, sy, horizon / 2)
+                           : mix(skyMid, skyLow, sy - horizon / 2, horizon - horizon / 2);
       const int dx = x - sunX, dy = std::min(y, horizon) - sunY;
       const int d2 = dx * dx + dy * dy;
-      if (d2 < sunR * sunR) c = Rgb{255, 236, 190};
+      if (d2 < sunR * sunR)
+        c = Rgb{255, 236, 190};
       else {
         const int glow = std::max(0, 160 - static_cast<int>(d2 / (sunR * 4 + 1)) / 3);
         c = mix(c, Rgb{255, 214, 150}, glow, 255);
@@ -73,7 +75,8 @@ CImage SamplePhoto(int width, int height) {
       if (y >= horizon) {
         const int my = 2 * horizon - y;
         const int ry = std::clamp(my + ((x / 9 + y) % 7 == 0 ? 2 : 0), 0, horizon - 1);
-        Rgb s = ry < horizon / 2 ? mix(skyTop, skyMid, ry, horizon / 2) : mix(skyMid, skyLow, ry - horizon / 2, horizon - horizon / 2);
+        Rgb s = ry < horizon / 2 ? mix(skyTop, skyMid, ry, horizon / 2)
+                                 : mix(skyMid, skyLow, ry - horizon / 2, horizon - horizon / 2);
         const int sdx = x - sunX, sdy = ry - sunY;
         if (std::abs(sdx) < sunR - (y - horizon) / 8 && (y / 3) % 2 == 0 && sdy * sdy < sunR * sunR * 4)
           s = mix(s, Rgb{255, 226, 170}, 180, 255);

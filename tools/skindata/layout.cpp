@@ -87,7 +87,9 @@ std::pair<int, int> SheetPacker::place(int w, int h) {
   return at;
 }
 
-const BitmapSpec& SheetBuilder::add(const std::string& name, const RoleCanvas& art) { return addRelative(name, art, 0); }
+const BitmapSpec& SheetBuilder::add(const std::string& name, const RoleCanvas& art) {
+  return addRelative(name, art, 0);
+}
 
 const BitmapSpec& SheetBuilder::addRelative(const std::string& name, const RoleCanvas& art, int yOrigin) {
   const auto [x, y] = packer_.place(art.width(), art.height());

@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
     return skindata::WriteContactSheet(argv[2], argv[3], zoom) ? 0 : 1;
   }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: skindata <output root>\n       skindata --contact-sheet <data root> <out.png> [<zoom left> <zoom top>]\n");
+    std::fprintf(stderr,
+                 "usage: skindata <output root>\n       skindata --contact-sheet <data root> <out.png> [<zoom left> "
+                 "<zoom top>]\n");
     return 2;
   }
   skindata::Output out;

@@ -27,7 +27,9 @@ void addStates(ControlSpec& c, SheetBuilder& sheet, const std::vector<std::pair<
 ControlSpec button(SheetBuilder& sheet, const std::string& name, const std::string& kind, Rect r,
                    const std::string& bitmapStem, Glyph glyph, bool titleButton) {
   ControlSpec c = Control(name, kind, r.x, r.y, r.w, r.h);
-  auto art = [&](ButtonState s) { return titleButton ? TitleButtonArt(r.w, r.h, glyph, s) : ButtonArt(r.w, r.h, glyph, s); };
+  auto art = [&](ButtonState s) {
+    return titleButton ? TitleButtonArt(r.w, r.h, glyph, s) : ButtonArt(r.w, r.h, glyph, s);
+  };
   addStates(c, sheet,
             {{bitmapStem + "_N", art(ButtonState::kNormal)},
              {bitmapStem + "_O", art(ButtonState::kOver)},
@@ -38,11 +40,13 @@ ControlSpec button(SheetBuilder& sheet, const std::string& name, const std::stri
 ControlSpec toggle(SheetBuilder& sheet, const std::string& name, Rect r, const std::string& stem,
                    const std::string& label) {
   ControlSpec c = Control(name, "Toggle", r.x, r.y, r.w, r.h);
-  addStates(c, sheet, {{stem + "_OFF", ToggleArt(r.w, r.h, label, false)}, {stem + "_ON", ToggleArt(r.w, r.h, label, true)}});
+  addStates(c, sheet,
+            {{stem + "_OFF", ToggleArt(r.w, r.h, label, false)}, {stem + "_ON", ToggleArt(r.w, r.h, label, true)}});
   return c;
 }
 
-ControlSpec slider(SheetBuilder& sheet, const std::string& name, Rect r, const std::string& stem, int thumbW, int thumbH) {
+ControlSpec slider(SheetBuilder& sheet, const std::string& name, Rect r, const std::string& stem, int thumbW,
+                   int thumbH) {
   const bool vertical = r.h > r.w;
   ControlSpec c = Control(name, "Slider", r.x, r.y, r.w, r.h);
   const std::pair<const char*, RoleCanvas> parts[] = {
@@ -173,7 +177,8 @@ MainWindow BuildMainWindow(const TemplateSpec& spec) {
   for (int k = 0; k < 4; ++k) {
     std::string stem = "MIRSKIN_" + std::string(toggles[k].first);
     std::transform(stem.begin(), stem.end(), stem.begin(), [](char ch) { return static_cast<char>(std::toupper(ch)); });
-    cs.push_back(toggle(sheet, toggles[k].first, {tx0 + k * (toggleW + 2), ty, toggleW, toggleH}, stem, toggles[k].second));
+    cs.push_back(
+        toggle(sheet, toggles[k].first, {tx0 + k * (toggleW + 2), ty, toggleW, toggleH}, stem, toggles[k].second));
   }
   // The lyric window switch is kept in the layout but hidden: the player
   // opens lyrics from its menu in this theme.
@@ -210,7 +215,8 @@ RoleCanvas MainSample(const TemplateSpec& spec) {
   c.fill(8, 34, 46, 20, kSEtc1);
   c.text(14, 41, "0:00", kSFont);
   c.fill(100, 34, W - 108, 20, kSEtc2);
-  for (int k = 0; k < 16 && 102 + k * 5 < W - 10; ++k) c.fill(102 + k * 5, 44 - (k * 7) % 9, 4, 9 + (k * 7) % 9, kSFocusTop);
+  for (int k = 0; k < 16 && 102 + k * 5 < W - 10; ++k)
+    c.fill(102 + k * 5, 44 - (k * 7) % 9, 4, 9 + (k * 7) % 9, kSFocusTop);
   c.fill(8, 60, W - 16, 3, kSBg3);
   c.fill(8, 60, (W - 16) / 3, 3, kSFocusBottom);
   for (int k = 0; k < 6; ++k) c.roundFrame(8 + k * 24, 70, 22, 18, 3, kSBg2, kSBg3);
@@ -228,15 +234,23 @@ CImage PlayerView(const CImage& picture, const LayoutSpec& layout, const RoleCan
     auto it = byName.find(bitmap);
     if (it == byName.end()) return;
     const BitmapSpec& b = *it->second;
-    const int bx = std::stoi(b.x), by = std::stoi(b.y), bw = std::min(std::stoi(b.width), maxW), bh = std::stoi(b.height);
+    const int bx = std::stoi(b.x), by = std::stoi(b.y), bw = std::min(std::stoi(b.width), maxW),
+              bh = std::stoi(b.height);
     const COLORREF accent = AutoColorConvert(picture.GetPixel(px, py));
     for (int j = 0; j < bh; ++j)
       for (int i = 0; i < bw; ++i) {
         const Role r = sheet.at(bx + i, by + j);
         const COLORREF p = picture.GetPixel(px + i, py + j);
-        if (r == kLight) view.SetPixel(px + i, py + j, RGB(std::min(GetRValue(p) + 100, 255), std::min(GetGValue(p) + 100, 255), std::min(GetBValue(p) + 100, 255)));
-        else if (r == kShadow) view.SetPixel(px + i, py + j, RGB(std::max(GetRValue(p) - 80, 0), std::max(GetGValue(p) - 80, 0), std::max(GetBValue(p) - 80, 0)));
-        else if (r == kAccent) view.SetPixel(px + i, py + j, accent);
+        if (r == kLight)
+          view.SetPixel(px + i, py + j,
+                        RGB(std::min(GetRValue(p) + 100, 255), std::min(GetGValue(p) + 100, 255),
+                            std::min(GetBValue(p) + 100, 255)));
+        else if (r == kShadow)
+          view.SetPixel(
+              px + i, py + j,
+              RGB(std::max(GetRValue(p) - 80, 0), std::max(GetGValue(p) - 80, 0), std::max(GetBValue(p) - 80, 0)));
+        else if (r == kAccent)
+          view.SetPixel(px + i, py + j, accent);
       }
   };
   // What the player writes into the displays, in a light colour.

@@ -143,9 +143,10 @@ void writeEqualizer(Output& out) {
   sheet.entry("EQ_BG", "0", "0", Num(kEqWidth), Num(kEqHeight));
   sheet.entry("EQ_TITLEBAR", "0", "0", Num(kEqWidth), "14");
   sheet.entry("EQ_BOTTOMLINE", "0", Num(kEqHeight), Num(kEqWidth), "1");
-  layout.controls.push_back(windowEntry(kEqWidth, kEqHeight,
-                                        {area("DragArea", 0, 0, kEqWidth, 14), area("SnapArea", 0, 0, kEqWidth, kEqHeight),
-                                         area("ClientArea", 0, 0, kEqWidth, kEqHeight)}));
+  layout.controls.push_back(
+      windowEntry(kEqWidth, kEqHeight,
+                  {area("DragArea", 0, 0, kEqWidth, 14), area("SnapArea", 0, 0, kEqWidth, kEqHeight),
+                   area("ClientArea", 0, 0, kEqWidth, kEqHeight)}));
   layout.controls.push_back(Control("TitleBar", "Frame", 0, 0, kEqWidth, 14));
   layout.controls.push_back(Control("Frame", "Frame", 0, 0, kEqWidth, kEqHeight));
   addButton(layout, sheet, "Close", "-13", "3", 9, 9, "EQ_CLOSE", Glyph::kClose, true);
@@ -163,7 +164,8 @@ void writeEqualizer(Output& out) {
   addLabelButton(layout, sheet, "Presets", "-52", "18", 44, 11, "EQ_PRESETS", "PRESET");
   addSlider(layout, sheet, "Preamp", "12", "34", 12, 58, "EQ_PREAMP", 12, 6, false, 0, kEtc2);
   for (int k = 0; k < 10; ++k)
-    addSlider(layout, sheet, "Band" + Num(k), Num(40 + k * 15), "34", 12, 58, "EQ_BAND" + Num(k), 12, 6, false, 0, kEtc2);
+    addSlider(layout, sheet, "Band" + Num(k), Num(40 + k * 15), "34", 12, 58, "EQ_BAND" + Num(k), 12, 6, false, 0,
+              kEtc2);
   addSlider(layout, sheet, "Balance", "-64", "40", 52, 8, "EQ_BALANCE", 10, 8, false, 0, kEtc1);
   addSlider(layout, sheet, "Volume", "-64", "62", 52, 8, "EQ_VOLUME", 10, 8, false, 0, kEtc1);
 
@@ -217,8 +219,8 @@ void frameEntries(SheetBuilder& sheet, const std::string& p, int titleH) {
 }
 
 struct ListWindow {
-  LayoutSpec plain;   // colour skins: state images below the face in the window bitmap
-  LayoutSpec image;   // picture skins: state images in strip coordinates
+  LayoutSpec plain;         // colour skins: state images below the face in the window bitmap
+  LayoutSpec image;         // picture skins: state images in strip coordinates
   RoleCanvas states{1, 1};  // the strip drawing (rows from 0)
   RoleCanvas face{1, 1};    // the face at the default size
 };
@@ -297,20 +299,22 @@ void writeLyric(Output& out) {
     sheet.add("MIRSKIN_LYRIC_MAIN", swatch);
     sheet.add("MIRSKIN_LYRIC_REGISTER_WND_BG", swatch);
     sheet.add("LYRIC_HILITE", PanelArt(40, 12, kShadow));
-    layout.controls.push_back(windowEntry(kListWidth, kListHeight,
-                                          {area("DragArea", 0, 0, kListWidth, 16),
-                                           area("ClientArea", 0, 16, kListWidth, kListHeight - 16)}));
+    layout.controls.push_back(
+        windowEntry(kListWidth, kListHeight,
+                    {area("DragArea", 0, 0, kListWidth, 16), area("ClientArea", 0, 16, kListWidth, kListHeight - 16)}));
     layout.controls.push_back(Control("TitleBar", "Frame", 0, 0, kListWidth, 16));
     ControlSpec lyric = Control("LyricCustomControl", "Custom", 12, 20, -24, -50);
-    lyric.parts = {Property("FaceColor[0]", "color", "ffffff"),       Property("HighlightColor[0]", "color", "405060"),
-                   Property("FaceTopColor[0]", "color", "e0e8f0"),    Property("FaceBottomColor[0]", "color", "203040"),
-                   Property("FontColor[0]", "color", "101010"),       Property("BackImage[0]", "bitmap", "MIRSKIN_LYRIC_MAIN"),
-                   Property("HiliteImage[0]", "bitmap", "LYRIC_HILITE"), Property("Font", "font", "Gulim")};
+    lyric.parts = {
+        Property("FaceColor[0]", "color", "ffffff"),          Property("HighlightColor[0]", "color", "405060"),
+        Property("FaceTopColor[0]", "color", "e0e8f0"),       Property("FaceBottomColor[0]", "color", "203040"),
+        Property("FontColor[0]", "color", "101010"),          Property("BackImage[0]", "bitmap", "MIRSKIN_LYRIC_MAIN"),
+        Property("HiliteImage[0]", "bitmap", "LYRIC_HILITE"), Property("Font", "font", "Gulim")};
     layout.controls.push_back(lyric);
     ControlSpec reg = Control("RegisterWnd", "Custom", 12, -28, -24, 12);
     reg.parts = {Property("BackImage[0]", "bitmap", "MIRSKIN_LYRIC_REGISTER_WND_BG"),
                  Property("BgColor[0]", "color", "808890"), Property("TextColor[0]", "color", "101010"),
-                 Property("NameActivateColor[0]", "color", "ffffff"), Property("NameInActivateColor[0]", "color", "303030")};
+                 Property("NameActivateColor[0]", "color", "ffffff"),
+                 Property("NameInActivateColor[0]", "color", "303030")};
     layout.controls.push_back(reg);
     addButton(layout, sheet, "Close", "-13", "4", 9, 9, "LYRIC_CLOSE", Glyph::kClose, true);
     addButton(layout, sheet, "Minimize", "-24", "4", 9, 9, "LYRIC_MINIMIZE", Glyph::kMinimize, true);
@@ -357,9 +361,9 @@ void writePlaylist(Output& out) {
   constexpr int kFixed = 9;
   ListWindow w = listWindow("PlayList", "PL", kFixed, [](LayoutSpec& layout, SheetBuilder& sheet) {
     sheet.entry("PL_LIST_BG", "11", "17", "-21", "-57");
-    layout.controls.push_back(windowEntry(kListWidth, kListHeight,
-                                          {area("DragArea", 0, 0, kListWidth, 16),
-                                           area("ClientArea", 0, 16, kListWidth, kListHeight - 16)}));
+    layout.controls.push_back(
+        windowEntry(kListWidth, kListHeight,
+                    {area("DragArea", 0, 0, kListWidth, 16), area("ClientArea", 0, 16, kListWidth, kListHeight - 16)}));
     layout.controls.push_back(Control("TitleBar", "Frame", 0, 0, kListWidth, 16));
     ControlSpec list = Control("Playlist", "Custom", 10, 20, -28, -56);
     list.parts = {Property("Font", "font", "Gulim"),           Property("ItemHeight", "int", "13"),
@@ -371,7 +375,8 @@ void writePlaylist(Output& out) {
     notice.parts = {Property("ActiveColor[0]", "color", "e0e8f0"), Property("TextColor[0]", "color", "101010")};
     layout.controls.push_back(notice);
     ControlSpec total = Control("TotalTime", "Static", -70, -18, 56, 10);
-    total.parts = {Part{"TimeColor", {{"color", "e0e8f0"}, {"role", "frame"}}}, Property("FontColor", "color", "101010")};
+    total.parts = {Part{"TimeColor", {{"color", "e0e8f0"}, {"role", "frame"}}},
+                   Property("FontColor", "color", "101010")};
     layout.controls.push_back(total);
     addButton(layout, sheet, "Close", "-13", "4", 9, 9, "PL_CLOSE", Glyph::kClose, true);
     addButton(layout, sheet, "Minimize", "-24", "4", 9, 9, "PL_MINIMIZE", Glyph::kMinimize, true);
@@ -394,9 +399,9 @@ void writePlaylist(Output& out) {
 
   RoleCanvas sample = ToSample(face);
   sample.fill(10, 20, kListWidth - 28, kListHeight - 56, kSFocusTop);
-  const char* titles[] = {"SUNRISE OVER THE BAY", "NORTHERN LIGHTS", "A LONG WAY HOME", "PAPER BOATS",
-                          "RAIN ON THE WINDOW", "CITY AT NIGHT", "FIELDS OF GOLD LIGHT", "LAST TRAIN", "TIDES",
-                          "MORNING COFFEE"};
+  const char* titles[] = {
+      "SUNRISE OVER THE BAY", "NORTHERN LIGHTS",      "A LONG WAY HOME", "PAPER BOATS", "RAIN ON THE WINDOW",
+      "CITY AT NIGHT",        "FIELDS OF GOLD LIGHT", "LAST TRAIN",      "TIDES",       "MORNING COFFEE"};
   for (int k = 0; k < 10; ++k) {
     const int y = 22 + k * 13;
     // Row 3 is selected (focus bar), row 1 is playing (focus font).
@@ -429,8 +434,11 @@ void writeControlShade(Output& out) {
   d.parts = {Property("Font", "font", "Tahoma"), Property("FontColor", "color", "101010"),
              Property("Scroll", "bool", "true")};
   layout.controls.push_back(d);
-  const std::pair<const char*, Glyph> buttons[] = {
-      {"Prev", Glyph::kPrev}, {"Play", Glyph::kPlay}, {"Pause", Glyph::kPause}, {"Stop", Glyph::kStop}, {"Next", Glyph::kNext}};
+  const std::pair<const char*, Glyph> buttons[] = {{"Prev", Glyph::kPrev},
+                                                   {"Play", Glyph::kPlay},
+                                                   {"Pause", Glyph::kPause},
+                                                   {"Stop", Glyph::kStop},
+                                                   {"Next", Glyph::kNext}};
   int x = 6;
   for (const auto& [name, glyph] : buttons) {
     addButton(layout, sheet, name, Num(x), "1", 12, 12, "SHADE_" + std::string(name), glyph, true);
@@ -479,8 +487,8 @@ void writeLyricShade(Output& out) {
   const Box grad{5, 5, 170, 20};
   layout.controls.push_back(Control("Gradation", "Gradation", grad.x, grad.y, grad.w, grad.h));
   ControlSpec d = Control("Display", "Static", grad.x + 4, grad.y + 2, grad.w - 8, grad.h - 4);
-  d.parts = {Property("Font", "font", "Gulim"), Property("Align", "string", "center"),
-             Property("Lines", "int", "1"), Part{"TextColor", {{"color", "101010"}, {"role", "text"}}}};
+  d.parts = {Property("Font", "font", "Gulim"), Property("Align", "string", "center"), Property("Lines", "int", "1"),
+             Part{"TextColor", {{"color", "101010"}, {"role", "text"}}}};
   layout.controls.push_back(d);
   addButton(layout, sheet, "Close", "-13", "4", 9, 9, "LSHADE_CLOSE", Glyph::kClose, true);
   addButton(layout, sheet, "Restore", "-13", "16", 9, 9, "LSHADE_RESTORE", Glyph::kShade, true);
@@ -512,9 +520,9 @@ void writeLyricShade(Output& out) {
 void writeSkinConfig(Output& out) {
   // Children 0 to 5 carry their value in attribute 0; the save fills them in.
   _tagXMLNode root(u"SkinConfig", u"");
-  const std::pair<const char16_t*, const char16_t*> items[] = {
-      {u"Title", u"Basic13"}, {u"Version", u"1.0.0.4"}, {u"Maker", u"Quillon"},
-      {u"Date", u"2026/1/1"}, {u"Name", u"Basic13"},    {u"Description", u"Basic13"}};
+  const std::pair<const char16_t*, const char16_t*> items[] = {{u"Title", u"Basic13"}, {u"Version", u"1.0.0.4"},
+                                                               {u"Maker", u"Quillon"}, {u"Date", u"2026/1/1"},
+                                                               {u"Name", u"Basic13"},  {u"Description", u"Basic13"}};
   for (const auto& [name, value] : items) root.AddChildNode(name)->AddAttribute(u"value", value);
   out.tree("theme/Basic13/SkinConfig.xml", root);
 }

@@ -182,8 +182,10 @@ RoleCanvas ThumbArt(int w, int h, bool down) {
   c.roundFill(0, 0, w, h, radius, down ? kAccent : kLight);
   c.roundFrame(0, 0, w, h, radius, down ? kAccent : kLight, kShadow);
   // A grip line across the knob.
-  if (w >= h) c.vline(w / 2, 2, h - 4, kShadow);
-  else c.hline(2, h / 2, w - 4, kShadow);
+  if (w >= h)
+    c.vline(w / 2, 2, h - 4, kShadow);
+  else
+    c.hline(2, h / 2, w - 4, kShadow);
   return c;
 }
 
@@ -213,14 +215,29 @@ RoleCanvas ToSample(const RoleCanvas& window) {
     for (int x = 0; x < window.width(); ++x) {
       Role r = kSBg;
       switch (window.at(x, y)) {
-        case kLight: r = kSBg2; break;
-        case kShadow: r = kSBg3; break;
-        case kAccent: r = kSFocusTop; break;
-        case kEtc1: r = kSEtc1; break;
-        case kEtc2: r = kSEtc2; break;
-        case kEtc3: r = kSEtc3; break;
-        case kEtc4: r = kSEtc4; break;
-        default: break;
+        case kLight:
+          r = kSBg2;
+          break;
+        case kShadow:
+          r = kSBg3;
+          break;
+        case kAccent:
+          r = kSFocusTop;
+          break;
+        case kEtc1:
+          r = kSEtc1;
+          break;
+        case kEtc2:
+          r = kSEtc2;
+          break;
+        case kEtc3:
+          r = kSEtc3;
+          break;
+        case kEtc4:
+          r = kSEtc4;
+          break;
+        default:
+          break;
       }
       s.set(x, y, r);
     }
