@@ -72,6 +72,21 @@ std::vector<std::u16string> bitmapsOf(const _tagXMLNode& control) {
   return names;
 }
 
+// A colour text as the writers leave it: six lower-case hex digits.
+bool isColourText(const std::u16string& v) {
+  return v.size() == 6 && std::all_of(v.begin(), v.end(),
+                                      [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+}
+
+// Attribute `index` of child `k` of a control holds a colour text now, so a
+// writer that replaces it replaces a colour, not a name or a number.
+void expectColourSlot(const _tagXMLNode* control, std::size_t k, std::size_t index, const std::string& what) {
+  const _tagXMLNode* child = control ? control->childAt(k) : nullptr;
+  ASSERT_NE(child, nullptr) << what << " child " << k;
+  EXPECT_TRUE(isColourText(text(child, index)))
+      << what << " child " << k << " attribute " << index << " is \"" << u8(text(child, index)) << "\"";
+}
+
 bool inside(int x, int y, int w, int h, int width, int height) {
   return x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= width && y + h <= height;
 }
@@ -245,13 +260,13 @@ TEST(BundledData, EveryTemplateLoadsForEverySkinTypeAndDetail) {
         expectControlsInside(main, images.windowImages[0], "Control");
         for (const char16_t* name : {u"Display", u"DispBitrate", u"DispFreq"}) {
           ASSERT_EQ(controlsNamed(main, name).size(), 1u) << u8(name);
-          EXPECT_NE(controlsNamed(main, name)[0]->childAt(2)->attributeAt(2), nullptr) << u8(name);
+          expectColourSlot(controlsNamed(main, name)[0], 2, 2, u8(name));
         }
         const auto spectrum = controlsNamed(main, u"Spectrum");
         ASSERT_EQ(spectrum.size(), 1u);
         EXPECT_EQ(text(spectrum[0], 1), u"Custom");
         ASSERT_EQ(spectrum[0]->childCount(), 16u);
-        for (int k = 4; k <= 14; ++k) EXPECT_NE(spectrum[0]->childAt(k)->attributeAt(2), nullptr);
+        for (int k = 4; k <= 14; ++k) expectColourSlot(spectrum[0], k, 2, "Spectrum");
         EXPECT_EQ(text(spectrum[0]->childAt(15), 1), u"bitmap");
         EXPECT_EQ(text(spectrum[0]->childAt(15), 2), u"MIRSKIN_SPECTRUM");
         EXPECT_EQ(CSkinpress::FindBitmaptoLayout(entryNamed(main, u"MIRSKIN_SPECTRUM")), spectrum[0]);
@@ -291,7 +306,7 @@ TEST(BundledData, EveryTemplateLoadsForEverySkinTypeAndDetail) {
         // Equalizer and shaded windows, band.
         expectControlsInside(roots[1], images.windowImages[1], "Equalizer");
         ASSERT_FALSE(controlsNamed(roots[1], u"StaticEQName").empty());
-        EXPECT_NE(controlsNamed(roots[1], u"StaticEQName")[0]->childAt(2)->attributeAt(2), nullptr);
+        expectColourSlot(controlsNamed(roots[1], u"StaticEQName")[0], 2, 2, "StaticEQName");
         EXPECT_NE(controls(roots[1])->childAt(0)->childAt(0)->childAt(2), nullptr);
         for (int w = 4; w <= 5; ++w) {
           const CImage& bmp = images.windowImages[w];
@@ -299,9 +314,9 @@ TEST(BundledData, EveryTemplateLoadsForEverySkinTypeAndDetail) {
           const auto display = controlsNamed(roots[w], u"Display");
           ASSERT_FALSE(display.empty());
           if (w == 4) {
-            EXPECT_NE(display[0]->childAt(2)->attributeAt(2), nullptr);
+            expectColourSlot(display[0], 2, 2, "Control_Shade Display");
           } else {
-            EXPECT_NE(display[0]->childAt(3)->attributeAt(0), nullptr);
+            expectColourSlot(display[0], 3, 0, "Lyric_Shade Display");
           }
           const auto grad = controlsNamed(roots[w], u"Gradation");
           ASSERT_FALSE(grad.empty());
@@ -323,9 +338,8 @@ TEST(BundledData, EveryTemplateLoadsForEverySkinTypeAndDetail) {
         for (std::size_t k = 0; k < bandList->childCount(); ++k)
           if (text(bandList->childAt(k), 0) == u"StaticTitle") title = k;
         ASSERT_GT(title, 0u);
-        EXPECT_NE(bandList->childAt(title)->childAt(2)->attributeAt(2), nullptr);
-        ASSERT_NE(controls(roots[9])->childAt(title), nullptr);
-        EXPECT_NE(controls(roots[9])->childAt(title)->childAt(2)->attributeAt(2), nullptr);
+        expectColourSlot(bandList->childAt(title), 2, 2, "StaticTitle");
+        expectColourSlot(controls(roots[9])->childAt(title), 2, 2, "vertical StaticTitle");
         for (const auto& c : bandList->children)
           if (text(c.get(), 0) == u"Gradation") {
             const _tagXMLNode* p = c->childAt(0);
@@ -339,16 +353,14 @@ TEST(BundledData, EveryTemplateLoadsForEverySkinTypeAndDetail) {
         const auto expectSlots = [&](int w, const char16_t* name, std::vector<int> kids) {
           const auto found = controlsNamed(roots[w], name);
           ASSERT_FALSE(found.empty()) << u8(name);
-          for (int k : kids)
-            EXPECT_NE(found[0]->childAt(k) ? found[0]->childAt(k)->attributeAt(2) : nullptr, nullptr)
-                << u8(name) << " " << k;
+          for (int k : kids) expectColourSlot(found[0], k, 2, u8(name));
         };
         expectSlots(2, u"LyricCustomControl", {2, 3, 4, 5});
         expectSlots(2, u"RegisterWnd", {4, 5});
         expectSlots(3, u"Playlist", {4, 5, 6, 7});
         expectSlots(3, u"MireloNotice", {1, 2});
         expectSlots(3, u"TotalTime", {2});
-        EXPECT_NE(controlsNamed(roots[3], u"TotalTime")[0]->childAt(1)->attributeAt(0), nullptr);
+        expectColourSlot(controlsNamed(roots[3], u"TotalTime")[0], 1, 0, "TotalTime");
         EXPECT_NE(controls(roots[2])->childAt(0)->childAt(0)->childAt(1)->attributeAt(3), nullptr);
         EXPECT_NE(controls(roots[3])->childAt(0)->childAt(0)->childAt(1)->attributeAt(3), nullptr);
 

@@ -487,7 +487,7 @@ void writeLyricShade(Output& out) {
   const Box grad{5, 5, 170, 20};
   layout.controls.push_back(Control("Gradation", "Gradation", grad.x, grad.y, grad.w, grad.h));
   ControlSpec d = Control("Display", "Static", grad.x + 4, grad.y + 2, grad.w - 8, grad.h - 4);
-  d.parts = {Property("Font", "font", "Gulim"), Property("Align", "string", "center"), Property("Lines", "int", "1"),
+  d.parts = {Property("Font", "font", "Gulim"), Property("Align", "string", "center"),
              Part{"TextColor", {{"color", "101010"}, {"role", "text"}}}};
   layout.controls.push_back(d);
   addButton(layout, sheet, "Close", "-13", "4", 9, 9, "LSHADE_CLOSE", Glyph::kClose, true);
