@@ -303,6 +303,17 @@ TEST(BundledData, EveryTemplateLoadsForEverySkinTypeAndDetail) {
         EXPECT_TRUE(outline);
         EXPECT_TRUE(sliderParts);
 
+        // The wizard makes the equalizer's first three entries and the shaded
+        // windows as wide as the main window.
+        for (int e = 0; e < 3; ++e) {
+          const _tagXMLNode* entry = group(roots[1])->childAt(e);
+          EXPECT_TRUE(inside(num(entry, 1), num(entry, 2), t.width, num(entry, 4), images.windowImages[1].GetWidth(),
+                             images.windowImages[1].GetHeight()))
+              << "equalizer entry " << e;
+        }
+        EXPECT_GE(images.windowImages[4].GetWidth(), t.width);
+        EXPECT_GE(images.windowImages[5].GetWidth(), t.width);
+
         // Equalizer and shaded windows, band.
         expectControlsInside(roots[1], images.windowImages[1], "Equalizer");
         ASSERT_FALSE(controlsNamed(roots[1], u"StaticEQName").empty());

@@ -161,7 +161,7 @@ void WriteBand(Output& out, const std::filesystem::path& folder, bool withLayout
   sample.roundFrame(0, 0, 140, 49, 3, kSBg2, kSBg3);
   sample.fill(2, 2, 100, 17, kSEtc2);
   sample.fill(3, 3, 98, 15, kSEtc1);
-  sample.text(8, 8, "MIRELO REMOTE", kSFont);
+  // The wizard paints the gradation over this whole slot; no text here.
   sample.fill(1, 25, kMini, kMini, kSBg3);
   for (int k = 0; k < 4; ++k) {
     RoleCanvas b = ButtonArt(16, 14,

@@ -460,7 +460,7 @@ void writeControlShade(Output& out) {
   sample.hline(0, 23, kEqWidth, kSBg3);
   sample.roundFrame(96, 4, 117, 15, 1, kSBg3, kSBg2);
   sample.fill(97, 5, 115, 13, kSEtc1);
-  sample.text(102, 9, "01. SAMPLE TITLE", kSFont);
+  // The wizard paints the gradation over this whole slot; no text here.
   int sx = 8;
   for (const auto& [name, glyph] : buttons) {
     (void)name;
@@ -507,7 +507,7 @@ void writeLyricShade(Output& out) {
   sample.hline(0, 34, kEqWidth, kSBg3);
   sample.roundFrame(6, 6, 213, 23, 2, kSBg3, kSBg2);
   sample.fill(7, 7, 211, 21, kSEtc1);
-  sample.text(52, 15, "AND THE RIVER SINGS ALONG", kSFont);
+  // The wizard paints the gradation over this whole slot; no text here.
   RoleCanvas close(9, 9);
   DrawGlyph(close, 0, 0, 9, 9, Glyph::kClose, kLight, kShadow);
   sample.paste(ToSample(close), kEqWidth - 14, 6, kSBg);
