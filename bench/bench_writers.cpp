@@ -50,7 +50,7 @@ constexpr int kH0 = kPictureH + 2;
 /// keys and plain colours, as templates paint their windows, plus a few
 /// non-key shades.
 COLORREF windowKey(int x, int y) {
-  static const COLORREF keys[] = {RGB(255, 255, 255), RGB(0, 0, 0),   RGB(255, 0, 0),     RGB(128, 0, 0),
+  static const COLORREF keys[] = {RGB(255, 255, 255), RGB(0, 0, 0),   RGB(255, 0, 0),    RGB(128, 0, 0),
                                   RGB(0, 128, 0),     RGB(0, 0, 128), RGB(28, 128, 128), RGB(90, 120, 150)};
   return keys[((x / 16) + (y / 6) * 3) % 8];
 }
@@ -132,7 +132,8 @@ std::string control(const std::string& name, const std::string& kind, int x, int
 /// `count` property children with colour values.
 std::string properties(int count) {
   std::string s;
-  for (int k = 0; k < count; ++k) s.append("<property name=\"p").append(number(k)).append("\" type=\"color\" value=\"000000\" />");
+  for (int k = 0; k < count; ++k)
+    s.append("<property name=\"p").append(number(k)).append("\" type=\"color\" value=\"000000\" />");
   return s;
 }
 
@@ -252,15 +253,18 @@ struct TemplateSet {
              control("MireloNotice", "Static", 10, 370, 200, 12, properties(3)) +
              control("TotalTime", "Static", 210, 370, 50, 12, properties(3))},
         {"Control_Shade", "Control_Shade", 275, 14, 8,
-         control("Gradation", "Static", 97, 2, 115, 11, "") + control("Display", "Static", 100, 3, 100, 9, properties(3))},
+         control("Gradation", "Static", 97, 2, 115, 11, "") +
+             control("Display", "Static", 100, 3, 100, 9, properties(3))},
         {"Lyric_Shade", "Lyric_Shade", 275, 30, 6,
-         control("Gradation", "Static", 7, 7, 211, 21, "") + control("Display", "Static", 10, 8, 200, 12, properties(4))},
+         control("Gradation", "Static", 7, 7, 211, 21, "") +
+             control("Display", "Static", 10, 8, 200, 12, properties(4))},
     };
     for (const Window& w : windows) {
       const int perRow = std::max(1, w.w / kButtonW);
       const int sprites = w.buttons * 2;
       const int rows = (sprites + perRow - 1) / perRow;
-      writeText(themeDir / (std::string(w.layoutName) + ".xml"), layoutText({w.w, w.h, w.buttons, w.h, w.w, 0, w.named}));
+      writeText(themeDir / (std::string(w.layoutName) + ".xml"),
+                layoutText({w.w, w.h, w.buttons, w.h, w.w, 0, w.named}));
       windowBitmap(w.w, w.h + rows * kButtonH, w.h).Save(themeDir / (std::string(w.bitmapName) + ".bmp"));
       windowBitmap(200, 150, 150).Save(themeDir / (std::string(w.bitmapName) + "Sample.bmp"));
     }
@@ -276,11 +280,12 @@ struct TemplateSet {
       const std::string lyricNamed = control("Lyric", "Custom", 10, 30, 530, 160, display) +
                                      control("TotalTime", "Static", 400, 10, 60, 12, properties(3));
       std::string lyric = layoutText({550, kPictureH, 16, 0, 550, 17, lyricNamed});
-      lyric.insert(lyric.find("</Bitmaps>"),
-                   bitmapEntry("face", 0, 3 * kButtonH, 300, 12) + bitmapEntry("MIRSKIN_LYRIC_MAIN", 300, 3 * kButtonH, 250, 12));
+      lyric.insert(lyric.find("</Bitmaps>"), bitmapEntry("face", 0, 3 * kButtonH, 300, 12) +
+                                                 bitmapEntry("MIRSKIN_LYRIC_MAIN", 300, 3 * kButtonH, 250, 12));
       writeText(themeDir / "Lyric_image.xml", lyric);
-      writeText(themeDir / "PlayList_image.xml",
-                layoutText({550, kPictureH, 20, 0, 550, 9, control("TotalTime", "Static", 400, 10, 60, 12, properties(3))}));
+      writeText(
+          themeDir / "PlayList_image.xml",
+          layoutText({550, kPictureH, 20, 0, 550, 9, control("TotalTime", "Static", 400, 10, 60, 12, properties(3))}));
       lyricStrip = stripImage(600, 48);
       playlistStrip = stripImage(600, 48);
     }
@@ -440,33 +445,28 @@ void runWriter(benchmark::State& state, int skinType, std::vector<int> windows, 
 // --- the writers of one save ------------------------------------------------------
 
 void BM_SetEquealizerImage(benchmark::State& state, int skinType) {
-  runWriter(state, skinType, {1}, [](Call& c) {
-    c.loaded.store.SetEquealizerImage(&c.target, c.fresh.controls(0), scheme());
-  });
+  runWriter(state, skinType, {1},
+            [](Call& c) { c.loaded.store.SetEquealizerImage(&c.target, c.fresh.controls(0), scheme()); });
 }
 
 void BM_SetLyricWindowImage(benchmark::State& state, int skinType) {
-  runWriter(state, skinType, {2}, [](Call& c) {
-    c.loaded.store.SetLyricWindowImage(&c.target, c.fresh.controls(0), scheme());
-  });
+  runWriter(state, skinType, {2},
+            [](Call& c) { c.loaded.store.SetLyricWindowImage(&c.target, c.fresh.controls(0), scheme()); });
 }
 
 void BM_SetPlaylistImage(benchmark::State& state, int skinType) {
-  runWriter(state, skinType, {3}, [](Call& c) {
-    c.loaded.store.SetPlaylistImage(&c.target, c.fresh.controls(0), scheme());
-  });
+  runWriter(state, skinType, {3},
+            [](Call& c) { c.loaded.store.SetPlaylistImage(&c.target, c.fresh.controls(0), scheme()); });
 }
 
 void BM_SetControl_ShadeImage(benchmark::State& state, int skinType) {
-  runWriter(state, skinType, {4}, [](Call& c) {
-    c.loaded.store.SetControl_ShadeImage(&c.target, c.fresh.controls(0), scheme());
-  });
+  runWriter(state, skinType, {4},
+            [](Call& c) { c.loaded.store.SetControl_ShadeImage(&c.target, c.fresh.controls(0), scheme()); });
 }
 
 void BM_SetLyric_ShadeImage(benchmark::State& state, int skinType) {
-  runWriter(state, skinType, {5}, [](Call& c) {
-    c.loaded.store.SetLyric_ShadeImage(&c.target, c.fresh.controls(0), scheme());
-  });
+  runWriter(state, skinType, {5},
+            [](Call& c) { c.loaded.store.SetLyric_ShadeImage(&c.target, c.fresh.controls(0), scheme()); });
 }
 
 void BM_SetBandImage(benchmark::State& state, int skinType) {
@@ -499,13 +499,15 @@ void BM_WriteTransparentLyricImage_Lyric(benchmark::State& state, int skinType) 
 
 void BM_WriteTransparentLyricImage_Playlist(benchmark::State& state, int skinType) {
   runWriter(state, skinType, {3}, [](Call& c) {
-    c.loaded.store.WriteTransparentLyricImage(&c.target, &c.loaded.store.skinPictures[3],
-                                              &templateSet().playlistStrip, c.fresh.root(0), RGB(90, 110, 130));
+    c.loaded.store.WriteTransparentLyricImage(&c.target, &c.loaded.store.skinPictures[3], &templateSet().playlistStrip,
+                                              c.fresh.root(0), RGB(90, 110, 130));
   });
 }
 
 // ST_USEONLYMAIN: the equalizer, lyric and playlist windows are coloured.
-BENCHMARK_CAPTURE(BM_WriteTransparentControlImage, OnlyMain, ST_USEONLYMAIN)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WriteTransparentControlImage, OnlyMain, ST_USEONLYMAIN)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SetEquealizerImage, OnlyMain, ST_USEONLYMAIN)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SetLyricWindowImage, OnlyMain, ST_USEONLYMAIN)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SetPlaylistImage, OnlyMain, ST_USEONLYMAIN)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -515,12 +517,22 @@ BENCHMARK_CAPTURE(BM_SetBandImage, OnlyMain, ST_USEONLYMAIN)->UseManualTime()->U
 
 // ST_USEALLWINDOW: the equalizer is a sheet (detail type 0) or coloured
 // (otherwise); the lyric and playlist windows come from the strip writer.
-BENCHMARK_CAPTURE(BM_WriteTransparentControlImage, AllWindows, ST_USEALLWINDOW)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_WriteTransparentEqualizerImage, AllWindows, ST_USEALLWINDOW)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WriteTransparentControlImage, AllWindows, ST_USEALLWINDOW)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WriteTransparentEqualizerImage, AllWindows, ST_USEALLWINDOW)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SetEquealizerImage, AllWindows, ST_USEALLWINDOW)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_WriteTransparentLyricImage_Lyric, AllWindows, ST_USEALLWINDOW)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_WriteTransparentLyricImage_Playlist, AllWindows, ST_USEALLWINDOW)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SetControl_ShadeImage, AllWindows, ST_USEALLWINDOW)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WriteTransparentLyricImage_Lyric, AllWindows, ST_USEALLWINDOW)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WriteTransparentLyricImage_Playlist, AllWindows, ST_USEALLWINDOW)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SetControl_ShadeImage, AllWindows, ST_USEALLWINDOW)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SetLyric_ShadeImage, AllWindows, ST_USEALLWINDOW)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SetBandImage, AllWindows, ST_USEALLWINDOW)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

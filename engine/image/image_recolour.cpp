@@ -3,6 +3,7 @@
 // windows' control entries.
 #include "engine/image/image_control.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,10 @@
 #include "engine/image/colour.h"
 #include "engine/image/key_colours.h"
 #include "engine/image/layout_access.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // The control lists come from user-editable layout files: an entry lacking
 // the child or attribute a write names is left as it is (attributes are never
@@ -30,22 +35,36 @@ constexpr std::uint32_t kBandWindow = 6;
 // Where the band's mini picture goes, twice.
 constexpr POINT kMiniPlaces[2] = {{1, 1}, {1, 26}};
 
-/// Builds the key colour table of the window bitmaps for one scheme.
-key_colours::KeyColourTable windowKeys(const WindowColor& colours) {
-  const COLORREF bg = HexToColor(colours.Bg);
-  const COLORREF bg2 = HexToColor(colours.Bg2);
-  const COLORREF bg3 = HexToColor(colours.Bg3);
-  const int lightness = (GetRValue(bg) + GetGValue(bg) + GetBValue(bg)) / 3;
+/// The seven key colours of the window bitmaps and what each becomes in one
+/// scheme; result[0] is what every other colour becomes (Bg), result[k + 1]
+/// the replacement of key k.
+struct WindowKeys {
+  static constexpr COLORREF kKeys[7] = {RGB(255, 255, 255), RGB(0, 0, 0),   RGB(255, 0, 0),   RGB(128, 0, 0),
+                                        RGB(0, 128, 0),     RGB(0, 0, 128), RGB(28, 128, 128)};
+  COLORREF result[8] = {};
   key_colours::KeyColourTable table;
-  table.add(RGB(255, 255, 255), bg2);
-  table.add(RGB(0, 0, 0), bg3);
-  table.add(RGB(255, 0, 0), lightness >= 128 ? bg2 : bg3);
-  table.add(RGB(128, 0, 0), HexToColor(colours.Etc1));
-  table.add(RGB(0, 128, 0), HexToColor(colours.Etc2));
-  table.add(RGB(0, 0, 128), HexToColor(colours.Etc3));
-  table.add(RGB(28, 128, 128), HexToColor(colours.Etc4));
-  return table;
-}
+
+  explicit WindowKeys(const WindowColor& colours) {
+    const COLORREF bg = HexToColor(colours.Bg);
+    const COLORREF bg2 = HexToColor(colours.Bg2);
+    const COLORREF bg3 = HexToColor(colours.Bg3);
+    const int lightness = (GetRValue(bg) + GetGValue(bg) + GetBValue(bg)) / 3;
+    const COLORREF replacements[7] = {bg2,
+                                      bg3,
+                                      lightness >= 128 ? bg2 : bg3,
+                                      HexToColor(colours.Etc1),
+                                      HexToColor(colours.Etc2),
+                                      HexToColor(colours.Etc3),
+                                      HexToColor(colours.Etc4)};
+    result[0] = bg;
+    for (int k = 0; k < 7; ++k) {
+      result[k + 1] = replacements[k];
+      table.add(kKeys[k], replacements[k]);
+    }
+  }
+};
+
+static_assert(std::endian::native == std::endian::little, "pixel words are read as blue, green, red, next");
 
 /// Paints one row of 24-bit pixels by key colour. Template bitmaps are mostly
 /// flat areas, so the last source colour and its result are kept: a pixel
@@ -78,6 +97,194 @@ void paintRow24(const std::uint8_t* s, std::uint8_t* t, std::int32_t width, cons
   t[1] = static_cast<std::uint8_t>(last >> 8);
   t[2] = static_cast<std::uint8_t>(last >> 16);
 }
+
+#if defined(__x86_64__)
+
+// The vector constants are 32 bytes wide, the same 16 bytes in both halves:
+// the 256-bit path reads them whole (each 128-bit lane shuffles alone), the
+// 128-bit path reads their first half.
+
+/// pshufb selectors between 16 pixels of 3 bytes (48 bytes in three
+/// registers) and one register per channel: split[c][v] gathers channel c's
+/// bytes that lie in register v, join[v][c] puts channel c's bytes back into
+/// register v; 0x80 selects nothing.
+struct ChannelShuffles {
+  alignas(32) std::uint8_t split[3][3][32] = {};
+  alignas(32) std::uint8_t join[3][3][32] = {};
+  constexpr ChannelShuffles() {
+    for (int c = 0; c < 3; ++c) {
+      for (int v = 0; v < 3; ++v) {
+        for (int i = 0; i < 32; ++i) {
+          const int p = i % 16;
+          const int from = 3 * p + c - 16 * v;  // byte of pixel p's channel c within register v
+          split[c][v][i] = static_cast<std::uint8_t>(from >= 0 && from < 16 ? from : 0x80);
+          const int g = 16 * v + p;  // byte p of register v holds channel g % 3 of pixel g / 3
+          join[v][c][i] = static_cast<std::uint8_t>(g % 3 == c ? g / 3 : 0x80);
+        }
+      }
+    }
+  }
+};
+constexpr ChannelShuffles kShuffles;
+
+constexpr std::uint8_t channelOf(COLORREF colour, int c) {
+  return c == 0 ? GetBValue(colour) : (c == 1 ? GetGValue(colour) : GetRValue(colour));
+}
+
+/// The distinct values each channel takes among the keys (ten in all, rather
+/// than one compare per key and channel), and which of them each key has.
+struct KeyChannelValues {
+  std::uint8_t values[3][7] = {};
+  int count[3] = {};
+  int index[7][3] = {};
+  constexpr KeyChannelValues() {
+    for (int k = 0; k < 7; ++k) {
+      for (int c = 0; c < 3; ++c) {
+        const std::uint8_t v = channelOf(WindowKeys::kKeys[k], c);
+        int j = 0;
+        while (j < count[c] && values[c][j] != v) ++j;
+        if (j == count[c]) values[c][count[c]++] = v;
+        index[k][c] = j;
+      }
+    }
+  }
+};
+constexpr KeyChannelValues kKeyValues;
+
+/// The compared channel values, key numbers and result tables of one scheme.
+struct VectorKeys {
+  alignas(32) std::uint8_t values[3][7][32] = {};  // channel value j of channel c in every byte
+  alignas(32) std::uint8_t numbers[7][32] = {};    // k + 1 in every byte
+  alignas(32) std::uint8_t tables[3][32] = {};     // channel c of result n at byte n of each half
+
+  explicit VectorKeys(const WindowKeys& keys) {
+    for (int c = 0; c < 3; ++c) {
+      for (int j = 0; j < kKeyValues.count[c]; ++j) std::memset(values[c][j], kKeyValues.values[c][j], 32);
+      for (int n = 0; n < 8; ++n) tables[c][n] = tables[c][16 + n] = channelOf(keys.result[n], c);
+    }
+    for (int k = 0; k < 7; ++k) std::memset(numbers[k], k + 1, 32);
+  }
+};
+
+#define SKINPRESS_SSSE3 __attribute__((target("ssse3"), always_inline)) inline
+
+SKINPRESS_SSSE3 __m128i half(const std::uint8_t (&bytes)[32]) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
+/// Paints the row's pixels 16 at a time as long as 16 remain: the pixels are
+/// split into one register per channel, each pixel's key number (0 for none,
+/// k + 1 for key k) is found by comparing with the keys' channel values, and
+/// the number picks the result's channels with a table shuffle. Returns how
+/// many pixels it painted.
+__attribute__((target("ssse3"))) std::int32_t paintRowSsse3(const std::uint8_t* s, std::uint8_t* t, std::int32_t width,
+                                                            const VectorKeys& keys) {
+  std::int32_t x = 0;
+  for (; x + 16 <= width; x += 16, s += 48, t += 48) {
+    const __m128i in[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32))};
+    __m128i equal[3][7];
+    for (int c = 0; c < 3; ++c) {
+      const __m128i channel = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(in[0], half(kShuffles.split[c][0])),
+                                                        _mm_shuffle_epi8(in[1], half(kShuffles.split[c][1]))),
+                                           _mm_shuffle_epi8(in[2], half(kShuffles.split[c][2])));
+      for (int j = 0; j < kKeyValues.count[c]; ++j) equal[c][j] = _mm_cmpeq_epi8(channel, half(keys.values[c][j]));
+    }
+    // The keys differ from one another, so at most one matches a pixel.
+    __m128i found = _mm_setzero_si128();
+    for (int k = 0; k < 7; ++k) {
+      const __m128i match =
+          _mm_and_si128(_mm_and_si128(equal[0][kKeyValues.index[k][0]], equal[1][kKeyValues.index[k][1]]),
+                        equal[2][kKeyValues.index[k][2]]);
+      found = _mm_or_si128(found, _mm_and_si128(match, half(keys.numbers[k])));
+    }
+    __m128i out[3];
+    for (int c = 0; c < 3; ++c) out[c] = _mm_shuffle_epi8(half(keys.tables[c]), found);
+    for (int v = 0; v < 3; ++v) {
+      const __m128i joined = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(out[0], half(kShuffles.join[v][0])),
+                                                       _mm_shuffle_epi8(out[1], half(kShuffles.join[v][1]))),
+                                          _mm_shuffle_epi8(out[2], half(kShuffles.join[v][2])));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 16 * v), joined);
+    }
+  }
+  return x;
+}
+
+#undef SKINPRESS_SSSE3
+
+#define SKINPRESS_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+SKINPRESS_AVX2 __m256i whole(const std::uint8_t (&bytes)[32]) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
+/// The same for 32 pixels at a time: two runs of 16 pixels, one per 128-bit
+/// lane, since the byte shuffles do not cross lanes.
+__attribute__((target("avx2"))) std::int32_t paintRowAvx2(const std::uint8_t* s, std::uint8_t* t, std::int32_t width,
+                                                          const VectorKeys& keys) {
+  std::int32_t x = 0;
+  for (; x + 32 <= width; x += 32, s += 96, t += 96) {
+    __m256i in[3];
+    for (int v = 0; v < 3; ++v) {
+      in[v] =
+          _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * v))),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 48 + 16 * v)), 1);
+    }
+    __m256i equal[3][7];
+    for (int c = 0; c < 3; ++c) {
+      const __m256i channel = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(in[0], whole(kShuffles.split[c][0])),
+                                                              _mm256_shuffle_epi8(in[1], whole(kShuffles.split[c][1]))),
+                                              _mm256_shuffle_epi8(in[2], whole(kShuffles.split[c][2])));
+      for (int j = 0; j < kKeyValues.count[c]; ++j) {
+        equal[c][j] = _mm256_cmpeq_epi8(channel, whole(keys.values[c][j]));
+      }
+    }
+    __m256i found = _mm256_setzero_si256();
+    for (int k = 0; k < 7; ++k) {
+      const __m256i match =
+          _mm256_and_si256(_mm256_and_si256(equal[0][kKeyValues.index[k][0]], equal[1][kKeyValues.index[k][1]]),
+                           equal[2][kKeyValues.index[k][2]]);
+      found = _mm256_or_si256(found, _mm256_and_si256(match, whole(keys.numbers[k])));
+    }
+    __m256i out[3];
+    for (int c = 0; c < 3; ++c) out[c] = _mm256_shuffle_epi8(whole(keys.tables[c]), found);
+    for (int v = 0; v < 3; ++v) {
+      const __m256i joined = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(out[0], whole(kShuffles.join[v][0])),
+                                                             _mm256_shuffle_epi8(out[1], whole(kShuffles.join[v][1]))),
+                                             _mm256_shuffle_epi8(out[2], whole(kShuffles.join[v][2])));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 16 * v), _mm256_castsi256_si128(joined));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 48 + 16 * v), _mm256_extracti128_si256(joined, 1));
+    }
+  }
+  return x;
+}
+
+#undef SKINPRESS_AVX2
+
+/// Which vector paths the processor has, asked once.
+struct VectorPaths {
+  bool ssse3 = __builtin_cpu_supports("ssse3");
+  bool avx2 = __builtin_cpu_supports("avx2");
+};
+
+/// Paints the pixels of a row that the vector paths take; returns how many.
+std::int32_t paintRowVector(const std::uint8_t* s, std::uint8_t* t, std::int32_t width, const VectorKeys& keys) {
+  static const VectorPaths paths;
+  std::int32_t done = 0;
+  if (paths.avx2) done = paintRowAvx2(s, t, width, keys);
+  if (paths.ssse3) done += paintRowSsse3(s + 3 * done, t + 3 * done, width - done, keys);
+  return done;
+}
+
+#else
+
+struct VectorKeys {
+  explicit VectorKeys(const WindowKeys&) {}
+};
+std::int32_t paintRowVector(const std::uint8_t*, std::uint8_t*, std::int32_t, const VectorKeys&) { return 0; }
+
+#endif
 
 /// Paints every control entry named "Gradation" (any case) of the list, in
 /// list order, from the position entry's rectangle. An entry without a
@@ -124,22 +331,24 @@ CImage* CImageControl::SetWindowBgColor(CImage* target, const WindowColor& colou
                                         _tagXMLNode* controlList, CImage* mini) {
   if (target == nullptr) return target;  // nothing to paint into
   target->Destroy();
-  const CImage* source = windowIndex < static_cast<std::uint32_t>(kWindowImageCount) ? &windowImages[windowIndex]
-                                                                                    : nullptr;
+  const CImage* source =
+      windowIndex < static_cast<std::uint32_t>(kWindowImageCount) ? &windowImages[windowIndex] : nullptr;
   if (source && !source->IsNull() && target->Create(source->GetWidth(), source->GetHeight(), 24)) {
-    const key_colours::KeyColourTable table = windowKeys(colours);
-    const COLORREF bg = HexToColor(colours.Bg);
-    const std::uint8_t other[3] = {GetBValue(bg), GetGValue(bg), GetRValue(bg)};
+    const WindowKeys keys(colours);
+    const std::uint8_t other[3] = {GetBValue(keys.result[0]), GetGValue(keys.result[0]), GetRValue(keys.result[0])};
     if (source->GetBPP() == 24) {
+      const VectorKeys vectorKeys(keys);
       const std::uint8_t* s = source->GetBits();
       std::uint8_t* t = target->GetBits();
+      const std::int32_t width = source->GetWidth();
       for (std::int32_t y = 0; y < source->GetHeight(); ++y, s += source->GetPitch(), t += target->GetPitch()) {
-        paintRow24(s, t, source->GetWidth(), table, other);
+        const std::int32_t done = paintRowVector(s, t, width, vectorKeys);
+        paintRow24(s + 3 * done, t + 3 * done, width - done, keys.table, other);
       }
     } else {
       key_colours::forEachPixelPair(*source, *target, source->GetWidth(), source->GetHeight(),
                                     [&](const std::uint8_t* sp, std::uint8_t* tp) {
-                                      const std::uint8_t* c = table.find(sp);
+                                      const std::uint8_t* c = keys.table.find(sp);
                                       if (!c) c = other;
                                       tp[0] = c[0];
                                       tp[1] = c[1];
@@ -210,8 +419,7 @@ void CImageControl::SetControl_ShadeImage(CImage* target, _tagXMLNode* controlLi
 
 void CImageControl::SetLyric_ShadeImage(CImage* target, _tagXMLNode* controlList, const WindowColor& colours) {
   SetWindowBgColor(target, colours, 5, controlList, nullptr);
-  forNamed(controlList, u"Display"sv, true,
-           [&](_tagXMLNode* c) { setTextAttribute(c->childAt(3), 0, colours.Font); });
+  forNamed(controlList, u"Display"sv, true, [&](_tagXMLNode* c) { setTextAttribute(c->childAt(3), 0, colours.Font); });
 }
 
 void CImageControl::SetBandImage(CImage* target, _tagXMLNode* bandList, _tagXMLNode* bandVerticalList,

@@ -239,17 +239,15 @@ struct PropertyColour {
   Shade shade;
 };
 constexpr PropertyColour kPropertyColours[] = {
-    {u"FaceColor[0]", Shade::kLighter},        {u"FaceTopColor[0]", Shade::kLighter},
-    {u"FaceBottomColor[0]", Shade::kLighter},  {u"FontColor[0]", Shade::kDarker},
-    {u"HighlightColor[0]", Shade::kDarker},    {u"NameActivateColor[0]", Shade::kLighter},
+    {u"FaceColor[0]", Shade::kLighter},          {u"FaceTopColor[0]", Shade::kLighter},
+    {u"FaceBottomColor[0]", Shade::kLighter},    {u"FontColor[0]", Shade::kDarker},
+    {u"HighlightColor[0]", Shade::kDarker},      {u"NameActivateColor[0]", Shade::kLighter},
     {u"NameInActivateColor[0]", Shade::kDarker}, {u"TextColor[0]", Shade::kDarker},
-    {u"ActiveColor[0]", Shade::kDarker},       {u"BgColor[0]", Shade::kPlain},
+    {u"ActiveColor[0]", Shade::kDarker},         {u"BgColor[0]", Shade::kPlain},
     {u"Background[0]", Shade::kPlain},
 };
 
-bool sameText(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && equalsIgnoreCase(a, b);
-}
+bool sameText(std::u16string_view a, std::u16string_view b) { return a.size() == b.size() && equalsIgnoreCase(a, b); }
 
 /// The display control: its bitmap properties drawn from the strip in the
 /// user's colour (the two background bitmaps filled with it), then each
@@ -300,8 +298,7 @@ void CImageControl::WriteTransparentLyricImage(CImage* target, const CImage* pic
   if (!controls) return;
   const _tagXMLNode* group = bitmapGroup(root);
   // Indexed by Shade: lighter, darker, plain.
-  const std::u16string texts[3] = {ColorToHex(::AddValue(colour)), ColorToHex(::DelValue(colour)),
-                                   ColorToHex(colour)};
+  const std::u16string texts[3] = {ColorToHex(::AddValue(colour)), ColorToHex(::DelValue(colour)), ColorToHex(colour)};
 
   for (const auto& controlOwner : controls->children) {
     _tagXMLNode* control = controlOwner.get();

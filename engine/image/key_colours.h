@@ -108,8 +108,8 @@ inline void fillRow(std::uint8_t* p, std::size_t count, std::size_t bytesPerPixe
 /// rectangle has no step to divide by and gets the top colour. Only the part
 /// inside the image is painted. 64-bit edges: a rectangle from a layout may
 /// span the whole 32-bit range.
-inline void paintGradation(CImage& image, std::int64_t left, std::int64_t top, std::int64_t right,
-                           std::int64_t bottom, COLORREF base) {
+inline void paintGradation(CImage& image, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                           COLORREF base) {
   if (image.IsNull()) return;
   const std::int64_t first[3] = {std::min(GetRValue(base) + 50, 255), std::min(GetGValue(base) + 50, 255),
                                  std::min(GetBValue(base) + 50, 255)};

@@ -20,8 +20,8 @@
 
 #include "engine/image/image_control.h"
 #include "engine/image/image_map.h"
-#include "engine/layout/window_color.h"
 #include "engine/layout/skinpress.h"
+#include "engine/layout/window_color.h"
 #include "platform/files.h"
 #include "platform/image.h"
 
@@ -151,9 +151,9 @@ void runWriters(CImageControl& store, CSkinpress& layouts, Params& params, std::
     if (store.windowImages[w].IsNull()) store.windowImages[w] = store.windowImages[(flags & 4) ? 1 : 0];
   }
   WindowColor colours;
-  for (std::u16string* text : {&colours.Bg, &colours.Bg2, &colours.Bg3, &colours.Font, &colours.FocusBg,
-                               &colours.FocusFont, &colours.FocusTop, &colours.FocusBottom, &colours.Etc1,
-                               &colours.Etc2, &colours.Etc3, &colours.Etc4}) {
+  for (std::u16string* text :
+       {&colours.Bg, &colours.Bg2, &colours.Bg3, &colours.Font, &colours.FocusBg, &colours.FocusFont, &colours.FocusTop,
+        &colours.FocusBottom, &colours.Etc1, &colours.Etc2, &colours.Etc3, &colours.Etc4}) {
     *text = colourText(params);
   }
   colours.MiniPicture = (flags & 8) ? 1 : 0;

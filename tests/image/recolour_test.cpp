@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,8 @@ _tagXMLNode* addControl(_tagXMLNode& list, const std::u16string& name, int prope
   return c;
 }
 
-_tagXMLNode* addGradation(_tagXMLNode& list, const std::u16string& name, std::int32_t x, std::int32_t y,
-                          std::int32_t w, std::int32_t h) {
+_tagXMLNode* addGradation(_tagXMLNode& list, const std::u16string& name, std::int32_t x, std::int32_t y, std::int32_t w,
+                          std::int32_t h) {
   _tagXMLNode* c = list.AddChildNode(u"Control");
   c->AddAttribute(u"name", name);
   c->AddAttribute(u"type", u"Static");
@@ -139,6 +140,37 @@ TEST(WindowColours, EveryKeyColourTakesItsEntryAndEveryOtherColourTakesBg) {
   }
 }
 
+TEST(WindowColours, EveryRowWidthAndEveryPixelOfMixedRuns) {
+  // Rows of every width up to 50, so that blocks of pixels and the single
+  // pixels after them, as well as the last pixel of a row, are all covered;
+  // short and long runs of keys and near misses alternate.
+  const COLORREF colours[] = {
+      RGB(255, 255, 255), RGB(0, 0, 0),      RGB(255, 0, 0),   RGB(128, 0, 0),   RGB(0, 128, 0), RGB(0, 0, 128),
+      RGB(28, 128, 128),  RGB(28, 128, 129), RGB(255, 255, 0), RGB(128, 0, 128), kPlain};
+  const COLORREF results[] = {RGB(0x11, 0x21, 0x31), RGB(0x12, 0x22, 0x32), RGB(0x12, 0x22, 0x32),
+                              RGB(0x18, 0x28, 0x38), RGB(0x19, 0x29, 0x39), RGB(0x1a, 0x2a, 0x3a),
+                              RGB(0x1b, 0x2b, 0x3b), RGB(0x10, 0x20, 0x30), RGB(0x10, 0x20, 0x30),
+                              RGB(0x10, 0x20, 0x30), RGB(0x10, 0x20, 0x30)};
+  constexpr int kCount = static_cast<int>(std::size(colours));
+  for (std::int32_t width = 1; width <= 50; ++width) {
+    SCOPED_TRACE(width);
+    CImageControl store;
+    store.windowImages[2] = makeImage(width, 3, kPlain);
+    auto which = [&](std::int32_t x, std::int32_t y) { return ((x / (1 + y)) * 7 + y * 3 + width) % kCount; };
+    for (std::int32_t y = 0; y < 3; ++y) {
+      for (std::int32_t x = 0; x < width; ++x) setPixelAt(store.windowImages[2], x, y, colours[which(x, y)]);
+    }
+    CImage target;
+    store.SetWindowBgColor(&target, distinctColours(), 2, nullptr, nullptr);
+    for (std::int32_t y = 0; y < 3; ++y) {
+      for (std::int32_t x = 0; x < width; ++x) {
+        ASSERT_EQ(pixelAt(target, x, y), results[which(x, y)])
+            << x << "," << y << " from " << describeColour(colours[which(x, y)]);
+      }
+    }
+  }
+}
+
 TEST(WindowColours, RedKeyFollowsTheRoundedDownAverageOfBg) {
   struct Case {
     const char16_t* bg;
@@ -149,8 +181,7 @@ TEST(WindowColours, RedKeyFollowsTheRoundedDownAverageOfBg) {
       {u"7f8080", false},  // 383 / 3 = 127
       {u"ff0000", false},  // 85
       {u"ff8001", true},   // 384 / 3 = 128
-      {u"ffffff", true},
-      {u"000000", false},
+      {u"ffffff", true},  {u"000000", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(narrow(c.bg));
@@ -233,7 +264,8 @@ TEST(WindowGradation, RowsRunFromBgPlus50ToBgMinus50) {
       // One row: no step to divide by, the top colour.
       {u"646464", 1, {RGB(150, 150, 150)}},
       // Truncation toward zero: 100 * 1 / 6 = 16, 100 * 5 / 6 = 83.
-      {u"646464", 7,
+      {u"646464",
+       7,
        {RGB(150, 150, 150), RGB(134, 134, 134), RGB(117, 117, 117), RGB(100, 100, 100), RGB(84, 84, 84),
         RGB(67, 67, 67), RGB(50, 50, 50)}},
   };
@@ -263,8 +295,8 @@ TEST(WindowGradation, AnyCaseInListOrderOnlyWhereTheOperationAsksForIt) {
   WindowColor colours = distinctColours();
   colours.Bg = u"646464";
   _tagXMLNode list;
-  addGradation(list, u"GRADATION", 0, 0, 4, 4);  // rows 150, 117, 84, 50
-  addGradation(list, u"gradation", 0, 2, 2, 2);  // later, over the first: rows 150, 50
+  addGradation(list, u"GRADATION", 0, 0, 4, 4);   // rows 150, 117, 84, 50
+  addGradation(list, u"gradation", 0, 2, 2, 2);   // later, over the first: rows 150, 50
   addGradation(list, u"Gradations", 6, 6, 2, 2);  // another name
 
   const COLORREF bg = RGB(100, 100, 100);
@@ -304,10 +336,10 @@ TEST(WindowGradation, RectanglesReachingOutOfTheTargetAreClipped) {
       {-3, -2, 5, 4, 0, 0, RGB(84, 84, 84)},
       {8, 8, 100, 2, 9, 9, RGB(50, 50, 50)},
       {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, RGB(100, 100, 100)},  // ends before the target
-      {0, 0, INT_MAX, INT_MAX, 9, 9, RGB(150, 150, 150)},               // a 9 / (2^31 - 2) step
-      {0, INT_MAX, 5, INT_MAX, 0, 0, RGB(100, 100, 100)},               // bottom beyond 32 bits
-      {2, 2, 0, 5, 2, 2, RGB(100, 100, 100)},                           // empty
-      {2, 2, 5, -3, 2, 2, RGB(100, 100, 100)},                          // negative height
+      {0, 0, INT_MAX, INT_MAX, 9, 9, RGB(150, 150, 150)},              // a 9 / (2^31 - 2) step
+      {0, INT_MAX, 5, INT_MAX, 0, 0, RGB(100, 100, 100)},              // bottom beyond 32 bits
+      {2, 2, 0, 5, 2, 2, RGB(100, 100, 100)},                          // empty
+      {2, 2, 5, -3, 2, 2, RGB(100, 100, 100)},                         // negative height
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.w) + "," +
@@ -431,19 +463,14 @@ std::vector<WriteCase> writeCases() {
   auto lyric = [](CImageControl& s, CImage* t, L l, const WindowColor& c) { s.SetLyricWindowImage(t, l, c); };
   auto playlist = [](CImageControl& s, CImage* t, L l, const WindowColor& c) { s.SetPlaylistImage(t, l, c); };
   auto shade = [](CImageControl& s, CImage* t, L l, const WindowColor& c) { s.SetControl_ShadeImage(t, l, c); };
-  auto band = [](CImageControl& s, CImage* t, L l, const WindowColor& c) {
-    s.SetBandImage(t, l, nullptr, c, nullptr);
-  };
-  auto control = [](CImageControl& s, CImage* t, L l, const WindowColor& c) {
-    s.SetControlImage(t, l, c, nullptr);
-  };
+  auto band = [](CImageControl& s, CImage* t, L l, const WindowColor& c) { s.SetBandImage(t, l, nullptr, c, nullptr); };
+  auto control = [](CImageControl& s, CImage* t, L l, const WindowColor& c) { s.SetControlImage(t, l, c, nullptr); };
   // Colours of distinctColours(): Bg 102030, Bg2 112131, Bg3 122232, Font 132333,
   // FocusBg 142434, FocusFont 152535, FocusTop 162636, FocusBottom 172737.
   return {
       {"eq name", u"StaticEQName", eq, {{2, u"132333"}}},
       {"eq name, other case", u"staticeqname", eq, {{2, u"132333"}}},
-      {"lyric display", u"LyricCustomControl", lyric,
-       {{2, u"142434"}, {3, u"162636"}, {4, u"172737"}, {5, u"132333"}}},
+      {"lyric display", u"LyricCustomControl", lyric, {{2, u"142434"}, {3, u"162636"}, {4, u"172737"}, {5, u"132333"}}},
       {"lyric display, other case", u"lyriccustomcontrol", lyric, {}},
       {"register window", u"RegisterWnd", lyric, {{4, u"152535"}, {5, u"132333"}}},
       {"playlist", u"Playlist", playlist, {{4, u"142434"}, {5, u"132333"}, {6, u"152535"}, {7, u"162636"}}},
@@ -552,7 +579,7 @@ TEST(WindowLayoutWrites, MissingChildrenAndAttributesAreLeftAndNeverAdded) {
   CImageControl store;
   const WindowColor colours = distinctColours();
   _tagXMLNode list;
-  _tagXMLNode* bare = list.AddChildNode(u"Control");  // nameless
+  _tagXMLNode* bare = list.AddChildNode(u"Control");                     // nameless
   _tagXMLNode* shortEntry = addControl(list, u"LyricCustomControl", 3);  // children up to 3
   shortEntry->childAt(3)->attributes.pop_back();                         // child 3 has two attributes
   _tagXMLNode* full = addControl(list, u"LyricCustomControl");

@@ -168,7 +168,7 @@ TEST(LyricImage, ButtonStatesFollowTheStripRuleOverThePictureUnderTheControl) {
     expectState(expected, strip, 12, kH0 + 9, 4, 3, 3, 2);
     EXPECT_TRUE(imagesEqual(expected, target));
     // The rule at a glance: the black pixel darkens, the white brightens, near misses copy.
-    EXPECT_EQ(pixelAt(target, 4, kH0 + 6), RGB(23, 42, 60));    // DelValue of (103, 122, 140)
+    EXPECT_EQ(pixelAt(target, 4, kH0 + 6), RGB(23, 42, 60));     // DelValue of (103, 122, 140)
     EXPECT_EQ(pixelAt(target, 5, kH0 + 6), RGB(204, 222, 240));  // AddValue of (104, 122, 140)
     EXPECT_EQ(pixelAt(target, 6, kH0 + 6), code(5, 2));
     EXPECT_EQ(pixelAt(target, 7, kH0 + 8), code(6, 4));
@@ -194,17 +194,17 @@ TEST(LyricImage, KindsAndWhichChildrenAndEntriesAreDrawn) {
   toggle->AddChildNode(u"state")->AddAttribute(u"bitmap", u"t1");
   layout.control(u"Title", u"Static", 2, 2, {u"s1"});
   layout.control(u"Menu", u"MenuButton", 2, 2, {u"m1"});
-  layout.controls->AddChildNode(u"Control")->AddAttribute(u"type", u"Button");  // one attribute: passed over
+  layout.controls->AddChildNode(u"Control")->AddAttribute(u"type", u"Button");         // one attribute: passed over
   layout.control(u"Play2", u"Button", 0, 0, {u"c1"})->childAt(0)->attributes.clear();  // position reads (0, 0)
   CImageControl store;
   CImage target;
   store.WriteTransparentLyricImage(&target, &picture, &strip, &layout.root, RGB(1, 2, 3));
 
   CImage expected = untouchedTarget(50, picture);
-  expectState(expected, strip, 0, kH0, 4, 3, 1, 1);    // "A" finds "a" first
-  expectState(expected, strip, 12, kH0, 4, 3, 5, 2);   // the slider's child 2 only
-  expectState(expected, strip, 16, kH0, 4, 3, 9, 3);   // the toggle
-  expectState(expected, strip, 28, kH0, 4, 3, 0, 0);   // missing position attributes read 0
+  expectState(expected, strip, 0, kH0, 4, 3, 1, 1);   // "A" finds "a" first
+  expectState(expected, strip, 12, kH0, 4, 3, 5, 2);  // the slider's child 2 only
+  expectState(expected, strip, 16, kH0, 4, 3, 9, 3);  // the toggle
+  expectState(expected, strip, 28, kH0, 4, 3, 0, 0);  // missing position attributes read 0
   EXPECT_TRUE(imagesEqual(expected, target));
 }
 
@@ -261,13 +261,21 @@ TEST(LyricImage, EachPropertyNameSelectsItsColourWithoutRegardToCase) {
     std::u16string expected;
   };
   const Case cases[] = {
-      {u"FaceColor[0]", u"dca0ff"},        {u"facetopcolor[0]", u"dca0ff"},  {u"FACEBOTTOMCOLOR[0]", u"dca0ff"},
-      {u"FontColor[0]", u"280078"},        {u"HighlightColor[0]", u"280078"},
-      {u"NameActivateColor[0]", u"dca0ff"}, {u"NameInActivateColor[0]", u"280078"},
-      {u"TextColor[0]", u"280078"},        {u"ActiveColor[0]", u"280078"},   {u"BgColor[0]", u"783cc8"},
+      {u"FaceColor[0]", u"dca0ff"},
+      {u"facetopcolor[0]", u"dca0ff"},
+      {u"FACEBOTTOMCOLOR[0]", u"dca0ff"},
+      {u"FontColor[0]", u"280078"},
+      {u"HighlightColor[0]", u"280078"},
+      {u"NameActivateColor[0]", u"dca0ff"},
+      {u"NameInActivateColor[0]", u"280078"},
+      {u"TextColor[0]", u"280078"},
+      {u"ActiveColor[0]", u"280078"},
+      {u"BgColor[0]", u"783cc8"},
       {u"Background[0]", u"783cc8"},
       // Not in the table: left as it is.
-      {u"FaceColor[1]", u"old"},           {u"FaceColor", u"old"},           {u"FaceColor[0] ", u"old"},
+      {u"FaceColor[1]", u"old"},
+      {u"FaceColor", u"old"},
+      {u"FaceColor[0] ", u"old"},
       {u"", u"old"},
   };
   Layout layout;
