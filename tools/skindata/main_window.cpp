@@ -277,6 +277,20 @@ CImage PlayerView(const CImage& picture, const LayoutSpec& layout, const RoleCan
       paint(c.parts[0].attributes[0].second, x, y, w);
     }
     const int ty = y + (h - 5) / 2;
+    if (c.name == "Spectrum") {
+      // A still of the analyser: sixteen bars in the light colour.
+      const int bw = std::max(1, (w - 4) / 16 - 1);
+      for (int b = 0; b < 16; ++b) {
+        const int bh = 2 + ((b * 7 + 3) % 11) * (h - 5) / 11;
+        for (int j = 0; j < bh; ++j)
+          for (int k = 0; k < bw; ++k) {
+            const COLORREF p = picture.GetPixel(x + 2 + b * (bw + 1) + k, y + h - 3 - j);
+            view.SetPixel(x + 2 + b * (bw + 1) + k, y + h - 3 - j,
+                          RGB(std::min(GetRValue(p) + 100, 255), std::min(GetGValue(p) + 100, 255),
+                              std::min(GetBValue(p) + 100, 255)));
+          }
+      }
+    }
     if (c.name == "Display") label(x + 4, ty, "01. MIRELO SKIN");
     if (c.name == "DispTime") label(x + 4, ty, "1:42");
     if (c.name == "DispBitrate") label(x + 3, ty, "192K");
