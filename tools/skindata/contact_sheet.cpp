@@ -153,6 +153,21 @@ CImage playerWindow(const CImage& bitmap, const _tagXMLNode& root, int faceX, in
   return view;
 }
 
+// The analyser colours as the save fills them from the main colour.
+Spectrum spectrumOf(COLORREF main) {
+  Spectrum spectrum;
+  const int r = GetRValue(main), g = GetGValue(main), b = GetBValue(main);
+  auto light = [](int v) { return v >= 176 ? 255 : v + 80; };
+  const int lr = light(r), lg = light(g), lb = light(b);
+  spectrum.lightColor = ColorToHex(RGB(lr, lg, lb));
+  spectrum.barColors[0] = ColorToHex(main);
+  spectrum.barColors[9] = spectrum.lightColor;
+  for (int k = 1; k <= 8; ++k)
+    spectrum.barColors[k] =
+        ColorToHex(RGB(lr + ((9 - k) * (r - lr)) / 9, lg + ((9 - k) * (g - lg)) / 9, lb + ((9 - k) * (b - lb)) / 9));
+  return spectrum;
+}
+
 struct Sheet {
   CImage image;
   int x = 4, y = 4, rowH = 0;
@@ -204,17 +219,7 @@ bool WriteContactSheet(const std::filesystem::path& dataRoot, const std::filesys
       images.SetBGImage(&part, 0);
       images.DisplayTransparentControlButtons(layouts.layoutRoots[0].childAt(1));
       const COLORREF main = part.GetPixel(0, 0);
-      Spectrum spectrum;
-      // Light colour and bars as the save fills them.
-      const int r = GetRValue(main), g = GetGValue(main), b = GetBValue(main);
-      auto light = [](int v) { return v >= 176 ? 255 : v + 80; };
-      const int lr = light(r), lg = light(g), lb = light(b);
-      spectrum.lightColor = ColorToHex(RGB(lr, lg, lb));
-      spectrum.barColors[0] = ColorToHex(main);
-      spectrum.barColors[9] = spectrum.lightColor;
-      for (int k = 1; k <= 8; ++k)
-        spectrum.barColors[k] = ColorToHex(
-            RGB(lr + ((9 - k) * (r - lr)) / 9, lg + ((9 - k) * (g - lg)) / 9, lb + ((9 - k) * (b - lb)) / 9));
+      const Spectrum spectrum = spectrumOf(main);
       ImageMap map;
       CImage control;
       images.WriteTransparentControlImage(u"", &control, &layouts.layoutRoots[0], &map, &spectrum);
@@ -263,7 +268,7 @@ bool WriteContactSheet(const std::filesystem::path& dataRoot, const std::filesys
     images.SetBGImage(&part, 1);
     images.DisplayTransparentControlButtons(layouts.layoutRoots[0].childAt(1));
     const COLORREF main = part.GetPixel(0, 0);
-    Spectrum spectrum;
+    const Spectrum spectrum = spectrumOf(main);
     ImageMap map;
     CImage control, eq, lyric, playlist, lyricStrip, playlistStrip;
     images.WriteTransparentControlImage(u"", &control, &layouts.layoutRoots[0], &map, &spectrum);
