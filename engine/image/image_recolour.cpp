@@ -406,8 +406,10 @@ void CImageControl::SetPlaylistImage(CImage* target, _tagXMLNode* controlList, c
     setProperty(c, 2, colours.Font);
   });
   forNamed(controlList, u"TotalTime"sv, false, [&](_tagXMLNode* c) {
-    // Attribute 0 of child 0, as the player's playlist layout reads it.
-    setTextAttribute(c->childAt(0), 0, colours.FocusTop);
+    // The time colour is attribute 0 of child 1, where the picture-skin
+    // writer puts it too. Child 0 is the position entry: a colour text there
+    // would replace the field's left edge.
+    setTextAttribute(c->childAt(1), 0, colours.FocusTop);
     setProperty(c, 2, colours.Font);
   });
 }

@@ -562,8 +562,8 @@ TEST(WindowLayoutWrites, AttributeZeroWritesOfTotalTimeAndTheLyricShade) {
   _tagXMLNode playlist;
   _tagXMLNode* total = addControl(playlist, u"TotalTime");
   store.SetPlaylistImage(nullptr, &playlist, colours);
-  EXPECT_EQ(*total->childAt(0)->attributeValueAt(0), u"162636");  // FocusTop
-  EXPECT_EQ(*total->childAt(0)->attributeValueAt(1), u"2");       // the rest of child 0 stays
+  EXPECT_EQ(*total->childAt(1)->attributeValueAt(0), u"162636");  // FocusTop, the time colour
+  EXPECT_EQ(*total->childAt(0)->attributeValueAt(0), u"1");       // the position entry keeps its left
   EXPECT_EQ(property(total, 2), u"132333");
 
   _tagXMLNode shade;
