@@ -6,12 +6,26 @@
 
 namespace {
 
+constexpr int kShadeLight = 100;  // AddValue's step
+constexpr int kShadeDark = 80;    // DelValue's step
+
 /// One row of 3- or 4-byte pixels, one well-predicted test per pixel in the
-/// long runs of one class that sprites hold.
-template <std::ptrdiff_t kBytes>
+/// long runs of one class that sprites hold. When shading, classes 1 and 2
+/// take the pixel's own AddValue and DelValue instead of their colours.
+template <std::ptrdiff_t kBytes, bool kShade>
 void paintScalar(std::uint8_t* p, const std::int32_t* cls, std::size_t count, const std::uint8_t* const (&byClass)[5]) {
   for (std::size_t i = 0; i < count; ++i, p += kBytes) {
     const auto c = static_cast<std::uint32_t>(cls[i]);
+    if constexpr (kShade) {
+      if (c == 1) {
+        for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(p[k] > 255 - kShadeLight ? 255 : p[k] + kShadeLight);
+        continue;
+      }
+      if (c == 2) {
+        for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(p[k] < kShadeDark ? 0 : p[k] - kShadeDark);
+        continue;
+      }
+    }
     const std::uint8_t* colour = c < 5 ? byClass[c] : nullptr;
     if (colour) {
       p[0] = colour[0];
@@ -62,6 +76,7 @@ SKINPRESS_SSSE3 __m128i loadRun(const std::uint8_t* run) {
 /// 16 pixel bytes: where `spreadClasses` (each pixel's class byte repeated
 /// for its three bytes) is 1, 2 or 4 the byte of that colour's run, elsewhere
 /// the byte as it is.
+template <bool kShade>
 SKINPRESS_SSSE3 __m128i select16(__m128i pixels, __m128i spreadClasses, const std::uint8_t* light,
                                  const std::uint8_t* shadow, const std::uint8_t* accent) {
   const __m128i m1 = _mm_cmpeq_epi8(spreadClasses, _mm_set1_epi8(1));
@@ -69,8 +84,14 @@ SKINPRESS_SSSE3 __m128i select16(__m128i pixels, __m128i spreadClasses, const st
   const __m128i m4 = _mm_cmpeq_epi8(spreadClasses, _mm_set1_epi8(4));
   const __m128i painted = _mm_or_si128(_mm_or_si128(m1, m2), m4);
   __m128i out = _mm_andnot_si128(painted, pixels);
-  out = _mm_or_si128(out, _mm_and_si128(m1, loadRun(light)));
-  out = _mm_or_si128(out, _mm_and_si128(m2, loadRun(shadow)));
+  if constexpr (kShade) {
+    // Saturating byte steps are exactly AddValue and DelValue per channel.
+    out = _mm_or_si128(out, _mm_and_si128(m1, _mm_adds_epu8(pixels, _mm_set1_epi8(kShadeLight))));
+    out = _mm_or_si128(out, _mm_and_si128(m2, _mm_subs_epu8(pixels, _mm_set1_epi8(kShadeDark))));
+  } else {
+    out = _mm_or_si128(out, _mm_and_si128(m1, loadRun(light)));
+    out = _mm_or_si128(out, _mm_and_si128(m2, loadRun(shadow)));
+  }
   return _mm_or_si128(out, _mm_and_si128(m4, loadRun(accent)));
 }
 
@@ -97,6 +118,7 @@ __attribute__((target("ssse3"))) void fillRuns(const std::uint8_t (&light)[3], c
 /// and stores), then of 4 pixels (12 bytes, an 8-byte and a 4-byte load and
 /// store), then at most 3 pixels in the scalar loop. Every access lies inside
 /// the row's bytes and its classes.
+template <bool kShade>
 SKINPRESS_SSSE3 void paintVectorRow(std::uint8_t* p, const std::int32_t* cls, std::size_t count,
                                     const std::uint8_t (&runs)[9][16], const std::uint8_t* const (&byClass)[5]) {
   std::size_t i = 0;
@@ -109,7 +131,7 @@ SKINPRESS_SSSE3 void paintVectorRow(std::uint8_t* p, const std::int32_t* cls, st
     if (_mm_movemask_epi8(any) == 0) continue;  // nothing painted: no stores
     for (int part = 0; part < 3; ++part) {
       __m128i* at = reinterpret_cast<__m128i*>(p + 3 * i + 16 * part);
-      const __m128i out = select16(_mm_loadu_si128(at), _mm_shuffle_epi8(k, spread(part)), runs[3 * part],
+      const __m128i out = select16<kShade>(_mm_loadu_si128(at), _mm_shuffle_epi8(k, spread(part)), runs[3 * part],
                                    runs[3 * part + 1], runs[3 * part + 2]);
       _mm_storeu_si128(at, out);
     }
@@ -123,27 +145,29 @@ SKINPRESS_SSSE3 void paintVectorRow(std::uint8_t* p, const std::int32_t* cls, st
     const __m128i pixels =
         _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), _mm_cvtsi32_si128(high));
     // The first 12 selector bytes are those of the 16-pixel step's first third.
-    const __m128i out = select16(pixels, _mm_shuffle_epi8(k, spread(0)), runs[0], runs[1], runs[2]);
+    const __m128i out = select16<kShade>(pixels, _mm_shuffle_epi8(k, spread(0)), runs[0], runs[1], runs[2]);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(at), out);
     high = _mm_cvtsi128_si32(_mm_srli_si128(out, 8));
     __builtin_memcpy(at + 8, &high, 4);
   }
-  paintScalar<3>(p + 3 * i, cls + i, count - i, byClass);
+  paintScalar<3, kShade>(p + 3 * i, cls + i, count - i, byClass);
 }
 
+template <bool kShade>
 __attribute__((target("ssse3"))) void paintVector(std::uint8_t* p, const std::int32_t* cls, std::size_t count,
                                                   const std::uint8_t (&runs)[9][16],
                                                   const std::uint8_t* const (&byClass)[5]) {
-  paintVectorRow(p, cls, count, runs, byClass);
+  paintVectorRow<kShade>(p, cls, count, runs, byClass);
 }
 
 /// A block of rows in one call: the selectors and the row loop stay in
 /// registers instead of being set up again for every short row.
+template <bool kShade>
 __attribute__((target("ssse3"))) void paintVectorBlock(std::uint8_t* p, std::ptrdiff_t pitch, std::size_t rows,
                                                        const std::int32_t* cls, std::size_t classStride,
                                                        std::size_t count, const std::uint8_t (&runs)[9][16],
                                                        const std::uint8_t* const (&byClass)[5]) {
-  for (std::size_t j = 0; j < rows; ++j, p += pitch, cls += classStride) paintVectorRow(p, cls, count, runs, byClass);
+  for (std::size_t j = 0; j < rows; ++j, p += pitch, cls += classStride) paintVectorRow<kShade>(p, cls, count, runs, byClass);
 }
 
 #undef SKINPRESS_SSSE3
@@ -158,7 +182,9 @@ bool cpuHasSsse3() {
 }  // namespace
 
 ClassPainter::ClassPainter(COLORREF light, COLORREF shadow, COLORREF accent, Path path)
-    : byClass_{nullptr, light_, shadow_, nullptr, accent_}, vector_(path == Path::kFastest && vectorAvailable()) {
+    : byClass_{nullptr, light_, shadow_, nullptr, accent_},
+      vector_(path == Path::kFastest && vectorAvailable()),
+      shade_(false) {
   toBytes(light, light_);
   toBytes(shadow, shadow_);
   toBytes(accent, accent_);
@@ -166,6 +192,8 @@ ClassPainter::ClassPainter(COLORREF light, COLORREF shadow, COLORREF accent, Pat
   if (vector_) fillRuns(light_, shadow_, accent_, runs_);
 #endif
 }
+
+ClassPainter::ClassPainter(Shading, COLORREF accent, Path path) : ClassPainter(0, 0, accent, path) { shade_ = true; }
 
 bool ClassPainter::vectorAvailable() {
 #if defined(__x86_64__)
@@ -177,17 +205,27 @@ bool ClassPainter::vectorAvailable() {
 
 void ClassPainter::paintRow(std::uint8_t* pixels, const std::int32_t* classes, std::size_t count,
                             std::ptrdiff_t bytesPerPixel) const {
+  if (shade_) {
+    paintRowAs<true>(pixels, classes, count, bytesPerPixel);
+  } else {
+    paintRowAs<false>(pixels, classes, count, bytesPerPixel);
+  }
+}
+
+template <bool kShade>
+void ClassPainter::paintRowAs(std::uint8_t* pixels, const std::int32_t* classes, std::size_t count,
+                              std::ptrdiff_t bytesPerPixel) const {
   if (bytesPerPixel != 3) {
-    paintScalar<4>(pixels, classes, count, byClass_);
+    paintScalar<4, kShade>(pixels, classes, count, byClass_);
     return;
   }
 #if defined(__x86_64__)
   if (vector_) {
-    paintVector(pixels, classes, count, runs_, byClass_);
+    paintVector<kShade>(pixels, classes, count, runs_, byClass_);
     return;
   }
 #endif
-  paintScalar<3>(pixels, classes, count, byClass_);
+  paintScalar<3, kShade>(pixels, classes, count, byClass_);
 }
 
 void ClassPainter::paintBlock(std::uint8_t* firstRow, std::ptrdiff_t pitch, std::size_t rows,
@@ -195,7 +233,11 @@ void ClassPainter::paintBlock(std::uint8_t* firstRow, std::ptrdiff_t pitch, std:
                               std::ptrdiff_t bytesPerPixel) const {
 #if defined(__x86_64__)
   if (vector_ && bytesPerPixel == 3) {
-    paintVectorBlock(firstRow, pitch, rows, classes, classStride, count, runs_, byClass_);
+    if (shade_) {
+      paintVectorBlock<true>(firstRow, pitch, rows, classes, classStride, count, runs_, byClass_);
+      return;
+    }
+    paintVectorBlock<false>(firstRow, pitch, rows, classes, classStride, count, runs_, byClass_);
     return;
   }
 #endif

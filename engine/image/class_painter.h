@@ -21,6 +21,13 @@ class ClassPainter {
   enum class Path { kFastest, kScalar };
 
   ClassPainter(COLORREF light, COLORREF shadow, COLORREF accent, Path path = Path::kFastest);
+
+  /// Selects the shading painter.
+  enum class Shading { kOwnColour };
+  /// The shading painter: class 1 takes each pixel's own AddValue, class 2
+  /// its own DelValue (per channel +100 and -80, saturated), class 4 the
+  /// accent colour; other classes leave the pixel, as above.
+  ClassPainter(Shading, COLORREF accent, Path path = Path::kFastest);
   // The class table points into the object itself.
   ClassPainter(const ClassPainter&) = delete;
   ClassPainter& operator=(const ClassPainter&) = delete;
@@ -42,6 +49,10 @@ class ClassPainter {
   static bool vectorAvailable();
 
  private:
+  template <bool kShade>
+  void paintRowAs(std::uint8_t* pixels, const std::int32_t* classes, std::size_t count,
+                  std::ptrdiff_t bytesPerPixel) const;
+
   // The colours as blue, green, red bytes, by class; null: leave the pixel.
   std::uint8_t light_[3];
   std::uint8_t shadow_[3];
@@ -51,4 +62,5 @@ class ClassPainter {
   // 16-byte thirds; runs_[3 * third + colour], colours light, shadow, accent.
   alignas(16) std::uint8_t runs_[9][16];
   bool vector_;
+  bool shade_;
 };

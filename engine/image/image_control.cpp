@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/image/class_painter.h"
 #include "engine/image/colour.h"
 #include "engine/xml/xml_value.h"
 #include "platform/files.h"
@@ -70,6 +71,24 @@ void loadImage(CImage& image, const std::u16string& path) {
   // Load itself falls back to the case-insensitive lookup when the exact name
   // does not open, so the path is not resolved here as well.
   image.Load(NativePath(path));
+}
+
+/// Paints the image's pixels by their classes, class (x, y) being
+/// classes[y * width + x]. Pixels without a class entry (a short array) stay
+/// as they are.
+void addClasses(CImage& image, std::span<const std::int32_t> classes, const ClassPainter& painter) {
+  const std::int64_t width = image.GetWidth();
+  const std::int64_t available = static_cast<std::int64_t>(classes.size());
+  const std::int64_t wholeRows = std::min<std::int64_t>(image.GetHeight(), available / width);
+  const std::ptrdiff_t pitch = image.GetPitch();
+  const std::ptrdiff_t bytes = image.GetBPP() / 8;
+  painter.paintBlock(image.GetBits(), pitch, static_cast<std::size_t>(wholeRows), classes.data(),
+                     static_cast<std::size_t>(width), static_cast<std::size_t>(width), bytes);
+  const std::int64_t rest = available - wholeRows * width;
+  if (wholeRows < image.GetHeight() && rest > 0) {
+    painter.paintRow(image.GetBits() + static_cast<std::ptrdiff_t>(wholeRows) * pitch,
+                     classes.data() + wholeRows * width, static_cast<std::size_t>(std::min(rest, width)), bytes);
+  }
 }
 
 }  // namespace
@@ -205,45 +224,17 @@ void CImageControl::ImageCat(std::int32_t x, std::int32_t y, CImage* target, con
 
 void CImageControl::AddImage(CImage* image, std::span<const std::int32_t> classes, const COLORREF* colour) {
   if (image == nullptr || image->IsNull() || image->GetBPP() < 24) return;
-  std::uint8_t* bits = image->GetBits();
-  const std::int64_t width = image->GetWidth();
-  const std::int64_t height = image->GetHeight();
-  const std::ptrdiff_t pitch = image->GetPitch();
-  const std::ptrdiff_t bpp = image->GetBPP() / 8;
   const COLORREF contrast = AutoChangeValue(colour ? *colour : image->GetPixel(0, 0));
   // With a given colour the light and shadow colours are the same for every
-  // pixel; AddValue and DelValue are exactly the +100 and -80 steps.
-  const COLORREF light = colour ? ::AddValue(*colour) : 0;
-  const COLORREF shadow = colour ? ::DelValue(*colour) : 0;
-
-  // Each pixel depends only on itself and the colours above, so walking rows
-  // (rather than columns first) gives the same image. Pixels without a class
-  // entry (a short array) stay as they are.
-  const std::int64_t available = static_cast<std::int64_t>(classes.size());
-  const std::int64_t rows = std::min(height, width > 0 ? (available + width - 1) / width : 0);
-  for (std::int64_t y = 0; y < rows; ++y) {
-    std::uint8_t* p = bits + static_cast<std::ptrdiff_t>(y) * pitch;
-    const std::int32_t* c = classes.data() + y * width;
-    const std::int64_t columns = std::min(width, available - y * width);
-    for (std::int64_t x = 0; x < columns; ++x, p += bpp) {
-      COLORREF out;
-      switch (c[x]) {
-        case kClassLight:
-          out = colour ? light : ::AddValue(RGB(p[2], p[1], p[0]));
-          break;
-        case kClassShadow:
-          out = colour ? shadow : ::DelValue(RGB(p[2], p[1], p[0]));
-          break;
-        case kClassAccent:
-          out = contrast;
-          break;
-        default:
-          continue;
-      }
-      p[0] = GetBValue(out);
-      p[1] = GetGValue(out);
-      p[2] = GetRValue(out);
-    }
+  // pixel (its AddValue and DelValue); without one each pixel is stepped from
+  // its own colour. Each pixel depends only on itself and these colours, so
+  // walking rows (rather than columns first) gives the same image.
+  if (colour) {
+    const ClassPainter painter(::AddValue(*colour), ::DelValue(*colour), contrast);
+    addClasses(*image, classes, painter);
+  } else {
+    const ClassPainter painter(ClassPainter::Shading::kOwnColour, contrast);
+    addClasses(*image, classes, painter);
   }
 }
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/image/class_block.h"
+#include "engine/image/class_painter.h"
 #include "engine/image/colour.h"
 #include "engine/image/layout_access.h"
 #include "engine/xml/xml_value.h"
@@ -206,24 +208,99 @@ struct CutOutStyle {
   bool outline = false;
 };
 
+/// Copies the cut-out of the box of `picture` into the sheet at `at`, the
+/// part beyond the picture black, clipped to the sheet: rows [j0, j1) and
+/// columns [i0, i1) of the cut-out are the ones that land on it.
+void copyCutOut(CImage& sheet, const CImage& picture, const Box& box, RowPacker::Place at, i64 i0, i64 i1, i64 j0,
+                i64 j1) {
+  const i64 picW = picture.IsNull() ? 0 : picture.GetWidth();
+  const i64 picH = picture.IsNull() ? 0 : picture.GetHeight();
+  // Columns of the cut-out that the picture covers, within [i0, i1).
+  const i64 s0 = std::clamp<i64>(-i64{box.x}, i0, i1);
+  const i64 s1 = std::clamp<i64>(picW - box.x, s0, i1);
+  const std::ptrdiff_t srcBytes = picture.GetBPP() / 8;
+  std::uint8_t* dstRow = sheet.GetBits() + static_cast<std::ptrdiff_t>(at.y + j0) * sheet.GetPitch() +
+                         static_cast<std::ptrdiff_t>(at.x + i0) * 3;
+  for (i64 j = j0; j < j1; ++j, dstRow += sheet.GetPitch()) {
+    const i64 y = box.y + j;
+    if (y < 0 || y >= picH || s0 >= s1) {
+      std::memset(dstRow, 0, static_cast<std::size_t>(i1 - i0) * 3);
+      continue;
+    }
+    std::memset(dstRow, 0, static_cast<std::size_t>(s0 - i0) * 3);
+    std::uint8_t* d = dstRow + (s0 - i0) * 3;
+    const std::uint8_t* src = picture.GetBits() + static_cast<std::ptrdiff_t>(y) * picture.GetPitch() +
+                              static_cast<std::ptrdiff_t>(box.x + s0) * srcBytes;
+    if (srcBytes == 3) {
+      std::memcpy(d, src, static_cast<std::size_t>(s1 - s0) * 3);
+    } else {
+      for (i64 i = s0; i < s1; ++i, d += 3, src += srcBytes) {
+        d[0] = src[0];
+        d[1] = src[1];
+        d[2] = src[2];
+      }
+    }
+    std::memset(dstRow + (s1 - i0) * 3, 0, static_cast<std::size_t>(i1 - s1) * 3);
+  }
+}
+
 /// The cut-out of the box of `picture`, recoloured with the entry's classes
 /// and pasted into the sheet at `at`. Refused (nothing pasted) when larger
 /// than the sheet.
 void pasteCutOut(CImageControl& self, CImage& sheet, const CImage& picture, const Box& box,
                  const EachImageContents& entry, CutOutStyle style, RowPacker::Place at) {
   if (box.w <= 0 || box.h <= 0 || box.w > sheet.GetWidth() || box.h > sheet.GetHeight()) return;
-  CImage cut;
-  self.GetButtonImage(&cut, ImageRect{box.x, box.y, box.w, box.h}, &picture);
-  if (cut.IsNull()) return;
-  self.AddImage(&cut, entry.classes, style.fixed);
-  if (style.outline) {
-    // The ring on the cut-out's own border pixels: a rectangle of the whole
-    // cut-out would put the closed outline one pixel outside it, where the
-    // image has no pixels, and the flag would show nothing.
-    const COLORREF colour = style.fixed ? *style.fixed : cut.GetPixel(0, 0);
-    self.DrawOutline(RECT{1, 1, box.w - 1, box.h - 1}, &cut, colour);
+  if (style.outline || &picture == &sheet || sheet.GetBPP() != 24) {
+    // Through a cut-out image of its own: the outline's colour is read from
+    // the recoloured cut-out, which may lie partly off the sheet.
+    CImage cut;
+    self.GetButtonImage(&cut, ImageRect{box.x, box.y, box.w, box.h}, &picture);
+    if (cut.IsNull()) return;
+    self.AddImage(&cut, entry.classes, style.fixed);
+    if (style.outline) {
+      // The ring on the cut-out's own border pixels: a rectangle of the whole
+      // cut-out would put the closed outline one pixel outside it, where the
+      // image has no pixels, and the flag would show nothing.
+      const COLORREF colour = style.fixed ? *style.fixed : cut.GetPixel(0, 0);
+      self.DrawOutline(RECT{1, 1, box.w - 1, box.h - 1}, &cut, colour);
+    }
+    cut.copyBlock(sheet, at.x, at.y, cut.GetWidth(), cut.GetHeight());
+    return;
   }
-  cut.copyBlock(sheet, at.x, at.y, cut.GetWidth(), cut.GetHeight());
+
+  // Straight into its slot: the same pixels as cutting, recolouring and
+  // pasting a cut-out image, without making one.
+  const i64 i0 = std::max<i64>(0, -at.x), i1 = std::min<i64>(box.w, sheet.GetWidth() - at.x);
+  const i64 j0 = std::max<i64>(0, -at.y), j1 = std::min<i64>(box.h, sheet.GetHeight() - at.y);
+  if (i0 >= i1 || j0 >= j1) return;
+  copyCutOut(sheet, picture, box, at, i0, i1, j0, j1);
+
+  // The contrast colour comes from the cut-out's first pixel before it is
+  // recoloured: the picture's pixel there, black beyond the picture.
+  const COLORREF contrast = self.AutoChangeValue(style.fixed ? *style.fixed : picture.GetPixel(box.x, box.y));
+  // Class (i, j) is classes[j * w + i]; a short array leaves the rest as cut.
+  const i64 available = static_cast<i64>(entry.classes.size());
+  const i64 fullRows = std::min<i64>(j1, available / box.w);
+  const std::ptrdiff_t pitch = sheet.GetPitch();
+  std::uint8_t* first = sheet.GetBits() + static_cast<std::ptrdiff_t>(at.y + j0) * pitch +
+                        static_cast<std::ptrdiff_t>(at.x + i0) * 3;
+  auto paint = [&](const ClassPainter& painter) {
+    if (fullRows > j0) {
+      painter.paintBlock(first, pitch, static_cast<std::size_t>(fullRows - j0), entry.classes.data() + j0 * box.w + i0,
+                         static_cast<std::size_t>(box.w), static_cast<std::size_t>(i1 - i0), 3);
+    }
+    const i64 j = std::max(fullRows, j0);
+    const i64 end = std::min(i1, available - j * box.w);
+    if (j < j1 && end > i0) {
+      painter.paintRow(first + static_cast<std::ptrdiff_t>(j - j0) * pitch, entry.classes.data() + j * box.w + i0,
+                       static_cast<std::size_t>(end - i0), 3);
+    }
+  };
+  if (style.fixed) {
+    paint(ClassPainter(self.AddValue(*style.fixed), self.DelValue(*style.fixed), contrast));
+  } else {
+    paint(ClassPainter(ClassPainter::Shading::kOwnColour, contrast));
+  }
 }
 
 }  // namespace

@@ -120,6 +120,39 @@ TEST_P(ClassPainterRowTest, MatchesPerPixelPainter) {
   }
 }
 
+// The shading painter steps each light and shadow pixel from its own colour:
+// the same widths, offsets and damaged classes, against AddValue and DelValue
+// of every pixel (random bytes, so both ends of the saturation are reached).
+TEST_P(ClassPainterRowTest, ShadingMatchesPerPixelSteps) {
+  std::mt19937 rng(20240612);
+  std::vector<std::size_t> widths;
+  for (std::size_t w = 1; w <= 40; ++w) widths.push_back(w);
+  for (std::size_t w : {47, 48, 49, 63, 64, 65, 100, 257}) widths.push_back(w);
+
+  for (const std::ptrdiff_t bytes : {3, 4}) {
+    for (const std::size_t width : widths) {
+      for (std::size_t offset = 0; offset < 4; ++offset) {
+        const std::vector<std::int32_t> classes = randomClasses(rng, width);
+        const COLORREF accent = randomColour(rng);
+        const std::size_t size = offset + width * static_cast<std::size_t>(bytes);
+        std::vector<std::uint8_t> row(size);
+        for (std::uint8_t& b : row) b = static_cast<std::uint8_t>(rng());
+        std::vector<std::uint8_t> expected = row;
+        for (std::size_t i = 0; i < width; ++i) {
+          std::uint8_t* p = expected.data() + offset + i * static_cast<std::size_t>(bytes);
+          const COLORREF own = RGB(p[2], p[1], p[0]);
+          referencePaint(p, classes.data() + i, 1, bytes, AddValue(own), DelValue(own), accent);
+        }
+
+        const ClassPainter painter(ClassPainter::Shading::kOwnColour, accent, GetParam().path);
+        painter.paintRow(row.data() + offset, classes.data(), width, bytes);
+        ASSERT_EQ(row, expected) << bytes << "-byte pixels, width " << width << ", offset " << offset << ", "
+                                 << firstDifference(row.data(), expected.data(), size, bytes);
+      }
+    }
+  }
+}
+
 // All classes kept: the row is untouched, whatever the width.
 TEST_P(ClassPainterRowTest, RowWithoutPaintedClassesIsUntouched) {
   for (const std::size_t width : {1, 5, 16, 20, 33}) {
