@@ -128,7 +128,8 @@ const std::u16string* stateName(const _tagXMLNode* child) {
 /// The image the caller's map holds for a name, exact match; a null pointer
 /// held in the map counts as no image.
 const CImage* mapImage(const ImageMap* map, std::u16string_view name) {
-  if (!map) return nullptr;
+  // An empty map (the usual case) needs no key built.
+  if (!map || map->empty()) return nullptr;
   const auto it = map->find(std::u16string(name));
   return it != map->end() ? it->second : nullptr;
 }
@@ -219,6 +220,7 @@ void copyCutOut(CImage& sheet, const CImage& picture, const Box& box, RowPacker:
   const i64 s0 = std::clamp<i64>(-i64{box.x}, i0, i1);
   const i64 s1 = std::clamp<i64>(picW - box.x, s0, i1);
   const std::ptrdiff_t srcBytes = picture.GetBPP() / 8;
+  const std::uint8_t* srcBits = picture.GetBits();
   std::uint8_t* dstRow = sheet.GetBits() + static_cast<std::ptrdiff_t>(at.y + j0) * sheet.GetPitch() +
                          static_cast<std::ptrdiff_t>(at.x + i0) * 3;
   for (i64 j = j0; j < j1; ++j, dstRow += sheet.GetPitch()) {
@@ -229,7 +231,7 @@ void copyCutOut(CImage& sheet, const CImage& picture, const Box& box, RowPacker:
     }
     std::memset(dstRow, 0, static_cast<std::size_t>(s0 - i0) * 3);
     std::uint8_t* d = dstRow + (s0 - i0) * 3;
-    const std::uint8_t* src = picture.GetBits() + static_cast<std::ptrdiff_t>(y) * picture.GetPitch() +
+    const std::uint8_t* src = srcBits + static_cast<std::ptrdiff_t>(y) * picture.GetPitch() +
                               static_cast<std::ptrdiff_t>(box.x + s0) * srcBytes;
     if (srcBytes == 3) {
       std::memcpy(d, src, static_cast<std::size_t>(s1 - s0) * 3);
@@ -307,11 +309,11 @@ void pasteCutOut(CImageControl& self, CImage& sheet, const CImage& picture, cons
 
 // --- the control sheet -------------------------------------------------------
 
-POINT CImageControl::CalcControlBmpHeight(_tagXMLNode* root, const ImageMap* imageMap) {
-  const CImage& clean = cleanPictures[0];
+namespace {
+
+/// CalcControlBmpHeight with the writer's record index.
+POINT controlSheetSize(const CImage& clean, _tagXMLNode* root, const ImageMap* imageMap, const RecordIndex& records) {
   RowPacker packer{1, i64{clean.GetHeight()} + 2, 0, clean.GetWidth()};
-  // The records are looked up as FindImage (name, 0) finds them.
-  const RecordIndex records(recordList(imageContents, 0));
   _tagXMLNode* controls = controlListOf(root);
   if (controls) {
     for (const auto& entry : controls->children) {
@@ -346,12 +348,22 @@ POINT CImageControl::CalcControlBmpHeight(_tagXMLNode* root, const ImageMap* ima
   return POINT{clean.GetWidth(), saturate(packer.y)};
 }
 
+}  // namespace
+
+POINT CImageControl::CalcControlBmpHeight(_tagXMLNode* root, const ImageMap* imageMap) {
+  // The records are looked up as FindImage (name, 0) finds them.
+  return controlSheetSize(cleanPictures[0], root, imageMap, RecordIndex(recordList(imageContents, 0)));
+}
+
 void CImageControl::WriteTransparentControlImage(const std::u16string& /*path*/, CImage* sheet, _tagXMLNode* root,
                                                  const ImageMap* imageMap, const Spectrum* spectrum) {
   if (!sheet) return;
   sheet->Destroy();
   if (!root) return;
-  const POINT size = CalcControlBmpHeight(root, imageMap);
+  // FindImage (name, 0) through one index for the size and the writing: the
+  // writer changes the entries' places and sizes, never their names.
+  const RecordIndex records(recordList(imageContents, 0));
+  const POINT size = controlSheetSize(cleanPictures[0], root, imageMap, records);
   if (!createSheet(*sheet, i64{size.x} + 20, i64{size.y} + 20)) return;
 
   // Background at entry 0's place; a group without entry 0 reads (0, 0).
@@ -366,9 +378,6 @@ void CImageControl::WriteTransparentControlImage(const std::u16string& /*path*/,
   RowPacker packer{x0, i64{y0} + skin.GetHeight() + 1, 0, skin.GetWidth()};
   _tagXMLNode* controls = controlListOf(root);
   if (!controls) return;
-  // FindImage (name, 0) through an index: the writer changes the entries'
-  // places and sizes, never their names.
-  const RecordIndex records(recordList(imageContents, 0));
   for (const auto& entry : controls->children) {
     _tagXMLNode* c = entry.get();
     const std::u16string_view kind = textAttribute(c, 1);
@@ -493,12 +502,13 @@ void CImageControl::ChangeGroupColor(_tagXMLNode* groupElement, std::int32_t win
 
 // --- the equalizer sheet -----------------------------------------------------
 
-POINT CImageControl::CalcEqualizerBmpHeight(_tagXMLNode* root, const ImageMap* imageMap) {
-  const CImage& clean = cleanPictures[1];
+namespace {
+
+/// CalcEqualizerBmpHeight with the writer's record index.
+POINT equalizerSheetSize(const CImage& clean, _tagXMLNode* root, const ImageMap* imageMap,
+                         const RecordIndex& records) {
   writeBackgroundSizes(bitmapGroupOf(root), clean);
   RowPacker packer{1, i64{clean.GetHeight()} + 2, 0, clean.GetWidth()};
-  // FindImage (name, 1) through an index; only places and sizes change.
-  const RecordIndex records(recordList(imageContents, 1));
   _tagXMLNode* controls = controlListOf(root);
   if (controls) {
     for (const auto& entry : controls->children) {
@@ -535,12 +545,21 @@ POINT CImageControl::CalcEqualizerBmpHeight(_tagXMLNode* root, const ImageMap* i
   return POINT{clean.GetWidth(), saturate(packer.y)};
 }
 
+}  // namespace
+
+POINT CImageControl::CalcEqualizerBmpHeight(_tagXMLNode* root, const ImageMap* imageMap) {
+  // FindImage (name, 1) through an index; only places and sizes change.
+  return equalizerSheetSize(cleanPictures[1], root, imageMap, RecordIndex(recordList(imageContents, 1)));
+}
+
 void CImageControl::WriteTransparentEqualizerImage(const std::u16string& /*path*/, CImage* sheet, _tagXMLNode* root,
                                                    const ImageMap* imageMap) {
   if (!sheet) return;
   sheet->Destroy();
   if (!root) return;
-  const POINT size = CalcEqualizerBmpHeight(root, imageMap);
+  // One index for the size and the writing; only places and sizes change.
+  const RecordIndex records(recordList(imageContents, 1));
+  const POINT size = equalizerSheetSize(cleanPictures[1], root, imageMap, records);
   if (!createSheet(*sheet, i64{size.x} + 20, i64{size.y} + 70)) return;
 
   // The background always at (1, 1); entry 0 keeps its own x and y.
@@ -554,7 +573,6 @@ void CImageControl::WriteTransparentEqualizerImage(const std::u16string& /*path*
   const _tagXMLNode* window = positionEntry(controls->childAt(0));
   const std::int32_t winW = intAttribute(window, 2);
   const std::int32_t winH = intAttribute(window, 3);
-  const RecordIndex records(recordList(imageContents, 1));
   for (const auto& entry : controls->children) {
     const _tagXMLNode* c = entry.get();
     const std::u16string_view kind = textAttribute(c, 1);
