@@ -193,6 +193,10 @@ bool CImage::Create(std::int32_t width, std::int32_t height, std::int32_t bpp) {
   return allocate(width, height, bpp, true);
 }
 
+bool CImage::createUncleared(std::int32_t width, std::int32_t height, std::int32_t bpp) {
+  return allocate(width, height, bpp, false);
+}
+
 bool CImage::allocate(std::int32_t width, std::int32_t height, std::int32_t bpp, bool clear) {
   Destroy();
   if (bpp != 24 && bpp != 32) return false;

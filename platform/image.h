@@ -62,6 +62,10 @@ class CImage {
   /// 32. Returns false (and leaves the image empty) for other depths, a side
   /// <= 0, sizes beyond the limits or when the memory cannot be had.
   bool Create(std::int32_t width, std::int32_t height, std::int32_t bpp);
+  /// As Create, but the pixel bytes (row padding included) are left as the
+  /// allocator gives them: only for a caller that writes every byte itself
+  /// before the image is read or saved, to spare clearing what it overwrites.
+  bool createUncleared(std::int32_t width, std::int32_t height, std::int32_t bpp);
   /// Frees the pixels; the image is then empty (IsNull).
   void Destroy();
   /// True when the image holds no pixels (never created, destroyed, or a failed load).

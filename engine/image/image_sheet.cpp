@@ -157,11 +157,32 @@ std::optional<Box> positionBox(const _tagXMLNode* control) {
 /// A negative value counts from the window's far edge.
 std::int32_t fromEdge(std::int32_t v, std::int32_t extent) { return v < 0 ? saturate(i64{v} + extent) : v; }
 
-/// Creates the sheet in 64-bit arithmetic; false (sheet empty) when CImage
-/// refuses the size.
-bool createSheet(CImage& sheet, i64 w, i64 h) {
+/// Creates the sheet in 64-bit arithmetic, black except for the block that
+/// pasting `background` at (x, y) (clipped to the sheet) will cover, which
+/// is left for that paste to write; false (sheet empty) when CImage refuses
+/// the size.
+bool createSheet(CImage& sheet, i64 w, i64 h, const CImage& background, i64 x, i64 y) {
   if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide || w * h > kMaxImagePixels) return false;
-  return sheet.Create(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), 24);
+  // Read before creating: the background may be the sheet itself, which is
+  // then empty until created (and pastes nothing but black).
+  const i64 bw = &background == &sheet || background.IsNull() ? 0 : background.GetWidth();
+  const i64 bh = &background == &sheet || background.IsNull() ? 0 : background.GetHeight();
+  if (!sheet.createUncleared(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), 24)) return false;
+  i64 x0 = std::max<i64>(x, 0), x1 = std::min(x + bw, w);
+  const i64 y0 = std::max<i64>(y, 0), y1 = std::min(y + bh, h);
+  if (x0 >= x1) x0 = x1 = 0;
+  const std::size_t rowBytes = static_cast<std::size_t>(-sheet.GetPitch());
+  std::uint8_t* row = sheet.GetBits();
+  for (i64 j = 0; j < h; ++j, row += sheet.GetPitch()) {
+    if (j < y0 || j >= y1) {
+      std::memset(row, 0, rowBytes);
+      continue;
+    }
+    // The padding at the row's end is cleared too: the file gets every byte.
+    std::memset(row, 0, static_cast<std::size_t>(x0) * 3);
+    std::memset(row + x1 * 3, 0, rowBytes - static_cast<std::size_t>(x1) * 3);
+  }
+  return true;
 }
 
 /// Entry 0 gets the picture's size, entries 1 and 2 its width.
@@ -229,7 +250,7 @@ void copyCutOut(CImage& sheet, const CImage& picture, const Box& box, RowPacker:
       std::memset(dstRow, 0, static_cast<std::size_t>(i1 - i0) * 3);
       continue;
     }
-    std::memset(dstRow, 0, static_cast<std::size_t>(s0 - i0) * 3);
+    if (s0 > i0) std::memset(dstRow, 0, static_cast<std::size_t>(s0 - i0) * 3);
     std::uint8_t* d = dstRow + (s0 - i0) * 3;
     const std::uint8_t* src = srcBits + static_cast<std::ptrdiff_t>(y) * picture.GetPitch() +
                               static_cast<std::ptrdiff_t>(box.x + s0) * srcBytes;
@@ -242,7 +263,7 @@ void copyCutOut(CImage& sheet, const CImage& picture, const Box& box, RowPacker:
         d[2] = src[2];
       }
     }
-    std::memset(dstRow + (s1 - i0) * 3, 0, static_cast<std::size_t>(i1 - s1) * 3);
+    if (i1 > s1) std::memset(dstRow + (s1 - i0) * 3, 0, static_cast<std::size_t>(i1 - s1) * 3);
   }
 }
 
@@ -364,14 +385,13 @@ void CImageControl::WriteTransparentControlImage(const std::u16string& /*path*/,
   // writer changes the entries' places and sizes, never their names.
   const RecordIndex records(recordList(imageContents, 0));
   const POINT size = controlSheetSize(cleanPictures[0], root, imageMap, records);
-  if (!createSheet(*sheet, i64{size.x} + 20, i64{size.y} + 20)) return;
-
   // Background at entry 0's place; a group without entry 0 reads (0, 0).
   const CImage& skin = skinPictures[0];
   _tagXMLNode* group = bitmapGroupOf(root);
   _tagXMLNode* background = group ? group->childAt(0) : nullptr;
   const std::int32_t x0 = intAttribute(background, 1);
   const std::int32_t y0 = intAttribute(background, 2);
+  if (!createSheet(*sheet, i64{size.x} + 20, i64{size.y} + 20, skin, x0, y0)) return;
   ImageCat(x0, y0, sheet, &skin);
   writeBackgroundSizes(group, skin);
 
@@ -560,10 +580,9 @@ void CImageControl::WriteTransparentEqualizerImage(const std::u16string& /*path*
   // One index for the size and the writing; only places and sizes change.
   const RecordIndex records(recordList(imageContents, 1));
   const POINT size = equalizerSheetSize(cleanPictures[1], root, imageMap, records);
-  if (!createSheet(*sheet, i64{size.x} + 20, i64{size.y} + 70)) return;
-
   // The background always at (1, 1); entry 0 keeps its own x and y.
   const CImage& skin = skinPictures[1];
+  if (!createSheet(*sheet, i64{size.x} + 20, i64{size.y} + 70, skin, 1, 1)) return;
   ImageCat(1, 1, sheet, &skin);
   writeBackgroundSizes(bitmapGroupOf(root), skin);
 
