@@ -286,6 +286,17 @@ std::int32_t paintRowVector(const std::uint8_t*, std::uint8_t*, std::int32_t, co
 
 #endif
 
+/// Zeroes the bytes after each row's last pixel, which no painter writes.
+void clearRowPadding(CImage& image) {
+  const std::size_t used = static_cast<std::size_t>(image.GetWidth()) * static_cast<std::size_t>(image.GetBPP() / 8);
+  const std::size_t rowBytes = static_cast<std::size_t>(-image.GetPitch());
+  if (used == rowBytes) return;
+  std::uint8_t* row = image.GetBits();
+  for (std::int32_t y = 0; y < image.GetHeight(); ++y, row += image.GetPitch()) {
+    std::memset(row + used, 0, rowBytes - used);
+  }
+}
+
 /// Paints every control entry named "Gradation" (any case) of the list, in
 /// list order, from the position entry's rectangle. An entry without a
 /// position entry is skipped; missing position attributes read 0.
@@ -333,7 +344,9 @@ CImage* CImageControl::SetWindowBgColor(CImage* target, const WindowColor& colou
   target->Destroy();
   const CImage* source =
       windowIndex < static_cast<std::uint32_t>(kWindowImageCount) ? &windowImages[windowIndex] : nullptr;
-  if (source && !source->IsNull() && target->Create(source->GetWidth(), source->GetHeight(), 24)) {
+  // Every pixel is painted below, so only the rows' padding is cleared.
+  if (source && !source->IsNull() && target->createUncleared(source->GetWidth(), source->GetHeight(), 24)) {
+    clearRowPadding(*target);
     const WindowKeys keys(colours);
     const std::uint8_t other[3] = {GetBValue(keys.result[0]), GetGValue(keys.result[0]), GetRValue(keys.result[0])};
     if (source->GetBPP() == 24) {

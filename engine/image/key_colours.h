@@ -77,9 +77,10 @@ void forEachPixelPair(const CImage& source, CImage& target, std::int32_t width, 
 }
 
 /// Fills `count` pixels of `bytesPerPixel` bytes with one colour (red, green,
-/// blue in `rgb`): the first pixel is written, then the filled part is copied
-/// onto the rest in doubling blocks, so a row costs a few memcpy calls.
-/// 32-bit pixels are written one by one so that their fourth byte stays.
+/// blue in `rgb`). 3-byte pixels: a 16-pixel pattern is built once and copied
+/// in fixed 48-byte blocks, which the compiler turns into plain vector stores
+/// (a row costs no library call but the tail's). 32-bit pixels are written
+/// one by one so that their fourth byte stays.
 inline void fillRow(std::uint8_t* p, std::size_t count, std::size_t bytesPerPixel, const std::uint8_t rgb[3]) {
   if (count == 0) return;
   if (bytesPerPixel != 3) {
@@ -90,15 +91,17 @@ inline void fillRow(std::uint8_t* p, std::size_t count, std::size_t bytesPerPixe
     }
     return;
   }
-  p[0] = rgb[2];
-  p[1] = rgb[1];
-  p[2] = rgb[0];
-  const std::size_t total = count * bytesPerPixel;
-  for (std::size_t filled = bytesPerPixel; filled < total;) {
-    const std::size_t n = std::min(filled, total - filled);
-    std::memcpy(p + filled, p, n);
-    filled += n;
+  constexpr std::size_t kBlock = 48;
+  std::uint8_t pattern[kBlock];
+  for (std::size_t i = 0; i < kBlock; i += 3) {
+    pattern[i] = rgb[2];
+    pattern[i + 1] = rgb[1];
+    pattern[i + 2] = rgb[0];
   }
+  const std::size_t total = count * 3;
+  std::size_t done = 0;
+  for (; total - done >= kBlock; done += kBlock) std::memcpy(p + done, pattern, kBlock);
+  std::memcpy(p + done, pattern, total - done);
 }
 
 /// Paints rows top to bottom - 1, columns left to right - 1 of the image with
@@ -123,14 +126,14 @@ inline void paintGradation(CImage& image, std::int64_t left, std::int64_t top, s
   if (r0 >= r1 || c0 >= c1) return;
 
   const std::ptrdiff_t bpp = image.GetBPP() / 8;
+  std::uint8_t* const bits = image.GetBits();
   for (std::int64_t r = r0; r < r1; ++r) {
     const std::int64_t i = r - top;
     std::uint8_t value[3];
     for (int ch = 0; ch < 3; ++ch) {
       value[ch] = static_cast<std::uint8_t>(n > 0 ? first[ch] - (i * (first[ch] - last[ch])) / n : first[ch]);
     }
-    std::uint8_t* p =
-        image.GetBits() + static_cast<std::ptrdiff_t>(r) * image.GetPitch() + static_cast<std::ptrdiff_t>(c0) * bpp;
+    std::uint8_t* p = bits + static_cast<std::ptrdiff_t>(r) * image.GetPitch() + static_cast<std::ptrdiff_t>(c0) * bpp;
     fillRow(p, static_cast<std::size_t>(c1 - c0), static_cast<std::size_t>(bpp), value);
   }
 }
