@@ -354,9 +354,18 @@ CImage* CImageControl::SetWindowBgColor(CImage* target, const WindowColor& colou
       const std::uint8_t* s = source->GetBits();
       std::uint8_t* t = target->GetBits();
       const std::int32_t width = source->GetWidth();
+      const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+      const std::uint8_t* previous = nullptr;
       for (std::int32_t y = 0; y < source->GetHeight(); ++y, s += source->GetPitch(), t += target->GetPitch()) {
-        const std::int32_t done = paintRowVector(s, t, width, vectorKeys);
-        paintRow24(s + 3 * done, t + 3 * done, width - done, keys.table, other);
+        // Template windows are mostly flat areas, so a row often repeats the
+        // one above: its painted copy is then copied rather than painted again.
+        if (previous && std::memcmp(s, previous, rowBytes) == 0) {
+          std::memcpy(t, t - target->GetPitch(), rowBytes);
+        } else {
+          const std::int32_t done = paintRowVector(s, t, width, vectorKeys);
+          paintRow24(s + 3 * done, t + 3 * done, width - done, keys.table, other);
+        }
+        previous = s;
       }
     } else {
       key_colours::forEachPixelPair(*source, *target, source->GetWidth(), source->GetHeight(),

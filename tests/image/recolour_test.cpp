@@ -171,6 +171,37 @@ TEST(WindowColours, EveryRowWidthAndEveryPixelOfMixedRuns) {
   }
 }
 
+TEST(WindowColours, RepeatedRowsAndRowsThatDifferOnlyAtOneEnd) {
+  // A row equal to the one above is copied from its painted copy: rows that
+  // repeat, then differ from the row above only in their first or only in
+  // their last pixel (a key there, a near miss or plain colour before), must
+  // still be painted pixel by pixel.
+  const COLORREF white = RGB(255, 255, 255), nearMiss = RGB(254, 255, 255);
+  const COLORREF bg = RGB(0x10, 0x20, 0x30), bg2 = RGB(0x11, 0x21, 0x31);
+  for (std::int32_t width : {1, 2, 15, 16, 17, 32, 33, 47, 48, 49, 64, 97}) {
+    SCOPED_TRACE(width);
+    CImageControl store;
+    store.windowImages[3] = makeImage(width, 8, kPlain);
+    // Rows 0-1 plain; row 2 last pixel white; row 3 same as 2; row 4 first
+    // pixel white; row 5 last pixel a near miss; rows 6-7 all white.
+    setPixelAt(store.windowImages[3], width - 1, 2, white);
+    setPixelAt(store.windowImages[3], width - 1, 3, white);
+    setPixelAt(store.windowImages[3], 0, 4, white);
+    setPixelAt(store.windowImages[3], width - 1, 5, nearMiss);
+    for (std::int32_t y : {6, 7}) {
+      for (std::int32_t x = 0; x < width; ++x) setPixelAt(store.windowImages[3], x, y, white);
+    }
+    CImage target;
+    store.SetWindowBgColor(&target, distinctColours(), 3, nullptr, nullptr);
+    for (std::int32_t y = 0; y < 8; ++y) {
+      for (std::int32_t x = 0; x < width; ++x) {
+        const bool isWhite = pixelAt(store.windowImages[3], x, y) == white;
+        ASSERT_EQ(pixelAt(target, x, y), isWhite ? bg2 : bg) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(WindowColours, RedKeyFollowsTheRoundedDownAverageOfBg) {
   struct Case {
     const char16_t* bg;
