@@ -131,12 +131,17 @@ RecordIndex::RecordIndex(const RecordList* records) {
     const std::u16string* name = record && record->node ? record->node->attributeValueAt(0) : nullptr;
     if (name) entries_.push_back(Entry{keyOf(*name), *name, record.get()});
   }
+  // Sorted by key, list order kept among equal keys: a lookup bisects to its
+  // key and the first equal name there is the first in list order.
+  std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
 }
 
 const EachImageContents* RecordIndex::find(std::u16string_view name) const {
   const std::uint64_t key = keyOf(name);
-  for (const Entry& e : entries_) {
-    if (e.key == key && e.name == name) return e.record;
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                             [](const Entry& e, std::uint64_t k) { return e.key < k; });
+  for (; it != entries_.end() && it->key == key; ++it) {
+    if (it->name == name) return it->record;
   }
   return nullptr;
 }

@@ -95,8 +95,8 @@ const RecordList* recordList(const std::vector<RecordList>& lists, std::int32_t 
 
 /// The bitmap names of one record list, flattened once for many lookups: the
 /// first record (in list order) whose name equals a given one, as FindImage
-/// finds it, but each candidate is first tested by one 64-bit key (length and
-/// first three units) instead of through its element and attribute. The
+/// finds it, but found by bisecting on a 64-bit key (length and first three
+/// units) instead of a walk through every element and attribute. The
 /// records and their names must not change while the index is used.
 class RecordIndex {
  public:
