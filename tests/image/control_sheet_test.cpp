@@ -511,6 +511,36 @@ TEST_F(ControlSheetTest, CutOutBeyondTheSkinPictureIsBlackThere) {
   EXPECT_EQ(pixelAt(sheet, 7, 37), cls == 1 ? AddValue(0) : cls == 4 ? want[5 * 12 + 6] : 0u);
 }
 
+TEST_F(ControlSheetTest, CutOutsOfEveryWidthAcrossThePictureEdges) {
+  // Widths around the painter's 4- and 16-pixel steps; every cut-out starts
+  // inside the skin picture and runs past its right edge, and every other one
+  // past its bottom edge too, so rows are part picture, part black.
+  background();
+  struct State {
+    std::u16string name;
+    Box source;
+  };
+  std::vector<State> states;
+  std::int32_t x = 0, y = 0;
+  for (std::int32_t w = 1; w <= 33; ++w) {
+    if (x + w > 100) x = 0, y += 5;
+    const std::u16string name = u"w" + std::u16string(1, static_cast<char16_t>(u'A' + w));
+    entry(name, Box{x, y, w, 4});
+    x += w;
+    const Box source{kW - (w + 1) / 2, w % 2 ? kH - 2 : 3, w, 4};
+    addPart(addControl(controls, name, u"Button", source), u"s", name);
+    states.push_back({name, source});
+  }
+  ASSERT_LT(y + 4, 50);  // clear of the background entries' pixels
+  load();
+  const CImage sheet = write();
+  for (const State& s : states) {
+    const Box at = entryBox(find(s.name));
+    EXPECT_TRUE(blockEquals(sheet, at.x, at.y, s.source.w, s.source.h, expected(s.name, s.source)))
+        << "width " << s.source.w;
+  }
+}
+
 TEST_F(ControlSheetTest, ImageMapImagesArePastedAtTheirOwnSize) {
   background();
   entry(u"a", Box{0, 0, 6, 4});
