@@ -79,20 +79,28 @@ SKINPRESS_SSSE3 __m128i loadRun(const std::uint8_t* run) {
 template <bool kShade>
 SKINPRESS_SSSE3 __m128i select16(__m128i pixels, __m128i spreadClasses, const std::uint8_t* light,
                                  const std::uint8_t* shadow, const std::uint8_t* accent) {
-  const __m128i m1 = _mm_cmpeq_epi8(spreadClasses, _mm_set1_epi8(1));
-  const __m128i m2 = _mm_cmpeq_epi8(spreadClasses, _mm_set1_epi8(2));
-  const __m128i m4 = _mm_cmpeq_epi8(spreadClasses, _mm_set1_epi8(4));
-  const __m128i painted = _mm_or_si128(_mm_or_si128(m1, m2), m4);
-  __m128i out = _mm_andnot_si128(painted, pixels);
   if constexpr (kShade) {
-    // Saturating byte steps are exactly AddValue and DelValue per channel.
-    out = _mm_or_si128(out, _mm_and_si128(m1, _mm_adds_epu8(pixels, _mm_set1_epi8(kShadeLight))));
-    out = _mm_or_si128(out, _mm_and_si128(m2, _mm_subs_epu8(pixels, _mm_set1_epi8(kShadeDark))));
+    // Byte tables by class: the saturating step up (class 1) and down
+    // (class 2) and the accent mask (class 4). Classes outside 0..15 (any
+    // byte the packing saturated, negative ones included) read entry 15,
+    // which changes nothing. A step of 0 leaves a byte as it is, so one add
+    // and one subtract are exactly AddValue, DelValue or no change.
+    const __m128i index = _mm_min_epu8(spreadClasses, _mm_set1_epi8(15));
+    const __m128i up = _mm_shuffle_epi8(_mm_setr_epi8(0, kShadeLight, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), index);
+    const __m128i down = _mm_shuffle_epi8(_mm_setr_epi8(0, 0, kShadeDark, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), index);
+    const __m128i m4 = _mm_shuffle_epi8(_mm_setr_epi8(0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), index);
+    const __m128i stepped = _mm_subs_epu8(_mm_adds_epu8(pixels, up), down);
+    return _mm_or_si128(_mm_andnot_si128(m4, stepped), _mm_and_si128(m4, loadRun(accent)));
   } else {
+    const __m128i m1 = _mm_cmpeq_epi8(spreadClasses, _mm_set1_epi8(1));
+    const __m128i m2 = _mm_cmpeq_epi8(spreadClasses, _mm_set1_epi8(2));
+    const __m128i m4 = _mm_cmpeq_epi8(spreadClasses, _mm_set1_epi8(4));
+    const __m128i painted = _mm_or_si128(_mm_or_si128(m1, m2), m4);
+    __m128i out = _mm_andnot_si128(painted, pixels);
     out = _mm_or_si128(out, _mm_and_si128(m1, loadRun(light)));
     out = _mm_or_si128(out, _mm_and_si128(m2, loadRun(shadow)));
+    return _mm_or_si128(out, _mm_and_si128(m4, loadRun(accent)));
   }
-  return _mm_or_si128(out, _mm_and_si128(m4, loadRun(accent)));
 }
 
 /// Fills the 16-byte colour runs with whole-register stores, so that the
