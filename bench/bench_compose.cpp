@@ -6,7 +6,6 @@
 // that copy's (the target is at most 4), "bytes" the byte count compared.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/image/class_painter.h"
 #include "engine/image/image_control.h"
 #include "engine/layout/skin_data.h"
@@ -28,6 +28,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace bench_support;
 using Clock = std::chrono::steady_clock;
 
 // --- the synthetic template set ----------------------------------------------
@@ -69,22 +70,6 @@ CImage sheet(int w, int h, int backgroundH) {
   return image;
 }
 
-// Built with append only: gcc 12 reports a false overlap (-Wrestrict) for
-// "literal" + std::string temporaries.
-std::string bitmapEntry(const std::string& name, int x, int y, int w, int h) {
-  std::string s = "<Bitmap name=\"";
-  s.append(name).append("\" x=\"").append(std::to_string(x)).append("\" y=\"").append(std::to_string(y));
-  s.append("\" width=\"").append(std::to_string(w)).append("\" height=\"").append(std::to_string(h)).append("\" />");
-  return s;
-}
-
-std::string position(int x, int y, int w, int h) {
-  std::string s = "<position left=\"";
-  s.append(std::to_string(x)).append("\" top=\"").append(std::to_string(y)).append("\" width=\"");
-  s.append(std::to_string(w)).append("\" height=\"").append(std::to_string(h)).append("\" />");
-  return s;
-}
-
 /// A layout with a window entry of w x h and `count` buttons whose sprites
 /// lie in rows below the background; the main window also gets a few outline
 /// controls and the spectrum.
@@ -116,18 +101,14 @@ std::string layout(int w, int h, int count, bool main) {
   return text;
 }
 
-void writeText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 /// The template set on disk, made once per process in /dev/shm when it exists.
 struct TemplateSet {
-  fs::path root;
+  ScratchFolder scratch{"skinpress_bench_compose"};
+  fs::path root = scratch.root;
   std::u16string theme;
   std::u16string templateFile;
 
   TemplateSet() {
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path(ec);
-    root = base / ("skinpress_bench_compose_" + std::to_string(::getpid()));
     const fs::path themeDir = root / "theme";
     const fs::path templateDir = root / "template";
     fs::create_directories(themeDir);
@@ -166,10 +147,6 @@ struct TemplateSet {
     theme = EnginePath(themeDir) + u"/";
     templateFile = EnginePath(templateDir / "template1.xml");
   }
-  ~TemplateSet() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
 };
 
 TemplateSet& templateSet() {
@@ -177,57 +154,14 @@ TemplateSet& templateSet() {
   return set;
 }
 
-CImage picture(int w, int h) {
-  CImage image;
-  image.Create(w, h, 24);
-  for (int y = 0; y < h; ++y) {
-    std::uint8_t* row = image.GetBits() + static_cast<std::ptrdiff_t>(y) * image.GetPitch();
-    for (int x = 0; x < 3 * w; ++x) row[x] = static_cast<std::uint8_t>(x + 3 * y);
-  }
-  return image;
-}
-
 /// A loaded layout set and store for one skin type.
-struct Loaded {
-  CSkinpress layouts;
-  CImageControl store;
-  CImage source;
-
-  explicit Loaded(int skinType) {
-    TemplateSet& set = templateSet();
-    layouts.ReadXmlFile(set.theme, set.templateFile, skinType, 0);
-    layouts.ConvertNegativeSize(0, kMainW, kMainH, 0);
-    store.ReadImageSet(set.theme, layouts.layoutRoots, set.templateFile, skinType);
-    source = skinType == ST_USEALLWINDOW ? picture(550, 500) : picture(kMainW, kMainH);
-    store.SetBGImage(&source, skinType);
-  }
+struct Loaded : LoadedSkin {
+  explicit Loaded(int skinType)
+      : LoadedSkin(templateSet().theme, templateSet().templateFile, skinType, kMainW, kMainH) {}
   _tagXMLNode* mainControls() { return layouts.layoutRoots[0].childAt(1); }
 };
 
 // --- the memcpy yardstick -------------------------------------------------------
-
-/// Seconds per memcpy of `bytes` between two warm buffers, the best of a few
-/// rounds of enough copies to last about 20 ms.
-double memcpySeconds(std::size_t bytes) {
-  std::vector<std::uint8_t> from(bytes, 1), to(bytes, 0);
-  double best = 1e9;
-  for (int round = 0; round < 5; ++round) {
-    std::size_t copies = 0;
-    const auto start = Clock::now();
-    auto now = start;
-    do {
-      for (int k = 0; k < 64; ++k) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-      }
-      copies += 64;
-      now = Clock::now();
-    } while (now - start < std::chrono::milliseconds(20));
-    best = std::min(best, std::chrono::duration<double>(now - start).count() / static_cast<double>(copies));
-  }
-  return best;
-}
 
 /// Runs `pass` under the benchmark loop and reports it against memcpy.
 template <typename Pass>
@@ -239,10 +173,6 @@ void measure(benchmark::State& state, std::size_t bytes, Pass pass) {
   state.counters["bytes"] = static_cast<double>(bytes);
   state.counters["x_memcpy"] = perIteration / memcpySeconds(bytes);
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
-}
-
-std::size_t imageBytes(const CImage& image) {
-  return image.IsNull() ? 0 : static_cast<std::size_t>(image.GetHeight()) * static_cast<std::size_t>(-image.GetPitch());
 }
 
 std::size_t rectBytes(const RECT& r) {

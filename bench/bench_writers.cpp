@@ -11,7 +11,6 @@
 // point at, those of the loaded set: every call writes the same values there.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/image/image_control.h"
 #include "engine/image/image_map.h"
 #include "engine/layout/skin_data.h"
@@ -35,6 +35,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace bench_support;
 using Clock = std::chrono::steady_clock;
 
 // --- the synthetic template set ----------------------------------------------
@@ -107,20 +108,6 @@ std::string numbered(const char* prefix, int v) {
   return s;
 }
 
-std::string bitmapEntry(const std::string& name, int x, int y, int w, int h) {
-  std::string s = "<Bitmap name=\"";
-  s.append(name).append("\" x=\"").append(number(x)).append("\" y=\"").append(number(y));
-  s.append("\" width=\"").append(number(w)).append("\" height=\"").append(number(h)).append("\" />");
-  return s;
-}
-
-std::string position(int x, int y, int w, int h) {
-  std::string s = "<position left=\"";
-  s.append(number(x)).append("\" top=\"").append(number(y)).append("\" width=\"");
-  s.append(number(w)).append("\" height=\"").append(number(h)).append("\" />");
-  return s;
-}
-
 std::string control(const std::string& name, const std::string& kind, int x, int y, int w, int h,
                     const std::string& children) {
   std::string s = "<Control name=\"";
@@ -187,20 +174,16 @@ std::string layoutText(const WindowLayout& layout) {
   return text;
 }
 
-void writeText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 /// The template set on disk, made once per process in /dev/shm when it exists.
 struct TemplateSet {
-  fs::path root;
+  ScratchFolder scratch{"skinpress_bench_writers"};
+  fs::path root = scratch.root;
   std::u16string theme;
   std::u16string templateFile;
   CImage lyricStrip;
   CImage playlistStrip;
 
   TemplateSet() {
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path(ec);
-    root = base / ("skinpress_bench_writers_" + std::to_string(::getpid()));
     const fs::path themeDir = root / "theme";
     const fs::path templateDir = root / "template";
     const fs::path bandDir = templateDir / "template1";
@@ -294,25 +277,11 @@ struct TemplateSet {
     theme = EnginePath(themeDir) + u"/";
     templateFile = EnginePath(templateDir / "template1.xml");
   }
-  ~TemplateSet() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
 };
 
 TemplateSet& templateSet() {
   static TemplateSet set;
   return set;
-}
-
-CImage picture(int w, int h) {
-  CImage image;
-  image.Create(w, h, 24);
-  for (int y = 0; y < h; ++y) {
-    std::uint8_t* row = image.GetBits() + static_cast<std::ptrdiff_t>(y) * image.GetPitch();
-    for (int x = 0; x < 3 * w; ++x) row[x] = static_cast<std::uint8_t>(x + 3 * y);
-  }
-  return image;
 }
 
 WindowColor scheme() {
@@ -334,18 +303,9 @@ WindowColor scheme() {
 }
 
 /// A loaded layout set and store for one skin type, as a save finds them.
-struct Loaded {
-  CSkinpress layouts;
-  CImageControl store;
-  CImage source;
-
-  explicit Loaded(int skinType) {
-    TemplateSet& set = templateSet();
-    layouts.ReadXmlFile(set.theme, set.templateFile, skinType, 0);
-    layouts.ConvertNegativeSize(0, kMainW, kMainH, 0);
-    store.ReadImageSet(set.theme, layouts.layoutRoots, set.templateFile, skinType);
-    source = skinType == ST_USEALLWINDOW ? picture(550, 500) : picture(kMainW, kMainH);
-    store.SetBGImage(&source, skinType);
+struct Loaded : LoadedSkin {
+  explicit Loaded(int skinType)
+      : LoadedSkin(templateSet().theme, templateSet().templateFile, skinType, kMainW, kMainH) {
     if (skinType == ST_USEALLWINDOW) {
       // The save draws the picture into the equalizer's clean picture and
       // converts the lyric and playlist layouts against their pictures.
@@ -359,33 +319,6 @@ struct Loaded {
 };
 
 // --- the memcpy yardstick -------------------------------------------------------
-
-/// Seconds per memcpy of `bytes` between two warm buffers, the best of a few
-/// rounds of enough copies to last about 20 ms.
-double memcpySeconds(std::size_t bytes) {
-  std::vector<std::uint8_t> from(std::max<std::size_t>(bytes, 1), 1), to(std::max<std::size_t>(bytes, 1), 0);
-  double best = 1e9;
-  for (int round = 0; round < 5; ++round) {
-    std::size_t copies = 0;
-    const auto start = Clock::now();
-    auto now = start;
-    do {
-      for (int k = 0; k < 64; ++k) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-      }
-      copies += 64;
-      now = Clock::now();
-    } while (now - start < std::chrono::milliseconds(20));
-    best = std::min(best, std::chrono::duration<double>(now - start).count() / static_cast<double>(copies));
-  }
-  return best;
-}
-
-std::size_t imageBytes(const CImage& image) {
-  return image.IsNull() ? 0 : static_cast<std::size_t>(image.GetHeight()) * static_cast<std::size_t>(-image.GetPitch());
-}
 
 /// The layout roots one writer is given, copied fresh for every call.
 struct Fresh {
