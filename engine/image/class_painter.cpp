@@ -18,7 +18,8 @@ void paintScalar(std::uint8_t* p, const std::int32_t* cls, std::size_t count, co
     const auto c = static_cast<std::uint32_t>(cls[i]);
     if constexpr (kShade) {
       if (c == 1) {
-        for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(p[k] > 255 - kShadeLight ? 255 : p[k] + kShadeLight);
+        for (int k = 0; k < 3; ++k)
+          p[k] = static_cast<std::uint8_t>(p[k] > 255 - kShadeLight ? 255 : p[k] + kShadeLight);
         continue;
       }
       if (c == 2) {
@@ -87,7 +88,8 @@ SKINPRESS_SSSE3 __m128i select16(__m128i pixels, __m128i spreadClasses, const st
     // and one subtract are exactly AddValue, DelValue or no change.
     const __m128i index = _mm_min_epu8(spreadClasses, _mm_set1_epi8(15));
     const __m128i up = _mm_shuffle_epi8(_mm_setr_epi8(0, kShadeLight, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), index);
-    const __m128i down = _mm_shuffle_epi8(_mm_setr_epi8(0, 0, kShadeDark, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), index);
+    const __m128i down =
+        _mm_shuffle_epi8(_mm_setr_epi8(0, 0, kShadeDark, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), index);
     const __m128i m4 = _mm_shuffle_epi8(_mm_setr_epi8(0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), index);
     const __m128i stepped = _mm_subs_epu8(_mm_adds_epu8(pixels, up), down);
     return _mm_or_si128(_mm_andnot_si128(m4, stepped), _mm_and_si128(m4, loadRun(accent)));
@@ -140,7 +142,7 @@ SKINPRESS_SSSE3 void paintVectorRow(std::uint8_t* p, const std::int32_t* cls, st
     for (int part = 0; part < 3; ++part) {
       __m128i* at = reinterpret_cast<__m128i*>(p + 3 * i + 16 * part);
       const __m128i out = select16<kShade>(_mm_loadu_si128(at), _mm_shuffle_epi8(k, spread(part)), runs[3 * part],
-                                   runs[3 * part + 1], runs[3 * part + 2]);
+                                           runs[3 * part + 1], runs[3 * part + 2]);
       _mm_storeu_si128(at, out);
     }
   }
@@ -175,7 +177,8 @@ __attribute__((target("ssse3"))) void paintVectorBlock(std::uint8_t* p, std::ptr
                                                        const std::int32_t* cls, std::size_t classStride,
                                                        std::size_t count, const std::uint8_t (&runs)[9][16],
                                                        const std::uint8_t* const (&byClass)[5]) {
-  for (std::size_t j = 0; j < rows; ++j, p += pitch, cls += classStride) paintVectorRow<kShade>(p, cls, count, runs, byClass);
+  for (std::size_t j = 0; j < rows; ++j, p += pitch, cls += classStride)
+    paintVectorRow<kShade>(p, cls, count, runs, byClass);
 }
 
 #undef SKINPRESS_SSSE3

@@ -305,8 +305,8 @@ void pasteCutOut(CImageControl& self, CImage& sheet, const CImage& picture, cons
   const i64 available = static_cast<i64>(entry.classes.size());
   const i64 fullRows = std::min<i64>(j1, available / box.w);
   const std::ptrdiff_t pitch = sheet.GetPitch();
-  std::uint8_t* first = sheet.GetBits() + static_cast<std::ptrdiff_t>(at.y + j0) * pitch +
-                        static_cast<std::ptrdiff_t>(at.x + i0) * 3;
+  std::uint8_t* first =
+      sheet.GetBits() + static_cast<std::ptrdiff_t>(at.y + j0) * pitch + static_cast<std::ptrdiff_t>(at.x + i0) * 3;
   auto paint = [&](const ClassPainter& painter) {
     if (fullRows > j0) {
       painter.paintBlock(first, pitch, static_cast<std::size_t>(fullRows - j0), entry.classes.data() + j0 * box.w + i0,
@@ -525,8 +525,7 @@ void CImageControl::ChangeGroupColor(_tagXMLNode* groupElement, std::int32_t win
 namespace {
 
 /// CalcEqualizerBmpHeight with the writer's record index.
-POINT equalizerSheetSize(const CImage& clean, _tagXMLNode* root, const ImageMap* imageMap,
-                         const RecordIndex& records) {
+POINT equalizerSheetSize(const CImage& clean, _tagXMLNode* root, const ImageMap* imageMap, const RecordIndex& records) {
   writeBackgroundSizes(bitmapGroupOf(root), clean);
   RowPacker packer{1, i64{clean.GetHeight()} + 2, 0, clean.GetWidth()};
   _tagXMLNode* controls = controlListOf(root);
