@@ -198,7 +198,9 @@ class SKINPRESS_API CImageControl {
   void SetControlImage(CImage* target, _tagXMLNode* controlList, const WindowColor& colours, const Spectrum* spectrum);
 
   // Sheet writers. The layout roots are changed in place so that their bitmap
-  // groups describe the sheet; `path` carries no meaning.
+  // groups describe the sheet; `path` carries no meaning. A sheet whose size
+  // is beyond the image limits (kMaxImageSide, kMaxImagePixels) stays empty
+  // and the layout is left as it was.
   /// Builds the main window's sheet: the skin picture and, packed in rows
   /// below it, the recoloured cut-out of every state of every control.
   void WriteTransparentControlImage(const std::u16string& path, CImage* sheet, _tagXMLNode* root,
