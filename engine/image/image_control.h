@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/export.h"
+#include "engine/image/analyser_colours.h"
 #include "engine/image/image_map.h"
-#include "engine/image/spectrum.h"
 #include "engine/layout/window_color.h"
 #include "engine/xml/xml_node.h"
 #include "platform/geometry.h"

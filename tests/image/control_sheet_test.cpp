@@ -126,7 +126,7 @@ TEST_F(ControlSheetTest, EveryEntryHoldsItsRecolouredCutOutAtItsPlace) {
       {u"vol_th", {20, 20, 5, 6}, {14, 47, 5, 6}, false, false},
       {u"vol_thd", {20, 20, 5, 6}, {20, 47, 5, 6}, false, false},
       // The spectrum (child 15), 10 x 8.
-      {u"spec", {25, 5, 10, 8}, {26, 47, 10, 8}, false, false},
+      {u"bars", {25, 5, 10, 8}, {26, 47, 10, 8}, false, false},
       // A button whose last attribute is "Color": its fixed colour.
       {u"stop_n", {30, 14, 6, 6}, {1, 56, 6, 6}, true, false},
   };
@@ -160,7 +160,7 @@ TEST_F(ControlSheetTest, EveryEntryHoldsItsRecolouredCutOutAtItsPlace) {
     _tagXMLNode* p = spectrum->AddChildNode(u"property");
     p->AddAttribute(u"name", u"p" + formatDecimal(k));
     p->AddAttribute(u"type", k == 15 ? u"bitmap" : u"color");
-    p->AddAttribute(u"value", k == 15 ? u"spec" : u"zzzzzz");
+    p->AddAttribute(u"value", k == 15 ? u"bars" : u"zzzzzz");
   }
   _tagXMLNode* stop = addControl(controls, u"stop", u"Button", {30, 14, 6, 6});
   addPart(stop, u"state", u"stop_n");
@@ -218,7 +218,7 @@ TEST_F(ControlSheetTest, EveryEntryHoldsItsRecolouredCutOutAtItsPlace) {
   EXPECT_EQ(*spectrum->childAt(4)->attributeValueAt(2), u"a1b2c3");
   for (int k = 0; k < 10; ++k) EXPECT_EQ(*spectrum->childAt(5 + k)->attributeValueAt(2), colours.barColors[k]);
   EXPECT_EQ(*spectrum->childAt(3)->attributeValueAt(2), u"zzzzzz");
-  EXPECT_EQ(*spectrum->childAt(15)->attributeValueAt(2), u"spec");
+  EXPECT_EQ(*spectrum->childAt(15)->attributeValueAt(2), u"bars");
 }
 
 TEST_F(ControlSheetTest, EmptyControlListGivesTheBackgroundOnly) {
@@ -276,21 +276,21 @@ TEST_F(ControlSheetTest, CustomIsPastedButNotCounted) {
   // counts in the row it closes.
   background();
   entry(u"wide", Box{0, 0, 35, 10});
-  entry(u"spec", Box{0, 20, 30, 12});
+  entry(u"bars", Box{0, 20, 30, 12});
   addPart(addControl(controls, u"wide", u"Button", {0, 0, 35, 10}), u"s", u"wide");
   _tagXMLNode* spectrum = addControl(controls, u"Spectrum", u"custom", {4, 10, 30, 12});
   for (int k = 1; k <= 15; ++k) {
     _tagXMLNode* p = spectrum->AddChildNode(u"p");
     p->AddAttribute(u"name", u"n");
     p->AddAttribute(u"type", k == 15 ? u"bitmap" : u"color");
-    p->AddAttribute(u"value", k == 15 ? u"spec" : u"x");
+    p->AddAttribute(u"value", k == 15 ? u"bars" : u"x");
   }
   load();
   EXPECT_EQ(store.CalcControlBmpHeight(&root, nullptr).y, 32);
   const CImage sheet = write(nullptr, nullptr);  // no Spectrum record: texts stay
   ASSERT_EQ(sheet.GetHeight(), 52);
-  EXPECT_EQ(entryBox(find(u"spec")), (Box{1, 45, 30, 12}));
-  EXPECT_TRUE(blockEquals(sheet, 1, 45, 30, 12, expected(u"spec", {4, 10, 30, 12})));
+  EXPECT_EQ(entryBox(find(u"bars")), (Box{1, 45, 30, 12}));
+  EXPECT_TRUE(blockEquals(sheet, 1, 45, 30, 12, expected(u"bars", {4, 10, 30, 12})));
   EXPECT_EQ(*spectrum->childAt(4)->attributeValueAt(2), u"x");
 }
 
@@ -723,9 +723,9 @@ TEST_F(ControlSheetTest, PreviewRecoloursWithFixedColourAndOutlinesOutlineKinds)
   _tagXMLNode* coloured = addControl(controls, u"coloured", u"Toggle", {10, 2, 6, 4});
   addPart(coloured, u"s", u"q");
   coloured->AddAttribute(u"Color", u"c0a080");
-  _tagXMLNode* spec = addControl(controls, u"SPECTRUM", u"Button", {20, 2, 6, 4});
-  addPart(spec, u"s", u"sp");
-  spec->AddAttribute(u"Color", u"c0a080");  // the spectrum always takes black
+  _tagXMLNode* analyser = addControl(controls, u"SPECTRUM", u"Button", {20, 2, 6, 4});
+  addPart(analyser, u"s", u"sp");
+  analyser->AddAttribute(u"Color", u"c0a080");  // the spectrum always takes black
   const Box outlined[] = {{3, 12, 5, 3}, {12, 12, 5, 3}, {21, 12, 5, 3}};
   addControl(controls, u"st", u"static", outlined[0]);
   addControl(controls, u"sl", u"SLIDER", outlined[1])->AddAttribute(u"drawOutline", u"false");

@@ -127,7 +127,7 @@ TEST_F(EqualizerSheetTest, EveryEntryHoldsItsRecolouredCutOutAtItsPlace) {
     bx += s.source.w + 1;
   }
   _tagXMLNode* menuEntry = entry(u"menu_s", Box{0, 20, 6, 6});
-  _tagXMLNode* specEntry = entry(u"spec", Box{10, 20, 10, 8});
+  _tagXMLNode* spectrumEntry = entry(u"bars", Box{10, 20, 10, 8});
 
   _tagXMLNode* pre = addControl(controls, u"preamp", u"Button", {2, 3, 8, 6});
   addPart(pre, u"state", u"pre_a");
@@ -152,7 +152,7 @@ TEST_F(EqualizerSheetTest, EveryEntryHoldsItsRecolouredCutOutAtItsPlace) {
     _tagXMLNode* p = spectrum->AddChildNode(u"property");
     p->AddAttribute(u"name", u"p");
     p->AddAttribute(u"type", k == 15 ? u"bitmap" : u"color");
-    p->AddAttribute(u"value", k == 15 ? u"spec" : u"zzzzzz");
+    p->AddAttribute(u"value", k == 15 ? u"bars" : u"zzzzzz");
   }
   load();
 
@@ -188,7 +188,7 @@ TEST_F(EqualizerSheetTest, EveryEntryHoldsItsRecolouredCutOutAtItsPlace) {
     }
   }
   EXPECT_EQ(entryBox(menuEntry), (Box{0, 20, 6, 6}));
-  EXPECT_EQ(entryBox(specEntry), (Box{10, 20, 10, 8}));
+  EXPECT_EQ(entryBox(spectrumEntry), (Box{10, 20, 10, 8}));
   EXPECT_TRUE(hasAttribute(name, u"Color"));
   EXPECT_EQ(*spectrum->childAt(4)->attributeValueAt(2), u"zzzzzz");
 }

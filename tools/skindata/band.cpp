@@ -16,13 +16,13 @@ constexpr int kTitleX = 26, kTitleY = 3, kTitleW = 100, kTitleH = 18;
 constexpr int kVertX = kBandW + 2;  // the vertical face sits right of the two horizontal ones
 constexpr int kVertH = kBandW;
 
-ControlSpec windowOf(int w, int h) {
-  ControlSpec c = Control("Window", "Border", 0, 0, w, h);
+ControlPlan windowOf(int w, int h) {
+  ControlPlan c = Control("Window", "Border", 0, 0, w, h);
   c.positionParts = {Part{"DragArea", {{"left", "0"}, {"top", "0"}, {"width", Num(w)}, {"height", Num(h)}}}};
   return c;
 }
 
-void bandButtons(LayoutSpec& layout, SheetBuilder& sheet, bool vertical, bool makeArt) {
+void bandButtons(LayoutPlan& layout, SheetBuilder& sheet, bool vertical, bool makeArt) {
   const std::pair<const char*, Glyph> buttons[] = {
       {"Prev", Glyph::kPrev}, {"Play", Glyph::kPlay}, {"Stop", Glyph::kStop}, {"Next", Glyph::kNext}};
   const ButtonState states[] = {ButtonState::kNormal, ButtonState::kOver, ButtonState::kDown};
@@ -31,7 +31,7 @@ void bandButtons(LayoutSpec& layout, SheetBuilder& sheet, bool vertical, bool ma
   for (const auto& [name, glyph] : buttons) {
     const int x = vertical ? 4 : kTitleX + kTitleW + 6 + k * 17;
     const int y = vertical ? kMini + 4 + kTitleW + 4 + k * 17 : 5;
-    ControlSpec c = Control(name, "Button", x, y, 16, 14);
+    ControlPlan c = Control(name, "Button", x, y, 16, 14);
     for (int s = 0; s < 3; ++s) {
       const std::string bitmap = "BAND_" + std::string(name) + suffix[s];
       if (makeArt) sheet.add(bitmap, ButtonArt(16, 14, glyph, states[s]));
@@ -40,7 +40,7 @@ void bandButtons(LayoutSpec& layout, SheetBuilder& sheet, bool vertical, bool ma
     layout.controls.push_back(c);
     ++k;
   }
-  ControlSpec close = Control("Close", "Button", vertical ? 7 : kBandW - 13, vertical ? kVertH - 13 : 7, 9, 9);
+  ControlPlan close = Control("Close", "Button", vertical ? 7 : kBandW - 13, vertical ? kVertH - 13 : 7, 9, 9);
   for (int s = 0; s < 3; ++s) {
     const std::string bitmap = std::string("BAND_CLOSE") + suffix[s];
     if (makeArt) sheet.add(bitmap, TitleButtonArt(9, 9, Glyph::kClose, states[s]));
@@ -64,43 +64,43 @@ void WriteBand(Output& out, const std::filesystem::path& folder, bool withLayout
   sheet.entry("BAND_MINI", "1", "1", Num(kMini), Num(kMini));
   sheet.entry("BAND_MINI_INACTIVE", "1", "26", Num(kMini), Num(kMini));
   sheet.entry("BAND_VERT_BG", Num(kVertX), "0", Num(kBandH), Num(kVertH));
-  LayoutSpec band;
+  LayoutPlan band;
   band.rootName = "MireloBand";
   band.controls.push_back(windowOf(kBandW, kBandH));
   band.controls.push_back(Control("Frame", "Frame", 0, 0, kBandW, kBandH));
-  ControlSpec mini = Control("miniImage", "Picture", 1, 1, kMini, kMini);
+  ControlPlan mini = Control("miniImage", "Picture", 1, 1, kMini, kMini);
   mini.parts = {State("BAND_MINI")};
   band.controls.push_back(mini);
-  ControlSpec child = Control("Title", "Child", kTitleX, kTitleY, kTitleW, kTitleH);
+  ControlPlan child = Control("Title", "Child", kTitleX, kTitleY, kTitleW, kTitleH);
   child.parts = {Property("Layout", "string", "MireloBandChild")};
   band.controls.push_back(child);
   bandButtons(band, sheet, false, true);
   band.bitmaps = sheet.entries();
 
-  LayoutSpec vert;
+  LayoutPlan vert;
   vert.rootName = "MireloBand_Vert";
-  vert.bitmaps = {BitmapSpec{"BAND_VERT_BG", Num(kVertX), "0", Num(kBandH), Num(kVertH)},
-                  BitmapSpec{"BAND_MINI", "1", "1", Num(kMini), Num(kMini)}};
+  vert.bitmaps = {BitmapPlan{"BAND_VERT_BG", Num(kVertX), "0", Num(kBandH), Num(kVertH)},
+                  BitmapPlan{"BAND_MINI", "1", "1", Num(kMini), Num(kMini)}};
   for (std::size_t k = 5; k < band.bitmaps.size(); ++k) vert.bitmaps.push_back(band.bitmaps[k]);
   vert.controls.push_back(windowOf(kBandH, kVertH));
   vert.controls.push_back(Control("Frame", "Frame", 0, 0, kBandH, kVertH));
-  ControlSpec vmini = Control("miniImage", "Picture", 1, 1, kMini, kMini);
+  ControlPlan vmini = Control("miniImage", "Picture", 1, 1, kMini, kMini);
   vmini.parts = {State("BAND_MINI")};
   vert.controls.push_back(vmini);
-  ControlSpec vchild = Control("Title", "Child", 3, kMini + 4, kTitleH, kTitleW);
+  ControlPlan vchild = Control("Title", "Child", 3, kMini + 4, kTitleH, kTitleW);
   vchild.parts = {Property("Layout", "string", "MireloBandChild_Vert")};
   vert.controls.push_back(vchild);
   bandButtons(vert, sheet, true, false);
 
   // The title child: its display and the gradation painted behind it.
   auto childLayout = [](const std::string& root, bool vertical) {
-    LayoutSpec l;
+    LayoutPlan l;
     l.rootName = root;
     const int w = vertical ? kTitleH : kTitleW, h = vertical ? kTitleW : kTitleH;
-    l.bitmaps = {BitmapSpec{"BANDCHILD_BG", vertical ? Num(kVertX + 3) : Num(kTitleX),
+    l.bitmaps = {BitmapPlan{"BANDCHILD_BG", vertical ? Num(kVertX + 3) : Num(kTitleX),
                             vertical ? Num(kMini + 4) : Num(kTitleY), Num(w), Num(h)}};
     l.controls.push_back(windowOf(w, h));
-    ControlSpec title = Control("StaticTitle", "Static", 3, 2, w - 6, h - 4);
+    ControlPlan title = Control("StaticTitle", "Static", 3, 2, w - 6, h - 4);
     title.parts = {Property("Font", "font", "Tahoma"), Property("FontColor", "color", "101010"),
                    Property("Scroll", "bool", "true")};
     l.controls.push_back(title);
@@ -113,22 +113,22 @@ void WriteBand(Output& out, const std::filesystem::path& folder, bool withLayout
     return l;
   };
 
-  LayoutSpec info;
+  LayoutPlan info;
   info.rootName = "MireloBandInfo";
-  info.bitmaps = {BitmapSpec{"BAND_BG", "0", "0", Num(kBandW), Num(kBandH)}};
+  info.bitmaps = {BitmapPlan{"BAND_BG", "0", "0", Num(kBandW), Num(kBandH)}};
   info.controls.push_back(windowOf(kBandW, 40));
-  ControlSpec infoTitle = Control("InfoTitle", "Static", 6, 4, kBandW - 12, 14);
+  ControlPlan infoTitle = Control("InfoTitle", "Static", 6, 4, kBandW - 12, 14);
   infoTitle.parts = {Property("Font", "font", "Tahoma"), Property("FontColor", "color", "101010")};
   info.controls.push_back(infoTitle);
-  ControlSpec infoArtist = Control("InfoArtist", "Static", 6, 20, kBandW - 12, 14);
+  ControlPlan infoArtist = Control("InfoArtist", "Static", 6, 20, kBandW - 12, 14);
   infoArtist.parts = {Property("Font", "font", "Tahoma"), Property("FontColor", "color", "303030")};
   info.controls.push_back(infoArtist);
 
-  LayoutSpec notify;
+  LayoutPlan notify;
   notify.rootName = "MireloBandNotify";
-  notify.bitmaps = {BitmapSpec{"BAND_BG", "0", "0", Num(kBandW), Num(kBandH)}};
+  notify.bitmaps = {BitmapPlan{"BAND_BG", "0", "0", Num(kBandW), Num(kBandH)}};
   notify.controls.push_back(windowOf(kBandW, kBandH));
-  ControlSpec text = Control("NotifyText", "Static", 6, 5, kBandW - 12, 14);
+  ControlPlan text = Control("NotifyText", "Static", 6, 5, kBandW - 12, 14);
   text.parts = {Property("Font", "font", "Tahoma"), Property("FontColor", "color", "101010")};
   notify.controls.push_back(text);
 

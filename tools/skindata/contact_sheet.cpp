@@ -207,7 +207,7 @@ bool WriteContactSheet(const std::filesystem::path& dataRoot, const std::filesys
 
   // Colour skins: every template's main window and the theme windows.
   for (int s = 0; s < 3; ++s) {
-    for (const TemplateSpec& t : Templates()) {
+    for (const TemplatePlan& t : Templates()) {
       const std::u16string templ =
           u16(dataRoot / "template" / "template" / ("template" + std::to_string(t.number) + ".xml"));
       CSkinpress layouts;
@@ -300,7 +300,7 @@ bool WriteContactSheet(const std::filesystem::path& dataRoot, const std::filesys
   }
   sheet.newRow();
   // The template list previews as the wizard shows them.
-  for (const TemplateSpec& t : Templates()) {
+  for (const TemplatePlan& t : Templates()) {
     CImage preview;
     preview.Load(dataRoot / "template" / "template" / ("template" + std::to_string(t.number) + "_Preview.bmp"));
     sheet.put(preview);

@@ -14,7 +14,7 @@ void addAttributes(_tagXMLNode& node, const Attributes& attributes) {
   for (const auto& [name, value] : attributes) node.AddAttribute(u16(name), u16(value));
 }
 
-void buildControl(const ControlSpec& c, _tagXMLNode& list) {
+void buildControl(const ControlPlan& c, _tagXMLNode& list) {
   _tagXMLNode* entry = list.AddChildNode(u"Control");
   entry->AddAttribute(u"name", u16(c.name));
   entry->AddAttribute(u"type", u16(c.kind));
@@ -39,8 +39,8 @@ Part Property(const std::string& name, const std::string& type, const std::strin
   return Part{"Property", {{"name", name}, {"type", type}, {"value", value}}};
 }
 
-ControlSpec Control(const std::string& name, const std::string& kind, int left, int top, int width, int height) {
-  ControlSpec c;
+ControlPlan Control(const std::string& name, const std::string& kind, int left, int top, int width, int height) {
+  ControlPlan c;
   c.name = name;
   c.kind = kind;
   c.left = Num(left);
@@ -50,10 +50,10 @@ ControlSpec Control(const std::string& name, const std::string& kind, int left, 
   return c;
 }
 
-void BuildTree(const LayoutSpec& spec, _tagXMLNode& root) {
-  root.name = u16(spec.rootName);
+void BuildTree(const LayoutPlan& plan, _tagXMLNode& root) {
+  root.name = u16(plan.rootName);
   _tagXMLNode* group = root.AddChildNode(u"BitmapList")->AddChildNode(u"Bitmaps");
-  for (const BitmapSpec& b : spec.bitmaps) {
+  for (const BitmapPlan& b : plan.bitmaps) {
     _tagXMLNode* e = group->AddChildNode(u"Bitmap");
     e->AddAttribute(u"name", u16(b.name));
     e->AddAttribute(u"x", u16(b.x));
@@ -62,16 +62,16 @@ void BuildTree(const LayoutSpec& spec, _tagXMLNode& root) {
     e->AddAttribute(u"height", u16(b.height));
   }
   _tagXMLNode* controls = root.AddChildNode(u"Controls");
-  for (const ControlSpec& c : spec.controls) buildControl(c, *controls);
-  if (spec.hasExtraList) {
+  for (const ControlPlan& c : plan.controls) buildControl(c, *controls);
+  if (plan.hasExtraList) {
     _tagXMLNode* extras = root.AddChildNode(u"Groups");
-    for (const ControlSpec& c : spec.extras) buildControl(c, *extras);
+    for (const ControlPlan& c : plan.extras) buildControl(c, *extras);
   }
 }
 
-bool WriteLayout(const LayoutSpec& spec, const std::string& path) {
+bool WriteLayout(const LayoutPlan& plan, const std::string& path) {
   _tagXMLNode root;
-  BuildTree(spec, root);
+  BuildTree(plan, root);
   return WriteXmlFile(u16(path), &root) == 1;
 }
 
@@ -87,20 +87,20 @@ std::pair<int, int> SheetPacker::place(int w, int h) {
   return at;
 }
 
-const BitmapSpec& SheetBuilder::add(const std::string& name, const RoleCanvas& art) {
+const BitmapPlan& SheetBuilder::add(const std::string& name, const RoleCanvas& art) {
   return addRelative(name, art, 0);
 }
 
-const BitmapSpec& SheetBuilder::addRelative(const std::string& name, const RoleCanvas& art, int yOrigin) {
+const BitmapPlan& SheetBuilder::addRelative(const std::string& name, const RoleCanvas& art, int yOrigin) {
   const auto [x, y] = packer_.place(art.width(), art.height());
   placed_.push_back(Placed{art, x, y});
-  entries_.push_back(BitmapSpec{name, Num(x), Num(y - yOrigin), Num(art.width()), Num(art.height())});
+  entries_.push_back(BitmapPlan{name, Num(x), Num(y - yOrigin), Num(art.width()), Num(art.height())});
   return entries_.back();
 }
 
 void SheetBuilder::entry(const std::string& name, const std::string& x, const std::string& y, const std::string& w,
                          const std::string& h) {
-  entries_.push_back(BitmapSpec{name, x, y, w, h});
+  entries_.push_back(BitmapPlan{name, x, y, w, h});
 }
 
 void SheetBuilder::draw(const RoleCanvas& art, int x, int y) { placed_.push_back(Placed{art, x, y}); }

@@ -26,7 +26,7 @@ struct Part {
 };
 
 /// One control entry: name, kind, its position entry and further children.
-struct ControlSpec {
+struct ControlPlan {
   std::string name;
   std::string kind;
   std::string left, top, width, height;
@@ -40,17 +40,17 @@ struct ControlSpec {
 };
 
 /// One bitmap entry: name and rectangle in its bitmap.
-struct BitmapSpec {
+struct BitmapPlan {
   std::string name;
   std::string x, y, width, height;
 };
 
 /// A whole layout: bitmap group, control list and an optional extra list.
-struct LayoutSpec {
+struct LayoutPlan {
   std::string rootName;
-  std::vector<BitmapSpec> bitmaps;
-  std::vector<ControlSpec> controls;
-  std::vector<ControlSpec> extras;
+  std::vector<BitmapPlan> bitmaps;
+  std::vector<ControlPlan> controls;
+  std::vector<ControlPlan> extras;
   bool hasExtraList = false;
 };
 
@@ -59,13 +59,13 @@ Part State(const std::string& bitmap);
 Part SliderPart(const std::string& element, const std::string& bitmap);
 Part Property(const std::string& name, const std::string& type, const std::string& value);
 /// A control with a numeric position.
-ControlSpec Control(const std::string& name, const std::string& kind, int left, int top, int width, int height);
+ControlPlan Control(const std::string& name, const std::string& kind, int left, int top, int width, int height);
 
 /// Builds the element tree of a layout into `root` (which should be empty).
-void BuildTree(const LayoutSpec& spec, _tagXMLNode& root);
+void BuildTree(const LayoutPlan& plan, _tagXMLNode& root);
 
 /// Writes the layout with the player's writer. False when it cannot be written.
-bool WriteLayout(const LayoutSpec& spec, const std::string& path);
+bool WriteLayout(const LayoutPlan& plan, const std::string& path);
 
 /// Packs state images into a bitmap the way the player's sheets are laid
 /// out: rows from x = 1, one pixel between images, a row closed when the
@@ -92,23 +92,23 @@ class SheetBuilder {
  public:
   SheetBuilder(int packTop, int rowWidth) : packer_(packTop, rowWidth) {}
   /// Packs `art` and records a bitmap entry for it; returns the entry.
-  const BitmapSpec& add(const std::string& name, const RoleCanvas& art);
+  const BitmapPlan& add(const std::string& name, const RoleCanvas& art);
   /// Packs `art` and records the entry with its y counted from `yOrigin`
   /// (strip coordinates).
-  const BitmapSpec& addRelative(const std::string& name, const RoleCanvas& art, int yOrigin);
+  const BitmapPlan& addRelative(const std::string& name, const RoleCanvas& art, int yOrigin);
   /// Records an entry for a region drawn by the caller (no art packed).
   void entry(const std::string& name, const std::string& x, const std::string& y, const std::string& w,
              const std::string& h);
   /// Places art at a fixed spot without an entry.
   void draw(const RoleCanvas& art, int x, int y);
-  const std::vector<BitmapSpec>& entries() const { return entries_; }
+  const std::vector<BitmapPlan>& entries() const { return entries_; }
   int bottom() const { return packer_.bottom(); }
   /// Draws everything placed into a canvas of the given size.
   RoleCanvas compose(int width, int height, Role background = kFace) const;
 
  private:
   SheetPacker packer_;
-  std::vector<BitmapSpec> entries_;
+  std::vector<BitmapPlan> entries_;
   struct Placed {
     RoleCanvas art;
     int x, y;

@@ -17,16 +17,16 @@ struct Rect {
 };
 
 // Adds a button-like control with one packed state image per art.
-void addStates(ControlSpec& c, SheetBuilder& sheet, const std::vector<std::pair<std::string, RoleCanvas>>& states) {
+void addStates(ControlPlan& c, SheetBuilder& sheet, const std::vector<std::pair<std::string, RoleCanvas>>& states) {
   for (const auto& [name, art] : states) {
     sheet.add(name, art);
     c.parts.push_back(State(name));
   }
 }
 
-ControlSpec button(SheetBuilder& sheet, const std::string& name, const std::string& kind, Rect r,
+ControlPlan button(SheetBuilder& sheet, const std::string& name, const std::string& kind, Rect r,
                    const std::string& bitmapStem, Glyph glyph, bool titleButton) {
-  ControlSpec c = Control(name, kind, r.x, r.y, r.w, r.h);
+  ControlPlan c = Control(name, kind, r.x, r.y, r.w, r.h);
   auto art = [&](ButtonState s) {
     return titleButton ? TitleButtonArt(r.w, r.h, glyph, s) : ButtonArt(r.w, r.h, glyph, s);
   };
@@ -37,18 +37,18 @@ ControlSpec button(SheetBuilder& sheet, const std::string& name, const std::stri
   return c;
 }
 
-ControlSpec toggle(SheetBuilder& sheet, const std::string& name, Rect r, const std::string& stem,
+ControlPlan toggle(SheetBuilder& sheet, const std::string& name, Rect r, const std::string& stem,
                    const std::string& label) {
-  ControlSpec c = Control(name, "Toggle", r.x, r.y, r.w, r.h);
+  ControlPlan c = Control(name, "Toggle", r.x, r.y, r.w, r.h);
   addStates(c, sheet,
             {{stem + "_OFF", ToggleArt(r.w, r.h, label, false)}, {stem + "_ON", ToggleArt(r.w, r.h, label, true)}});
   return c;
 }
 
-ControlSpec slider(SheetBuilder& sheet, const std::string& name, Rect r, const std::string& stem, int thumbW,
+ControlPlan slider(SheetBuilder& sheet, const std::string& name, Rect r, const std::string& stem, int thumbW,
                    int thumbH) {
   const bool vertical = r.h > r.w;
-  ControlSpec c = Control(name, "Slider", r.x, r.y, r.w, r.h);
+  ControlPlan c = Control(name, "Slider", r.x, r.y, r.w, r.h);
   const std::pair<const char*, RoleCanvas> parts[] = {
       {"bground", TrackArt(r.w, r.h, vertical, false)},
       {"advanced", TrackArt(r.w, r.h, vertical, true)},
@@ -63,9 +63,9 @@ ControlSpec slider(SheetBuilder& sheet, const std::string& name, Rect r, const s
   return c;
 }
 
-ControlSpec display(SheetBuilder& sheet, const std::string& name, Rect r, const std::string& bitmap,
+ControlPlan display(SheetBuilder& sheet, const std::string& name, Rect r, const std::string& bitmap,
                     const std::string& font, bool outline) {
-  ControlSpec c = Control(name, "Static", r.x, r.y, r.w, r.h);
+  ControlPlan c = Control(name, "Static", r.x, r.y, r.w, r.h);
   c.extra.push_back({"drawOutline", outline ? "true" : "false"});
   sheet.add(bitmap, PanelArt(r.w, r.h));
   c.parts.push_back(State(bitmap));
@@ -74,8 +74,8 @@ ControlSpec display(SheetBuilder& sheet, const std::string& name, Rect r, const 
   return c;
 }
 
-ControlSpec spectrum(SheetBuilder& sheet, Rect r) {
-  ControlSpec c = Control("Spectrum", "Custom", r.x, r.y, r.w, r.h);
+ControlPlan spectrum(SheetBuilder& sheet, Rect r) {
+  ControlPlan c = Control("Spectrum", "Custom", r.x, r.y, r.w, r.h);
   RoleCanvas art = PanelArt(r.w, r.h);
   // Faint scale lines every fourth row: they stay dark, like the panel.
   sheet.add("MIRSKIN_SPECTRUM", art);
@@ -90,25 +90,25 @@ ControlSpec spectrum(SheetBuilder& sheet, Rect r) {
 
 }  // namespace
 
-const std::vector<TemplateSpec>& Templates() {
-  static const std::vector<TemplateSpec> list = {
+const std::vector<TemplatePlan>& Templates() {
+  static const std::vector<TemplatePlan> list = {
       {1, 275, 100}, {2, 255, 100}, {3, 200, 130}, {4, 300, 120}, {5, 340, 140},
   };
   return list;
 }
 
-MainWindow BuildMainWindow(const TemplateSpec& spec) {
-  const int W = spec.width, H = spec.height;
+MainWindow BuildMainWindow(const TemplatePlan& plan) {
+  const int W = plan.width, H = plan.height;
   SheetBuilder sheet(H + 2, W);
   sheet.entry("MIRSKIN_BG", "0", "0", Num(W), Num(H));
   sheet.entry("MIRSKIN_TITLEBAR", "0", "0", Num(W), Num(kTitleHeight));
   sheet.entry("MIRSKIN_BOTTOMLINE", "0", Num(H), Num(W), "1");
 
-  LayoutSpec layout;
+  LayoutPlan layout;
   layout.rootName = "Control";
-  std::vector<ControlSpec>& cs = layout.controls;
+  std::vector<ControlPlan>& cs = layout.controls;
 
-  ControlSpec window = Control("Window", "Border", 0, 0, W, H);
+  ControlPlan window = Control("Window", "Border", 0, 0, W, H);
   window.positionParts = {
       Part{"DragArea", {{"left", "0"}, {"top", "0"}, {"width", Num(W)}, {"height", Num(kTitleHeight)}}},
       Part{"SnapArea", {{"left", "0"}, {"top", "0"}, {"width", Num(W)}, {"height", Num(H)}}},
@@ -182,7 +182,7 @@ MainWindow BuildMainWindow(const TemplateSpec& spec) {
   }
   // The lyric window switch is kept in the layout but hidden: the player
   // opens lyrics from its menu in this theme.
-  ControlSpec lyric = toggle(sheet, "LyricToggle", {W - 40, kTitleHeight + 3, 24, 10}, "MIRSKIN_LYRICTOGGLE", "LYR");
+  ControlPlan lyric = toggle(sheet, "LyricToggle", {W - 40, kTitleHeight + 3, 24, 10}, "MIRSKIN_LYRICTOGGLE", "LYR");
   lyric.visible = "false";
   cs.push_back(lyric);
 
@@ -197,15 +197,15 @@ MainWindow BuildMainWindow(const TemplateSpec& spec) {
   s.fill(0, 0, W, H, kFace);
   s.hline(0, kTitleHeight - 1, W, kGuide);
   for (std::size_t i = 3; i < out.layout.controls.size(); ++i) {
-    const ControlSpec& c = out.layout.controls[i];
+    const ControlPlan& c = out.layout.controls[i];
     const int cx = std::stoi(c.left), cy = std::stoi(c.top), cw = std::stoi(c.width), ch = std::stoi(c.height);
     s.roundFrame(cx, cy, cw, ch, 0, kGuide, kGuide2);
   }
   return out;
 }
 
-RoleCanvas MainSample(const TemplateSpec& spec) {
-  const int W = spec.width, H = spec.height;
+RoleCanvas MainSample(const TemplatePlan& plan) {
+  const int W = plan.width, H = plan.height;
   RoleCanvas c(W, H, kSBg);
   c.fill(0, 0, W, kTitleHeight, kSBg2);
   c.hline(0, kTitleHeight, W, kSBg3);
@@ -224,16 +224,16 @@ RoleCanvas MainSample(const TemplateSpec& spec) {
   return c;
 }
 
-CImage PlayerView(const CImage& picture, const LayoutSpec& layout, const RoleCanvas& sheet) {
+CImage PlayerView(const CImage& picture, const LayoutPlan& layout, const RoleCanvas& sheet) {
   CImage view = picture;
-  std::map<std::string, const BitmapSpec*> byName;
-  for (const BitmapSpec& b : layout.bitmaps) byName.emplace(b.name, &b);
+  std::map<std::string, const BitmapPlan*> byName;
+  for (const BitmapPlan& b : layout.bitmaps) byName.emplace(b.name, &b);
   // Paints a state over the picture at (px, py), at most maxW columns wide,
   // with the sheet writer's steps: light +100, shadow -80, accent contrast.
   auto paint = [&](const std::string& bitmap, int px, int py, int maxW) {
     auto it = byName.find(bitmap);
     if (it == byName.end()) return;
-    const BitmapSpec& b = *it->second;
+    const BitmapPlan& b = *it->second;
     const int bx = std::stoi(b.x), by = std::stoi(b.y), bw = std::min(std::stoi(b.width), maxW),
               bh = std::stoi(b.height);
     const COLORREF accent = AutoColorConvert(picture.GetPixel(px, py));
@@ -262,7 +262,7 @@ CImage PlayerView(const CImage& picture, const LayoutSpec& layout, const RoleCan
         if (mask.at(i, j) == kLight) view.SetPixel(x + i, y + j, RGB(224, 232, 240));
   };
   for (std::size_t i = 3; i < layout.controls.size(); ++i) {
-    const ControlSpec& c = layout.controls[i];
+    const ControlPlan& c = layout.controls[i];
     if (c.visible == "false" || c.parts.empty()) continue;
     const int x = std::stoi(c.left), y = std::stoi(c.top), w = std::stoi(c.width), h = std::stoi(c.height);
     if (c.kind == "Slider") {

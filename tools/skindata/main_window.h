@@ -12,30 +12,30 @@
 namespace skindata {
 
 /// One template as generated.
-struct TemplateSpec {
+struct TemplatePlan {
   int number;
   int width;
   int height;
 };
 
 /// The templates we ship, template 1 first (the all-windows skin uses it).
-const std::vector<TemplateSpec>& Templates();
+const std::vector<TemplatePlan>& Templates();
 
 /// A main-window layout with its class bitmap drawing.
 struct MainWindow {
-  LayoutSpec layout;
+  LayoutPlan layout;
   RoleCanvas sheet{1, 1};
 };
 
 /// Builds the layout and class bitmap of a template.
-MainWindow BuildMainWindow(const TemplateSpec& spec);
+MainWindow BuildMainWindow(const TemplatePlan& plan);
 
 /// The template's sample bitmap (sample key colours).
-RoleCanvas MainSample(const TemplateSpec& spec);
+RoleCanvas MainSample(const TemplatePlan& plan);
 
 /// Renders a layout over a picture as the player shows it: each control's
 /// first state (slider: track and thumb) lightened, darkened and accented by
 /// the class drawing of `sheet` at the bitmap entry's place.
-CImage PlayerView(const CImage& picture, const LayoutSpec& layout, const RoleCanvas& sheet);
+CImage PlayerView(const CImage& picture, const LayoutPlan& layout, const RoleCanvas& sheet);
 
 }  // namespace skindata

@@ -28,10 +28,10 @@ void Output::image(const std::filesystem::path& relative, const CImage& picture)
   }
 }
 
-void Output::layout(const std::filesystem::path& relative, const LayoutSpec& spec) {
+void Output::layout(const std::filesystem::path& relative, const LayoutPlan& plan) {
   const std::filesystem::path file = root / relative;
   ensureParent(file);
-  if (!WriteLayout(spec, file.string())) {
+  if (!WriteLayout(plan, file.string())) {
     std::fprintf(stderr, "skindata: cannot write %s\n", file.string().c_str());
     ++failures;
   }

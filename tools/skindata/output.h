@@ -22,7 +22,7 @@ struct Output {
   /// Saves an image as a 24-bit BMP.
   void image(const std::filesystem::path& relative, const CImage& image);
   /// Writes a layout in the player's format.
-  void layout(const std::filesystem::path& relative, const LayoutSpec& spec);
+  void layout(const std::filesystem::path& relative, const LayoutPlan& plan);
   /// Writes an element tree in the player's format.
   void tree(const std::filesystem::path& relative, const _tagXMLNode& root);
   /// Writes a text file as it stands.

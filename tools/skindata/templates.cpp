@@ -8,17 +8,17 @@ namespace skindata {
 
 void WriteTemplates(Output& out) {
   const CImage photo = SamplePhoto(550, 500);
-  for (const TemplateSpec& spec : Templates()) {
-    const std::string base = "template/template/template" + Num(spec.number);
-    const MainWindow window = BuildMainWindow(spec);
+  for (const TemplatePlan& plan : Templates()) {
+    const std::string base = "template/template/template" + Num(plan.number);
+    const MainWindow window = BuildMainWindow(plan);
     out.layout(base + ".xml", window.layout);
     out.bitmap(base + ".bmp", window.sheet, ClassPalette());
-    out.bitmap(base + "_Sample.bmp", MainSample(spec), SamplePalette());
+    out.bitmap(base + "_Sample.bmp", MainSample(plan), SamplePalette());
     // The list preview is exactly the window's size: the wizard offers a
     // template only for pictures at least that large.
     CImage crop;
-    crop.Create(spec.width, spec.height, 24);
-    photo.BitBlt(crop, 0, 0, spec.width, spec.height, 140, 60);
+    crop.Create(plan.width, plan.height, 24);
+    photo.BitBlt(crop, 0, 0, plan.width, plan.height, 140, 60);
     out.image(base + "_Preview.bmp", PlayerView(crop, window.layout, window.sheet));
     WriteBand(out, base);
   }

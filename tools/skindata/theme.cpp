@@ -30,8 +30,8 @@ struct Box {
   int x, y, w, h;
 };
 
-ControlSpec windowEntry(int w, int h, std::vector<Part> areas) {
-  ControlSpec c = Control("Window", "Border", 0, 0, w, h);
+ControlPlan windowEntry(int w, int h, std::vector<Part> areas) {
+  ControlPlan c = Control("Window", "Border", 0, 0, w, h);
   c.positionParts = std::move(areas);
   return c;
 }
@@ -40,10 +40,10 @@ Part area(const std::string& element, int l, int t, int w, int h) {
   return Part{element, {{"left", Num(l)}, {"top", Num(t)}, {"width", Num(w)}, {"height", Num(h)}}};
 }
 
-void addButton(LayoutSpec& layout, SheetBuilder& sheet, const std::string& name, const std::string& left,
+void addButton(LayoutPlan& layout, SheetBuilder& sheet, const std::string& name, const std::string& left,
                const std::string& top, int w, int h, const std::string& stem, Glyph glyph, bool title,
                int yOrigin = 0) {
-  ControlSpec c = Control(name, "Button", 0, 0, w, h);
+  ControlPlan c = Control(name, "Button", 0, 0, w, h);
   c.left = left;
   c.top = top;
   const ButtonState states[] = {ButtonState::kNormal, ButtonState::kOver, ButtonState::kDown};
@@ -56,10 +56,10 @@ void addButton(LayoutSpec& layout, SheetBuilder& sheet, const std::string& name,
   layout.controls.push_back(c);
 }
 
-void addLabelButton(LayoutSpec& layout, SheetBuilder& sheet, const std::string& name, const std::string& left,
+void addLabelButton(LayoutPlan& layout, SheetBuilder& sheet, const std::string& name, const std::string& left,
                     const std::string& top, int w, int h, const std::string& stem, const std::string& label,
                     int yOrigin = 0) {
-  ControlSpec c = Control(name, "Button", 0, 0, w, h);
+  ControlPlan c = Control(name, "Button", 0, 0, w, h);
   c.left = left;
   c.top = top;
   const ButtonState states[] = {ButtonState::kNormal, ButtonState::kOver, ButtonState::kDown};
@@ -71,10 +71,10 @@ void addLabelButton(LayoutSpec& layout, SheetBuilder& sheet, const std::string& 
   layout.controls.push_back(c);
 }
 
-void addToggle(LayoutSpec& layout, SheetBuilder& sheet, const std::string& name, const std::string& left,
+void addToggle(LayoutPlan& layout, SheetBuilder& sheet, const std::string& name, const std::string& left,
                const std::string& top, int w, int h, const std::string& stem, const std::string& label,
                int yOrigin = 0) {
-  ControlSpec c = Control(name, "Toggle", 0, 0, w, h);
+  ControlPlan c = Control(name, "Toggle", 0, 0, w, h);
   c.left = left;
   c.top = top;
   sheet.addRelative(stem + "_OFF", ToggleArt(w, h, label, false), yOrigin);
@@ -86,10 +86,10 @@ void addToggle(LayoutSpec& layout, SheetBuilder& sheet, const std::string& name,
 
 // A slider; `range` puts a range child first (the image writer of the
 // lyric and playlist windows passes over a slider's first child).
-void addSlider(LayoutSpec& layout, SheetBuilder& sheet, const std::string& name, const std::string& left,
+void addSlider(LayoutPlan& layout, SheetBuilder& sheet, const std::string& name, const std::string& left,
                const std::string& top, int w, int h, const std::string& stem, int thumbW, int thumbH, bool range,
                int yOrigin = 0, Role groove = kShadow, int trackW = 0, int trackH = 0) {
-  ControlSpec c = Control(name, "Slider", 0, 0, w, h);
+  ControlPlan c = Control(name, "Slider", 0, 0, w, h);
   c.left = left;
   c.top = top;
   if (range) c.parts.push_back(Part{"Range", {{"min", "0"}, {"max", "100"}}});
@@ -137,7 +137,7 @@ void drawFace(RoleCanvas& c, int x, int y, int w, int h, int titleH, const char*
 // ---------------------------------------------------------------- equalizer
 
 void writeEqualizer(Output& out) {
-  LayoutSpec layout;
+  LayoutPlan layout;
   layout.rootName = "Equalizer";
   SheetBuilder sheet(kEqHeight + 2, kArtWidth);
   sheet.entry("EQ_BG", "0", "0", Num(kEqWidth), Num(kEqHeight));
@@ -153,7 +153,7 @@ void writeEqualizer(Output& out) {
   addToggle(layout, sheet, "EQOn", "8", "18", 26, 11, "EQ_ON", "ON");
   addToggle(layout, sheet, "EQAuto", "36", "18", 36, 11, "EQ_AUTO", "AUTO");
   {
-    ControlSpec name = Control("StaticEQName", "Static", 76, 18, 143, 11);
+    ControlPlan name = Control("StaticEQName", "Static", 76, 18, 143, 11);
     RoleCanvas panel = PanelArt(143, 11, kEtc3);
     sheet.add("EQ_NAME", panel);
     name.parts.push_back(State("EQ_NAME"));
@@ -186,10 +186,10 @@ void writeEqualizer(Output& out) {
   RoleCanvas face(kEqWidth, kEqHeight);
   face.paste(art, 0, 0);
   RoleCanvas sample = ToSample(face);
-  for (const ControlSpec& c : layout.controls) {
+  for (const ControlPlan& c : layout.controls) {
     if (c.parts.empty() || c.parts[0].attributes.empty()) continue;
     const std::string& first = c.parts[0].attributes[0].second;
-    for (const BitmapSpec& b : layout.bitmaps)
+    for (const BitmapPlan& b : layout.bitmaps)
       if (b.name == first) {
         int x = std::stoi(c.left), y = std::stoi(c.top);
         if (x < 0) x += kEqWidth;
@@ -219,8 +219,8 @@ void frameEntries(SheetBuilder& sheet, const std::string& p, int titleH) {
 }
 
 struct ListWindow {
-  LayoutSpec plain;         // colour skins: state images below the face in the window bitmap
-  LayoutSpec image;         // picture skins: state images in strip coordinates
+  LayoutPlan plain;         // colour skins: state images below the face in the window bitmap
+  LayoutPlan image;         // picture skins: state images in strip coordinates
   RoleCanvas states{1, 1};  // the strip drawing (rows from 0)
   RoleCanvas face{1, 1};    // the face at the default size
 };
@@ -233,7 +233,7 @@ ListWindow listWindow(const std::string& rootName, const std::string& prefix, in
   ListWindow w;
   const int h0 = kListHeight + 2;
   SheetBuilder strip(0, kStripWidth - 1);
-  LayoutSpec layout;
+  LayoutPlan layout;
   layout.rootName = rootName;
   frameEntries(strip, prefix, 16);
   build(layout, strip);
@@ -248,7 +248,7 @@ ListWindow listWindow(const std::string& rootName, const std::string& prefix, in
     if (n < 0) v = Num(n + reference);
   };
   for (std::size_t k = 0; k < w.plain.bitmaps.size(); ++k) {
-    BitmapSpec& b = w.plain.bitmaps[k];
+    BitmapPlan& b = w.plain.bitmaps[k];
     resolve(b.x, kListWidth);
     resolve(b.y, kListHeight);
     resolve(b.width, kListWidth);
@@ -284,7 +284,7 @@ void writeListWindow(Output& out, const ListWindow& w, const std::string& name, 
 
 void writeLyric(Output& out) {
   constexpr int kFixed = 17;
-  ListWindow w = listWindow("Lyric", "LYRIC", kFixed, [](LayoutSpec& layout, SheetBuilder& sheet) {
+  ListWindow w = listWindow("Lyric", "LYRIC", kFixed, [](LayoutPlan& layout, SheetBuilder& sheet) {
     sheet.entry("LYRIC_TITLE_L", "11", "1", "40", "16");
     sheet.entry("LYRIC_TITLE_M", "51", "1", "10", "16");
     sheet.entry("LYRIC_TITLE_R", "-49", "1", "40", "16");
@@ -303,14 +303,14 @@ void writeLyric(Output& out) {
         windowEntry(kListWidth, kListHeight,
                     {area("DragArea", 0, 0, kListWidth, 16), area("ClientArea", 0, 16, kListWidth, kListHeight - 16)}));
     layout.controls.push_back(Control("TitleBar", "Frame", 0, 0, kListWidth, 16));
-    ControlSpec lyric = Control("LyricCustomControl", "Custom", 12, 20, -24, -50);
+    ControlPlan lyric = Control("LyricCustomControl", "Custom", 12, 20, -24, -50);
     lyric.parts = {
         Property("FaceColor[0]", "color", "ffffff"),          Property("HighlightColor[0]", "color", "405060"),
         Property("FaceTopColor[0]", "color", "e0e8f0"),       Property("FaceBottomColor[0]", "color", "203040"),
         Property("FontColor[0]", "color", "101010"),          Property("BackImage[0]", "bitmap", "MIRSKIN_LYRIC_MAIN"),
         Property("HiliteImage[0]", "bitmap", "LYRIC_HILITE"), Property("Font", "font", "Gulim")};
     layout.controls.push_back(lyric);
-    ControlSpec reg = Control("RegisterWnd", "Custom", 12, -28, -24, 12);
+    ControlPlan reg = Control("RegisterWnd", "Custom", 12, -28, -24, 12);
     reg.parts = {Property("BackImage[0]", "bitmap", "MIRSKIN_LYRIC_REGISTER_WND_BG"),
                  Property("BgColor[0]", "color", "808890"), Property("TextColor[0]", "color", "101010"),
                  Property("NameActivateColor[0]", "color", "ffffff"),
@@ -359,22 +359,22 @@ void writeLyric(Output& out) {
 
 void writePlaylist(Output& out) {
   constexpr int kFixed = 9;
-  ListWindow w = listWindow("PlayList", "PL", kFixed, [](LayoutSpec& layout, SheetBuilder& sheet) {
+  ListWindow w = listWindow("PlayList", "PL", kFixed, [](LayoutPlan& layout, SheetBuilder& sheet) {
     sheet.entry("PL_LIST_BG", "11", "17", "-21", "-57");
     layout.controls.push_back(
         windowEntry(kListWidth, kListHeight,
                     {area("DragArea", 0, 0, kListWidth, 16), area("ClientArea", 0, 16, kListWidth, kListHeight - 16)}));
     layout.controls.push_back(Control("TitleBar", "Frame", 0, 0, kListWidth, 16));
-    ControlSpec list = Control("Playlist", "Custom", 10, 20, -28, -56);
+    ControlPlan list = Control("Playlist", "Custom", 10, 20, -28, -56);
     list.parts = {Property("Font", "font", "Gulim"),           Property("ItemHeight", "int", "13"),
                   Property("ShowNumber", "bool", "true"),      Property("HighlightColor[0]", "color", "405060"),
                   Property("FontColor[0]", "color", "101010"), Property("NameActivateColor[0]", "color", "ffffff"),
                   Property("BgColor[0]", "color", "c0c8d0")};
     layout.controls.push_back(list);
-    ControlSpec notice = Control("MireloNotice", "Custom", 10, -33, -28, 10);
+    ControlPlan notice = Control("MireloNotice", "Custom", 10, -33, -28, 10);
     notice.parts = {Property("ActiveColor[0]", "color", "e0e8f0"), Property("TextColor[0]", "color", "101010")};
     layout.controls.push_back(notice);
-    ControlSpec total = Control("TotalTime", "Static", -70, -18, 56, 10);
+    ControlPlan total = Control("TotalTime", "Static", -70, -18, 56, 10);
     total.parts = {Part{"TimeColor", {{"color", "e0e8f0"}, {"role", "frame"}}},
                    Property("FontColor", "color", "101010")};
     layout.controls.push_back(total);
@@ -420,7 +420,7 @@ void writePlaylist(Output& out) {
 
 void writeControlShade(Output& out) {
   constexpr int kH = 14;
-  LayoutSpec layout;
+  LayoutPlan layout;
   layout.rootName = "Control_Shade";
   SheetBuilder sheet(kH + 2, kArtWidth);
   sheet.entry("SHADE_BG", "0", "0", Num(kArtWidth), Num(kH));
@@ -428,9 +428,9 @@ void writeControlShade(Output& out) {
   layout.controls.push_back(windowEntry(kEqWidth, kH, {area("DragArea", 0, 0, kEqWidth, kH)}));
   layout.controls.push_back(Control("Frame", "Frame", 0, 0, kEqWidth, kH));
   const Box grad{70, 2, 110, 10};
-  ControlSpec g = Control("Gradation", "Gradation", grad.x, grad.y, grad.w, grad.h);
+  ControlPlan g = Control("Gradation", "Gradation", grad.x, grad.y, grad.w, grad.h);
   layout.controls.push_back(g);
-  ControlSpec d = Control("Display", "Static", grad.x + 3, grad.y, grad.w - 6, grad.h);
+  ControlPlan d = Control("Display", "Static", grad.x + 3, grad.y, grad.w - 6, grad.h);
   d.parts = {Property("Font", "font", "Tahoma"), Property("FontColor", "color", "101010"),
              Property("Scroll", "bool", "true")};
   layout.controls.push_back(d);
@@ -477,7 +477,7 @@ void writeControlShade(Output& out) {
 
 void writeLyricShade(Output& out) {
   constexpr int kH = 30;
-  LayoutSpec layout;
+  LayoutPlan layout;
   layout.rootName = "Lyric_Shade";
   SheetBuilder sheet(kH + 2, kArtWidth);
   sheet.entry("LSHADE_BG", "0", "0", Num(kArtWidth), Num(kH));
@@ -486,7 +486,7 @@ void writeLyricShade(Output& out) {
   layout.controls.push_back(Control("Frame", "Frame", 0, 0, kEqWidth, kH));
   const Box grad{5, 5, 170, 20};
   layout.controls.push_back(Control("Gradation", "Gradation", grad.x, grad.y, grad.w, grad.h));
-  ControlSpec d = Control("Display", "Static", grad.x + 4, grad.y + 2, grad.w - 8, grad.h - 4);
+  ControlPlan d = Control("Display", "Static", grad.x + 4, grad.y + 2, grad.w - 8, grad.h - 4);
   d.parts = {Property("Font", "font", "Gulim"), Property("Align", "string", "center"),
              Part{"TextColor", {{"color", "101010"}, {"role", "text"}}}};
   layout.controls.push_back(d);
