@@ -326,6 +326,34 @@ void pasteCutOut(CImageControl& self, CImage& sheet, const CImage& picture, cons
   }
 }
 
+/// One slot of the control's size: the entry gets that size and the slot's
+/// place, and the recoloured cut-out of the control's box goes there.
+void packCutOut(CImageControl& self, CImage& sheet, const CImage& picture, const Box& box,
+                const EachImageContents& record, CutOutStyle style, RowPacker& packer) {
+  writeSize(record.node, box.w, box.h);
+  const RowPacker::Place at = packer.place(box.w, box.h);
+  pasteCutOut(self, sheet, picture, box, record, style, at);
+  writePlace(record.node, at);
+}
+
+/// A slider thumb: the image map's image for its name in that image's size,
+/// else a cut-out of the entry's size at the slider's top-left corner (a
+/// thumb larger than the slider takes pixels beyond it). The entry gets the
+/// slot's place and the thumb's size.
+void packThumb(CImageControl& self, CImage& sheet, const CImage& picture, const Box& slider,
+               const EachImageContents& record, const CImage* image, CutOutStyle style, RowPacker& packer) {
+  const Box thumb{slider.x, slider.y, image ? image->GetWidth() : intAttribute(record.node, 3),
+                  image ? image->GetHeight() : intAttribute(record.node, 4)};
+  const RowPacker::Place at = packer.place(thumb.w, thumb.h);
+  if (image) {
+    image->copyBlock(sheet, at.x, at.y, image->GetWidth(), image->GetHeight());
+  } else {
+    pasteCutOut(self, sheet, picture, thumb, record, style, at);
+  }
+  writePlace(record.node, at);
+  writeSize(record.node, thumb.w, thumb.h);
+}
+
 }  // namespace
 
 // --- the control sheet -------------------------------------------------------
@@ -430,10 +458,7 @@ void CImageControl::WriteTransparentControlImage(const std::u16string& /*path*/,
       if (!child || textAttribute(child, 1) != u"bitmap") continue;
       const EachImageContents* record = records.find(textAttribute(child, 2));
       if (!record || !record->node) continue;
-      writeSize(record->node, box->w, box->h);
-      const RowPacker::Place at = packer.place(box->w, box->h);
-      pasteCutOut(*this, *sheet, skin, *box, *record, CutOutStyle{fixedColour, false}, at);
-      writePlace(record->node, at);
+      packCutOut(*this, *sheet, skin, *box, *record, CutOutStyle{fixedColour, false}, packer);
       continue;
     }
 
@@ -461,25 +486,11 @@ void CImageControl::WriteTransparentControlImage(const std::u16string& /*path*/,
       const EachImageContents* record = name ? records.find(*name) : nullptr;
       if (!record || !record->node) continue;
       if (part == SliderPart::kTrack) {
-        writeSize(record->node, box->w, box->h);
-        const RowPacker::Place at = packer.place(box->w, box->h);
-        pasteCutOut(*this, *sheet, skin, *box, *record, CutOutStyle{fixedColour, outline}, at);
-        writePlace(record->node, at);
-        continue;
-      }
-      // A thumb is cut at the slider's top-left corner in its own size, so a
-      // thumb larger than the slider takes pixels beyond the slider.
-      const CImage* image = mapImage(imageMap, *name);
-      const Box thumb{box->x, box->y, image ? image->GetWidth() : intAttribute(record->node, 3),
-                      image ? image->GetHeight() : intAttribute(record->node, 4)};
-      const RowPacker::Place at = packer.place(thumb.w, thumb.h);
-      if (image) {
-        image->copyBlock(*sheet, at.x, at.y, image->GetWidth(), image->GetHeight());
+        packCutOut(*this, *sheet, skin, *box, *record, CutOutStyle{fixedColour, outline}, packer);
       } else {
-        pasteCutOut(*this, *sheet, skin, thumb, *record, CutOutStyle{fixedColour, false}, at);
+        packThumb(*this, *sheet, skin, *box, *record, mapImage(imageMap, *name), CutOutStyle{fixedColour, false},
+                  packer);
       }
-      writePlace(record->node, at);
-      writeSize(record->node, thumb.w, thumb.h);
     }
   }
 }
@@ -616,23 +627,10 @@ void CImageControl::WriteTransparentEqualizerImage(const std::u16string& /*path*
       if (!record || !record->node) continue;
       if (part == SliderPart::kTrack) {
         // Button states and slider tracks alike; only a static's may have an outline.
-        writeSize(record->node, box->w, box->h);
-        const RowPacker::Place at = packer.place(box->w, box->h);
-        pasteCutOut(*this, *sheet, skin, *box, *record, CutOutStyle{nullptr, outline}, at);
-        writePlace(record->node, at);
-        continue;
-      }
-      const CImage* image = mapImage(imageMap, *name);
-      const Box thumb{box->x, box->y, image ? image->GetWidth() : intAttribute(record->node, 3),
-                      image ? image->GetHeight() : intAttribute(record->node, 4)};
-      const RowPacker::Place at = packer.place(thumb.w, thumb.h);
-      if (image) {
-        image->copyBlock(*sheet, at.x, at.y, image->GetWidth(), image->GetHeight());
+        packCutOut(*this, *sheet, skin, *box, *record, CutOutStyle{nullptr, outline}, packer);
       } else {
-        pasteCutOut(*this, *sheet, skin, thumb, *record, CutOutStyle{}, at);
+        packThumb(*this, *sheet, skin, *box, *record, mapImage(imageMap, *name), CutOutStyle{}, packer);
       }
-      writePlace(record->node, at);
-      writeSize(record->node, thumb.w, thumb.h);
     }
   }
 }
