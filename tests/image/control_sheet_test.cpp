@@ -28,46 +28,21 @@ using testing_support::pixelAt;
 
 namespace {
 
-/// A Control layout being built: root with bitmap list (group) and control
-/// list; the template bitmap painted with key colours as entries are added;
-/// the store holding a 40 x 30 skin, clean and preview picture.
-class ControlSheetTest : public ::testing::Test {
+/// A Control layout being built, with the store holding the skin as the
+/// main window's skin, clean and preview picture.
+class ControlSheetTest : public SheetLayoutFixture {
  protected:
-  static constexpr std::int32_t kW = 40;
-  static constexpr std::int32_t kH = 30;
-
-  SheetStore store;
-  _tagXMLNode root;
-  _tagXMLNode* group = nullptr;
-  _tagXMLNode* controls = nullptr;
-  CImage skin = gradient(kW, kH);
-  CImage bitmap = makeImage(100, 60, RGB(1, 2, 3));
-  /// The classes each entry must have, as this test painted them.
-  std::map<std::u16string, std::vector<std::int32_t>> classes;
-  std::int32_t nextSeed = 0;
+  ControlSheetTest() : SheetLayoutFixture(0) {}
 
   void SetUp() override {
-    group = root.AddChildNode(u"BitmapList")->AddChildNode(u"Bitmaps");
-    controls = root.AddChildNode(u"ControlList");
+    buildRoot();
     store.skinPictures[0] = skin;
     store.cleanPictures[0] = skin;
     store.previewPictures[0] = skin;
   }
 
-  /// A bitmap entry at `at` of the template bitmap, painted with its own key
-  /// pattern.
-  _tagXMLNode* entry(const std::u16string& name, const Box& at) {
-    classes[name] = paintKeys(bitmap, at, nextSeed++);
-    return addEntry(group, name, at);
-  }
-
   /// Entry 0 (background) at (x0, y0) and entries 1 and 2, plus the window entry.
-  void background(std::int32_t x0 = 1, std::int32_t y0 = 1) {
-    addEntry(group, u"bg", Box{x0, y0, 7, 7});
-    addEntry(group, u"bg_title", Box{0, 50, 3, 2});
-    addEntry(group, u"bg_shade", Box{0, 55, 4, 2});
-    addControl(controls, u"Window", u"Window", Box{0, 0, kW, kH});
-  }
+  void background(std::int32_t x0 = 1, std::int32_t y0 = 1) { addBackground(u"bg", u"bg_", x0, y0); }
 
   /// Loads list 0 from the painted bitmap.
   void load() { store.loadList(bitmap, group, 0); }

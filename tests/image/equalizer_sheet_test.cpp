@@ -27,23 +27,12 @@ using testing_support::pixelAt;
 
 namespace {
 
-class EqualizerSheetTest : public ::testing::Test {
+class EqualizerSheetTest : public SheetLayoutFixture {
  protected:
-  static constexpr std::int32_t kW = 40;
-  static constexpr std::int32_t kH = 30;
-
-  SheetStore store;
-  _tagXMLNode root;
-  _tagXMLNode* group = nullptr;
-  _tagXMLNode* controls = nullptr;
-  CImage skin = gradient(kW, kH);
-  CImage bitmap = makeImage(100, 60, RGB(1, 2, 3));
-  std::map<std::u16string, std::vector<std::int32_t>> classes;
-  std::int32_t nextSeed = 3;
+  EqualizerSheetTest() : SheetLayoutFixture(3) {}
 
   void SetUp() override {
-    group = root.AddChildNode(u"BitmapList")->AddChildNode(u"Bitmaps");
-    controls = root.AddChildNode(u"ControlList");
+    buildRoot();
     store.skinPictures[1] = skin;
     store.cleanPictures[1] = skin;
     // The main window's pictures must play no part.
@@ -58,19 +47,9 @@ class EqualizerSheetTest : public ::testing::Test {
     SetUp();
   }
 
-  _tagXMLNode* entry(const std::u16string& name, const Box& at) {
-    classes[name] = paintKeys(bitmap, at, nextSeed++);
-    return addEntry(group, name, at);
-  }
-
   /// Entry 0 at (x0, y0), entries 1 and 2, and the window entry (the
   /// reference of negative values).
-  void background(std::int32_t x0 = 1, std::int32_t y0 = 1) {
-    addEntry(group, u"eq_bg", Box{x0, y0, 7, 7});
-    addEntry(group, u"eq_title", Box{0, 50, 3, 2});
-    addEntry(group, u"eq_shade", Box{0, 55, 4, 2});
-    addControl(controls, u"Window", u"Window", Box{0, 0, kW, kH});
-  }
+  void background(std::int32_t x0 = 1, std::int32_t y0 = 1) { addBackground(u"eq_bg", u"eq_", x0, y0); }
 
   /// Loads the bitmap's classes into list 1 (the equalizer's); list 0 stays empty.
   void load() {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -193,6 +194,51 @@ class SheetStore : public CImageControl {
     windowImages[window] = bitmap;
     currentImage = &windowImages[window];
     ReadImage(group);
+  }
+};
+
+/// A sheet layout being built: a root with its bitmap group and control
+/// list, the template bitmap painted with key colours as entries are added
+/// (the classes each entry must get are kept), and a 40 x 30 skin picture.
+/// The tests put the pictures into the store for their window.
+class SheetLayoutFixture : public ::testing::Test {
+ protected:
+  static constexpr std::int32_t kW = 40;
+  static constexpr std::int32_t kH = 30;
+
+  explicit SheetLayoutFixture(std::int32_t firstSeed) : nextSeed(firstSeed) {}
+
+  SheetStore store;
+  _tagXMLNode root;
+  _tagXMLNode* group = nullptr;
+  _tagXMLNode* controls = nullptr;
+  CImage skin = gradient(kW, kH);
+  CImage bitmap = testing_support::makeImage(100, 60, RGB(1, 2, 3));
+  /// The classes each entry must have, as this test painted them.
+  std::map<std::u16string, std::vector<std::int32_t>> classes;
+  std::int32_t nextSeed;
+
+  /// The bitmap list with its group, and the control list.
+  void buildRoot() {
+    group = root.AddChildNode(u"BitmapList")->AddChildNode(u"Bitmaps");
+    controls = root.AddChildNode(u"ControlList");
+  }
+
+  /// A bitmap entry at `at` of the template bitmap, painted with its own key
+  /// pattern.
+  _tagXMLNode* entry(const std::u16string& name, const Box& at) {
+    classes[name] = paintKeys(bitmap, at, nextSeed++);
+    return addEntry(group, name, at);
+  }
+
+  /// Entry 0 (background, named `name`) at (x0, y0) and entries 1 and 2
+  /// (`prefix` + "title", "shade"), plus the window entry (the reference of
+  /// negative values).
+  void addBackground(const std::u16string& name, const std::u16string& prefix, std::int32_t x0, std::int32_t y0) {
+    addEntry(group, name, Box{x0, y0, 7, 7});
+    addEntry(group, prefix + u"title", Box{0, 50, 3, 2});
+    addEntry(group, prefix + u"shade", Box{0, 55, 4, 2});
+    addControl(controls, u"Window", u"Window", Box{0, 0, kW, kH});
   }
 };
 
