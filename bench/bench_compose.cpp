@@ -37,37 +37,13 @@ constexpr int kMainW = 275;
 constexpr int kMainH = 100;
 constexpr int kColumns = 10;  // controls on the main window: 10 x 4 buttons
 constexpr int kRows = 4;
-constexpr int kButtonW = 20;
-constexpr int kButtonH = 12;
-
-/// The key colour of a sprite pixel, as a template draws a button's mask: a
-/// white top-left edge, a black bottom-right edge, a red glyph in the middle,
-/// a blue dot, and the face in another colour.
-COLORREF spriteKey(int x, int y) {
-  const int i = x % kButtonW;
-  const int j = y % kButtonH;
-  if (i == 0 || j == 0) return RGB(255, 255, 255);
-  if (i == kButtonW - 1 || j == kButtonH - 1) return RGB(0, 0, 0);
-  if (i >= 7 && i < 13 && j >= 4 && j < 8) return RGB(255, 0, 0);
-  if (i == 2 && j == 2) return RGB(0, 0, 255);
-  return RGB(90, 120, 150);
-}
 
 /// A window bitmap: a background of the window's size on top, the button
 /// masks in the sprite rows below it.
 CImage sheet(int w, int h, int backgroundH) {
-  CImage image;
-  image.Create(w, h, 24);
-  for (int y = 0; y < h; ++y) {
-    std::uint8_t* row = image.GetBits() + static_cast<std::ptrdiff_t>(y) * image.GetPitch();
-    for (int x = 0; x < w; ++x) {
-      const COLORREF c = y < backgroundH ? RGB(x & 0xFF, y & 0xFF, 128) : spriteKey(x, y - backgroundH);
-      row[3 * x] = GetBValue(c);
-      row[3 * x + 1] = GetGValue(c);
-      row[3 * x + 2] = GetRValue(c);
-    }
-  }
-  return image;
+  return paintedImage(w, h, [backgroundH](int x, int y) {
+    return y < backgroundH ? RGB(x & 0xFF, y & 0xFF, 128) : spriteKey(x, y - backgroundH);
+  });
 }
 
 /// A layout with a window entry of w x h and `count` buttons whose sprites

@@ -54,6 +54,40 @@ inline std::size_t imageBytes(const CImage& image) {
   return image.IsNull() ? 0 : static_cast<std::size_t>(image.GetHeight()) * static_cast<std::size_t>(-image.GetPitch());
 }
 
+/// A 24-bit image whose pixel (x, y) is colourAt(x, y).
+template <typename ColourAt>
+CImage paintedImage(int w, int h, ColourAt colourAt) {
+  CImage image;
+  image.Create(w, h, 24);
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* row = image.GetBits() + static_cast<std::ptrdiff_t>(y) * image.GetPitch();
+    for (int x = 0; x < w; ++x) {
+      const COLORREF c = colourAt(x, y);
+      row[3 * x] = GetBValue(c);
+      row[3 * x + 1] = GetGValue(c);
+      row[3 * x + 2] = GetRValue(c);
+    }
+  }
+  return image;
+}
+
+/// Size of one button sprite of the synthetic templates.
+inline constexpr int kButtonW = 20;
+inline constexpr int kButtonH = 12;
+
+/// The key colour of a sprite pixel, as a template draws a button's mask: a
+/// white top-left edge, a black bottom-right edge, a red glyph in the middle,
+/// a blue dot, and the face in another colour.
+inline COLORREF spriteKey(int x, int y) {
+  const int i = x % kButtonW;
+  const int j = y % kButtonH;
+  if (i == 0 || j == 0) return RGB(255, 255, 255);
+  if (i == kButtonW - 1 || j == kButtonH - 1) return RGB(0, 0, 0);
+  if (i >= 7 && i < 13 && j >= 4 && j < 8) return RGB(255, 0, 0);
+  if (i == 2 && j == 2) return RGB(0, 0, 255);
+  return RGB(90, 120, 150);
+}
+
 /// A 24-bit picture whose neighbouring bytes all differ.
 inline CImage picture(int w, int h) {
   CImage image;

@@ -42,8 +42,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kMainW = 275;
 constexpr int kMainH = 100;
-constexpr int kButtonW = 20;
-constexpr int kButtonH = 12;
 constexpr int kPictureH = 200;  // the lyric and playlist skin pictures of a 550 x 500 picture
 constexpr int kH0 = kPictureH + 2;
 
@@ -56,45 +54,19 @@ COLORREF windowKey(int x, int y) {
   return keys[((x / 16) + (y / 6) * 3) % 8];
 }
 
-/// The key colour of a sprite pixel, as a template draws a button's mask.
-COLORREF spriteKey(int x, int y) {
-  const int i = x % kButtonW;
-  const int j = y % kButtonH;
-  if (i == 0 || j == 0) return RGB(255, 255, 255);
-  if (i == kButtonW - 1 || j == kButtonH - 1) return RGB(0, 0, 0);
-  if (i >= 7 && i < 13 && j >= 4 && j < 8) return RGB(255, 0, 0);
-  return RGB(90, 120, 150);
-}
-
 CImage windowBitmap(int w, int h, int backgroundH) {
-  CImage image;
-  image.Create(w, h, 24);
-  for (int y = 0; y < h; ++y) {
-    std::uint8_t* row = image.GetBits() + static_cast<std::ptrdiff_t>(y) * image.GetPitch();
-    for (int x = 0; x < w; ++x) {
-      const COLORREF c = y < backgroundH ? windowKey(x, y) : spriteKey(x, y - backgroundH);
-      row[3 * x] = GetBValue(c);
-      row[3 * x + 1] = GetGValue(c);
-      row[3 * x + 2] = GetRValue(c);
-    }
-  }
-  return image;
+  return paintedImage(
+      w, h, [backgroundH](int x, int y) { return y < backgroundH ? windowKey(x, y) : spriteKey(x, y - backgroundH); });
 }
 
 /// A strip: pure black and pure white edges and plain faces, cell by cell.
 CImage stripImage(int w, int h) {
-  CImage image;
-  image.Create(w, h, 24);
-  for (int y = 0; y < h; ++y) {
-    std::uint8_t* row = image.GetBits() + static_cast<std::ptrdiff_t>(y) * image.GetPitch();
-    for (int x = 0; x < w; ++x) {
-      const int i = x % kButtonW;
-      const int j = y % kButtonH;
-      const std::uint8_t v = (i == 0 || j == 0) ? 255 : (i == kButtonW - 1 || j == kButtonH - 1) ? 0 : 77;
-      row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = v;
-    }
-  }
-  return image;
+  return paintedImage(w, h, [](int x, int y) {
+    const int i = x % kButtonW;
+    const int j = y % kButtonH;
+    const int v = (i == 0 || j == 0) ? 255 : (i == kButtonW - 1 || j == kButtonH - 1) ? 0 : 77;
+    return RGB(v, v, v);
+  });
 }
 
 // Built with append only: gcc 12 reports a false overlap (-Wrestrict) for
