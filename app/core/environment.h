@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Where the program finds its own data and the user's folders and settings.
+// Plain values computed from the program's path and the environment
+// variables, so tests point every folder at a temporary one.
+
+/// Reads one environment variable; empty when it is unset.
+using EnvironmentReader = std::function<std::optional<std::string>(std::string_view name)>;
+
+/// The process's own environment (getenv).
+EnvironmentReader ProcessEnvironment();
+
+class AppEnvironment {
+ public:
+  /// `programPath` is the executable's full path; `env` reads HOME,
+  /// XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_DATA_HOME, XDG_RUNTIME_DIR and the
+  /// documents folder's setting.
+  AppEnvironment(std::filesystem::path programPath, EnvironmentReader env);
+  /// The running program (/proc/self/exe) in the process environment.
+  static AppEnvironment FromProcess();
+
+  /// The executable's full path.
+  const std::filesystem::path& programPath() const { return programPath_; }
+  /// The executable's folder, ending in a separator.
+  std::filesystem::path GetProgramFolder() const;
+  /// GetProgramFolder() + "theme/Basic13/", "template/template/", "stream/".
+  std::filesystem::path themeFolder() const;
+  std::filesystem::path templatesFolder() const;
+  std::filesystem::path streamFolder() const;
+  /// $XDG_DATA_HOME/Quillon/MireloSkinMaker (default ~/.local/share), no
+  /// trailing separator.
+  std::filesystem::path GetAppDataFolder() const;
+  /// The XDG documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs), else HOME.
+  std::filesystem::path documentsFolder() const;
+  /// The player's folder ("RootDir" of Quillon/Mirelo.conf in XDG_CONFIG_HOME,
+  /// then XDG_CONFIG_DIRS); empty when it cannot be read.
+  std::u16string ReadPlayerRootDir() const;
+  /// The save dialog's first folder: always the documents folder here (the
+  /// system counts as newer than major version 5).
+  std::filesystem::path GetSaveInitialFolder() const;
+  /// The settings file $XDG_CONFIG_HOME/Quillon/MireloSkinMaker.conf.
+  std::filesystem::path settingsFile() const;
+  /// "recentOpenPath" from the settings file; empty when unset or unreadable.
+  std::optional<std::filesystem::path> readRecentOpenPath() const;
+  /// Stores "recentOpenPath", but only when the settings file already exists.
+  /// The file stays readable by Qt's settings class (INI, [General]).
+  void writeRecentOpenPath(const std::filesystem::path& folder) const;
+
+  /// The variable reader, for the other environment services.
+  const EnvironmentReader& env() const { return env_; }
+
+ private:
+  std::filesystem::path programPath_;
+  EnvironmentReader env_;
+};

@@ -1,0 +1,1 @@
+#include "app/strings/string_table.h"
