@@ -1,1 +1,236 @@
 #include "app/strings/string_table.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+// lupdate finds the entries by this macro's name; the disambiguation is the
+// id, so that equal Korean texts (111 and 166, 293 and 294) stay separate
+// messages. Without Qt it is only the text.
+#ifndef QT_TRANSLATE_NOOP3
+#define QT_TRANSLATE_NOOP3(context, text, disambiguation) text
+#endif
+
+namespace strings {
+namespace {
+
+struct Entry {
+  int id;
+  const char* korean;
+};
+
+// Ascending by id: `korean` bisects.
+constexpr Entry kEntries[] = {
+    {kVersion, QT_TRANSLATE_NOOP3("strings", "v0.84", "102")},
+    {kProgramName, QT_TRANSLATE_NOOP3("strings", "Mirelo 스킨메이커", "103")},
+    {kSkinTypeMainOnly,
+     QT_TRANSLATE_NOOP3("strings", "1. 메인창에 이미지 적용 + 나머지 창에 배경색 적용 (기존 방식)", "104")},
+    {kSkinTypeAllWindows, QT_TRANSLATE_NOOP3("strings", "2. 전체 Mirelo 창에 하나의 이미지 적용", "105")},
+    {kPrevButton, QT_TRANSLATE_NOOP3("strings", "뒤로(&B)", "106")},
+    {kNextButton, QT_TRANSLATE_NOOP3("strings", "다음(&N)", "107")},
+    {kFinishButton, QT_TRANSLATE_NOOP3("strings", "완료(&F)", "108")},
+    {kExitButton, QT_TRANSLATE_NOOP3("strings", "종료(&X)", "109")},
+    {kFrameSkinType, QT_TRANSLATE_NOOP3("strings", "스킨 적용 방식 설정", "110")},
+    //: A size text follows directly, e.g. "200 × 130 or 255 × 100".
+    {kImageTooSmall, QT_TRANSLATE_NOOP3("strings", "이미지의 사이즈가 너무 작습니다.\r\n최소사이즈 :", "111")},
+    {kWarningMark, QT_TRANSLATE_NOOP3("strings", "*주의", "112")},
+    {kTemplateChangeWarning,
+     QT_TRANSLATE_NOOP3("strings", "템플릿을 변경하면 편집 중인 이미지가 초기화됩니다.", "113")},
+    {kPictureSizeCaption, QT_TRANSLATE_NOOP3("strings", "원본 이미지 사이즈", "114")},
+    {kSkinSizeCaption, QT_TRANSLATE_NOOP3("strings", "스킨 사이즈", "115")},
+    {kFrameColourCaption, QT_TRANSLATE_NOOP3("strings", "미리보기창 색상 변경", "116")},
+    {kPictureFrame, QT_TRANSLATE_NOOP3("strings", "원본 이미지", "117")},
+    {kPreviewFrame, QT_TRANSLATE_NOOP3("strings", "스킨 미리보기", "118")},
+    {kTemplateListFrame, QT_TRANSLATE_NOOP3("strings", "템플릿 리스트", "119")},
+    {kLoadImageButton, QT_TRANSLATE_NOOP3("strings", "이미지 불러오기", "120")},
+    {kLoadSkinButton, QT_TRANSLATE_NOOP3("strings", "스킨 불러오기", "121")},
+    {kFrameImageLoad, QT_TRANSLATE_NOOP3("strings", "스킨 기본 설정", "122")},
+    {kFrameSkinSetting, QT_TRANSLATE_NOOP3("strings", "스킨 세부 설정", "123")},
+    {kTemplateName1, QT_TRANSLATE_NOOP3("strings", "템플릿1", "125")},
+    {kTemplateName2, QT_TRANSLATE_NOOP3("strings", "템플릿2", "126")},
+    {kTemplateName3, QT_TRANSLATE_NOOP3("strings", "템플릿3", "127")},
+    {kTemplateName4, QT_TRANSLATE_NOOP3("strings", "템플릿4", "128")},
+    {kTemplateName5, QT_TRANSLATE_NOOP3("strings", "템플릿5", "129")},
+    {kTemplateName6, QT_TRANSLATE_NOOP3("strings", "템플릿6", "130")},
+    {kTemplateName7, QT_TRANSLATE_NOOP3("strings", "템플릿7", "131")},
+    {kTemplateName8, QT_TRANSLATE_NOOP3("strings", "템플릿8", "132")},
+    {kSkinAreaFrame, QT_TRANSLATE_NOOP3("strings", "현재 편집중인 스킨", "134")},
+    {kCurrentColourCaption, QT_TRANSLATE_NOOP3("strings", "현재 스킨 배경 색상", "135")},
+    {kPickModeCheck, QT_TRANSLATE_NOOP3("strings", "이미지에서 배경색 추출", "137")},
+    {kButtonModeCheck, QT_TRANSLATE_NOOP3("strings", "Mirelo 버튼 편집", "138")},
+    {kSelectionColourCaption, QT_TRANSLATE_NOOP3("strings", "버튼 선택영역 색상 변경", "140")},
+    {kMouseColourCaption, QT_TRANSLATE_NOOP3("strings", "마우스 위치 색", "141")},
+    {kSelectedColourCaption, QT_TRANSLATE_NOOP3("strings", "선택된 색", "142")},
+    {kNoImageSelected,
+     QT_TRANSLATE_NOOP3("strings", "이미지 파일을 선택하지 않았습니다.\r\n이미지 파일을 선택해 주세요.", "143")},
+    {kUndoMoveButton, QT_TRANSLATE_NOOP3("strings", "버튼 위치 이전단계로 복구", "144")},
+    {kPathNotFound, QT_TRANSLATE_NOOP3("strings", "경로를 찾을 수 없습니다.", "145")},
+    {kFolderExists,
+     QT_TRANSLATE_NOOP3("strings", "이미 같은 이름의 폴더가 존재합니다. 다른 이름을 선택해 주세요.", "146")},
+    {kNotAProject, QT_TRANSLATE_NOOP3("strings",
+                                      "스킨메이커 버전 v0.83 이상에서 만든 템플릿스킨이 아닙니다.\n"
+                                      "스킨 불러오기는 스킨메이커 버전 v0.83이상에서 제작한 스킨만 가능합니다.",
+                                      "148")},
+    {kFileMissing, QT_TRANSLATE_NOOP3("strings", "존재하지 않는 파일입니다.", "149")},
+    {kChooseBackgroundButton, QT_TRANSLATE_NOOP3("strings", "배경색 직접 선택", "150")},
+    {kZoomIn, QT_TRANSLATE_NOOP3("strings", "확대", "151")},
+    {kZoomOut, QT_TRANSLATE_NOOP3("strings", "축소", "152")},
+    {kButtonColourButton, QT_TRANSLATE_NOOP3("strings", "버튼색 변경", "153")},
+    {kAssociationQuestion, QT_TRANSLATE_NOOP3("strings",
+                                              "\".skm\" 파일의 연결 프로그램이 스킨메이커로 되어 있지 않습니다.\r\n"
+                                              "스킨메이커로 연결하시겠습니까?",
+                                              "155")},
+    {kNoteMainWindowOnly,
+     QT_TRANSLATE_NOOP3("strings", "2. Mirelo 전체에 이미지를 적용하는 경우, 메인창 이외에는 수정이 불가능합니다.",
+                        "156")},
+    {kPreviewTitle, QT_TRANSLATE_NOOP3("strings", "제작한 스킨 미리보기", "157")},
+    {kPreviewSaveButton, QT_TRANSLATE_NOOP3("strings", "저장하기", "158")},
+    {kPreviewContinueButton, QT_TRANSLATE_NOOP3("strings", "계속 수정하기", "159")},
+    {kNoButtonSelected, QT_TRANSLATE_NOOP3("strings", "선택된 버튼이 없습니다. 먼저 버튼을 선택해 주세요.", "160")},
+    {kNoteBackgroundScope,
+     QT_TRANSLATE_NOOP3("strings", "1. 선택된 배경색은 싱크가사창 뒷배경과 플레이리스트 뒷배경에만 적용됩니다.",
+                        "161")},
+    {kPlaylistBackgroundLabel, QT_TRANSLATE_NOOP3("strings", "재생 목록 배경색", "162")},
+    //: A size text follows directly, e.g. "275 × 500 or 550 × 300".
+    {kImageTooSmallAllWindows,
+     QT_TRANSLATE_NOOP3("strings", "이미지의 사이즈가 너무 작습니다.\r\n최소사이즈 :", "166")},
+    {kWindowMain, QT_TRANSLATE_NOOP3("strings", "메인 창", "208")},
+    {kWindowEqualizer, QT_TRANSLATE_NOOP3("strings", "이퀄라이저 창", "209")},
+    {kWindowLyric, QT_TRANSLATE_NOOP3("strings", "싱크 가사 창", "210")},
+    {kWindowPlaylist, QT_TRANSLATE_NOOP3("strings", "재생 목록 창", "211")},
+    {kWindowBand, QT_TRANSLATE_NOOP3("strings", "리모컨", "215")},
+    {kColourBg, QT_TRANSLATE_NOOP3("strings", "기본 배경", "240")},
+    {kColourBg2, QT_TRANSLATE_NOOP3("strings", "라인", "241")},
+    {kColourBg3, QT_TRANSLATE_NOOP3("strings", "라인 그림자", "242")},
+    {kColourFont, QT_TRANSLATE_NOOP3("strings", "기본 글자", "243")},
+    {kColourFocusBg, QT_TRANSLATE_NOOP3("strings", "포커스 배경", "244")},
+    {kColourFocusFont, QT_TRANSLATE_NOOP3("strings", "포커스 글자", "245")},
+    {kColourFocusTop, QT_TRANSLATE_NOOP3("strings", "포커스 경계 Top", "246")},
+    {kColourFocusBottom, QT_TRANSLATE_NOOP3("strings", "포커스 경계 Bottom", "247")},
+    {kPanelMain, QT_TRANSLATE_NOOP3("strings", "메인 창 설정", "274")},
+    {kPanelEqualizer, QT_TRANSLATE_NOOP3("strings", "이퀄라이저 창 색 설정", "276")},
+    {kPanelLyric, QT_TRANSLATE_NOOP3("strings", "가사 창 색 설정", "277")},
+    {kPanelPlaylist, QT_TRANSLATE_NOOP3("strings", "재생 목록 창 색 설정", "279")},
+    {kPanelBand, QT_TRANSLATE_NOOP3("strings", "밴드 창 색 설정", "280")},
+    {kLyricAuthorLinkLabel, QT_TRANSLATE_NOOP3("strings", "제작자 링크 ON", "281")},
+    {kEqualizerBalanceVolumeLabel, QT_TRANSLATE_NOOP3("strings", "밸런스, 볼륨 배경", "288")},
+    {kEqualizerSliderLabel, QT_TRANSLATE_NOOP3("strings", "EQ슬라이더 배경", "289")},
+    {kEqualizerPresetLabel, QT_TRANSLATE_NOOP3("strings", "프리셋 표시 배경", "290")},
+    {kLyricAuthorBackgroundLabel, QT_TRANSLATE_NOOP3("strings", "제작, 수정자 배경", "291")},
+    {kLyricAuthorFrameLabel, QT_TRANSLATE_NOOP3("strings", "제작, 수정자 틀", "292")},
+    {kLyricSliderLabel, QT_TRANSLATE_NOOP3("strings", "슬라이더 배경", "293")},
+    {kPlaylistSliderLabel, QT_TRANSLATE_NOOP3("strings", "슬라이더 배경", "294")},
+    {kBandTitleBackgroundLabel, QT_TRANSLATE_NOOP3("strings", "제목표시 배경", "300")},
+    {kBandTitleFrameLabel, QT_TRANSLATE_NOOP3("strings", "제목표시 틀", "301")},
+    {kLyricTextBackgroundLabel, QT_TRANSLATE_NOOP3("strings", "가사 내용 배경", "303")},
+    // The layout names are file names inside the saved skin: their
+    // translations must equal the text.
+    //: File name inside the skin package. Keep unchanged.
+    {kLayoutControl, QT_TRANSLATE_NOOP3("strings", "Control", "500")},
+    //: File name inside the skin package. Keep unchanged.
+    {kLayoutEqualizer, QT_TRANSLATE_NOOP3("strings", "Equalizer", "501")},
+    //: File name inside the skin package. Keep unchanged.
+    {kLayoutLyric, QT_TRANSLATE_NOOP3("strings", "Lyric", "502")},
+    //: File name inside the skin package. Keep unchanged.
+    {kLayoutPlaylist, QT_TRANSLATE_NOOP3("strings", "Playlist", "503")},
+    //: File name inside the skin package. Keep unchanged.
+    {kLayoutControlShade, QT_TRANSLATE_NOOP3("strings", "Control_Shade", "504")},
+    //: File name inside the skin package. Keep unchanged.
+    {kLayoutLyricShade, QT_TRANSLATE_NOOP3("strings", "Lyric_Shade", "505")},
+    //: File name inside the skin package. Keep unchanged.
+    {kLayoutMireloBand, QT_TRANSLATE_NOOP3("strings", "MireloBand", "506")},
+    //: File name inside the skin package. Keep unchanged.
+    {kLayoutMireloBandVert, QT_TRANSLATE_NOOP3("strings", "MireloBand_Vert", "507")},
+    //: File name inside the skin package. Keep unchanged.
+    {kLayoutMireloBandChild, QT_TRANSLATE_NOOP3("strings", "MireloBandChild", "508")},
+    //: File name inside the skin package. Keep unchanged.
+    {kLayoutMireloBandChildVert, QT_TRANSLATE_NOOP3("strings", "MireloBandChild_Vert", "509")},
+    //: File name inside the skin package. Keep unchanged.
+    {kLayoutMireloBandInfo, QT_TRANSLATE_NOOP3("strings", "MireloBandInfo", "510")},
+    //: File name inside the skin package. Keep unchanged.
+    {kLayoutMireloBandNotify, QT_TRANSLATE_NOOP3("strings", "MireloBandNotify", "511")},
+    //: File name inside the skin package. Keep unchanged.
+    {kLayoutSkinConfig, QT_TRANSLATE_NOOP3("strings", "SkinConfig", "512")},
+    {kBannerFailed, QT_TRANSLATE_NOOP3("strings", "Adstrip.dll에서 정보를 읽는데 실패하였습니다.", "1030")},
+    {kRegionAreaSize, QT_TRANSLATE_NOOP3("strings", "사용할 영역 크기 : %d × %d", "9001")},
+    {kRegionPictureSize, QT_TRANSLATE_NOOP3("strings", "입력 이미지 크기 : %d × %d", "9002")},
+    {kRegionPictureTooSmall, QT_TRANSLATE_NOOP3("strings", "이미지의 크기가 템플릿 그룹의 크기보다 작습니다.", "9003")},
+    {kOkButton, QT_TRANSLATE_NOOP3("strings", "확인", "9004")},
+    {kCancelButton, QT_TRANSLATE_NOOP3("strings", "취소", "9005")},
+    //: Two minimum sizes, width × height each.
+    {kMinimumSizeFormat, QT_TRANSLATE_NOOP3("strings", "%d × %d or %d × %d", "9006")},
+    {kRegionWholeFrame, QT_TRANSLATE_NOOP3("strings", "전체이미지", "9007")},
+    {kBandPictureLabel, QT_TRANSLATE_NOOP3("strings", "이미지 넣기", "9008")},
+    {kBandPictureOpen, QT_TRANSLATE_NOOP3("strings", "열기", "9009")},
+    {kBandPictureSize, QT_TRANSLATE_NOOP3("strings", "이미지 크기 : %d × %d", "9010")},
+    //: File dialog filter: description|patterns||. Translate the description only.
+    {kSkinFileFilter, QT_TRANSLATE_NOOP3("strings", "ssk 스킨 파일 (*.ssk)|*.ssk||", "9011")},
+    //: File dialog filter: description|patterns||. Translate the description only.
+    {kProjectFileFilter, QT_TRANSLATE_NOOP3("strings", "skm 스킨 설정 파일 (*.skm)|*.skm||", "9012")},
+    //: File dialog filter: description|patterns||. Translate the description only.
+    {kPictureFileFilter,
+     QT_TRANSLATE_NOOP3("strings", "BMP, JPEG Files (*.bmp;*.jpg;*.jpeg;*.jpe)|*.bmp;*.jpg;*.jpeg;*.jpe||", "9013")},
+    //: File dialog filter: description|patterns||. Translate the description only.
+    {kBandPictureFileFilter,
+     QT_TRANSLATE_NOOP3("strings", "BMP, JPG(*.bmp;*.jpg;*.jpeg;*.jpe)|*.bmp;*.jpg;*.jpeg;*.jpe||", "9014")},
+};
+
+constexpr bool ascendingUnique() {
+  for (std::size_t i = 1; i < std::size(kEntries); ++i) {
+    if (kEntries[i - 1].id >= kEntries[i].id) return false;
+  }
+  return true;
+}
+static_assert(ascendingUnique(), "string table entries must be sorted by id, each id once");
+
+// The translator is set once at start-up but read from any page; a shared
+// pointer copied under the lock lets `text` call it without holding the lock.
+std::mutex translatorMutex;
+std::shared_ptr<const Translator> installedTranslator;
+
+std::shared_ptr<const Translator> currentTranslator() {
+  std::lock_guard lock(translatorMutex);
+  return installedTranslator;
+}
+
+}  // namespace
+
+std::string_view korean(int id) {
+  const auto* end = std::end(kEntries);
+  const auto* found =
+      std::lower_bound(std::begin(kEntries), end, id, [](const Entry& entry, int key) { return entry.id < key; });
+  if (found == end || found->id != id) return {};
+  return found->korean;
+}
+
+std::string text(int id) {
+  const std::string_view source = korean(id);
+  if (source.empty()) return {};
+  if (const auto translator = currentTranslator()) {
+    std::string translated = (*translator)(id, source);
+    if (!translated.empty()) return translated;
+  }
+  return std::string(source);
+}
+
+void setTranslator(Translator translator) {
+  std::shared_ptr<const Translator> next;
+  if (translator) next = std::make_shared<const Translator>(std::move(translator));
+  std::lock_guard lock(translatorMutex);
+  installedTranslator = std::move(next);
+}
+
+const std::vector<int>& allIds() {
+  static const std::vector<int> ids = [] {
+    std::vector<int> result;
+    result.reserve(std::size(kEntries));
+    for (const Entry& entry : kEntries) result.push_back(entry.id);
+    return result;
+  }();
+  return ids;
+}
+
+}  // namespace strings

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/strings/language.h"
+#include "app/strings/string_table.h"
+
+class QCoreApplication;
+
+// Connects the string table to Qt's translation system: the English texts
+// live in a .qm file built from translations/MireloSkinMaker_en.ts and
+// embedded in this library as the resource below.
+
+namespace strings {
+
+/// Where the English translation lies among the program's resources.
+inline constexpr const char* kEnglishTranslationResource = ":/i18n/MireloSkinMaker_en.qm";
+
+/// Asks Qt's installed translators for an entry (context "strings", the
+/// Korean text as source, the id as disambiguation). Answers empty when no
+/// translator knows the entry, so `text` keeps the Korean.
+Translator qtTranslator();
+
+/// Sets the wizard's language up for one run. Korean: removes any table
+/// translator and installs nothing. English: loads the embedded .qm into a
+/// QTranslator owned by `app`, installs it and points the table at
+/// `qtTranslator`. False when the English translation cannot be loaded; the
+/// texts then stay Korean.
+bool installTranslation(QCoreApplication& app, Language language);
+
+}  // namespace strings
