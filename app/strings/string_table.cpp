@@ -176,6 +176,16 @@ constexpr Entry kEntries[] = {
     //: File dialog filter: description|patterns||. Translate the description only.
     {kBandPictureFileFilter,
      QT_TRANSLATE_NOOP3("strings", "BMP, JPG(*.bmp;*.jpg;*.jpeg;*.jpe)|*.bmp;*.jpg;*.jpeg;*.jpe||", "9014")},
+    //: Names the file; the reason follows on the next line.
+    {kPictureOpenFailed, QT_TRANSLATE_NOOP3("strings", "이미지 파일을 열 수 없습니다: %s", "9015")},
+    {kReasonCannotOpen, QT_TRANSLATE_NOOP3("strings", "파일을 읽을 수 없습니다.", "9016")},
+    {kReasonUnknownFormat, QT_TRANSLATE_NOOP3("strings", "BMP 또는 JPEG 파일이 아닙니다.", "9017")},
+    {kReasonDamaged, QT_TRANSLATE_NOOP3("strings", "파일이 손상되었거나 중간에 잘렸습니다.", "9018")},
+    {kReasonUnsupported, QT_TRANSLATE_NOOP3("strings", "지원하지 않는 형식의 이미지입니다.", "9019")},
+    {kReasonTooLarge, QT_TRANSLATE_NOOP3("strings", "이미지가 너무 큽니다.", "9020")},
+    {kNoTemplateFits,
+     QT_TRANSLATE_NOOP3("strings", "이 이미지에 맞는 템플릿이 없습니다.\r\n더 큰 이미지를 선택해 주세요.", "9021")},
+    {kSkinSettingNotBuilt, QT_TRANSLATE_NOOP3("strings", "스킨 세부 설정 화면은 아직 준비 중입니다.", "9022")},
 };
 
 constexpr bool ascendingUnique() {

@@ -137,6 +137,14 @@ enum StringId : int {
   kProjectFileFilter = 9012,      // project open dialog filter
   kPictureFileFilter = 9013,      // picture open dialog filter (image load page)
   kBandPictureFileFilter = 9014,  // band picture open dialog filter (colour panel)
+  kPictureOpenFailed = 9015,
+  kReasonCannotOpen = 9016,
+  kReasonUnknownFormat = 9017,
+  kReasonDamaged = 9018,
+  kReasonUnsupported = 9019,
+  kReasonTooLarge = 9020,
+  kNoTemplateFits = 9021,
+  kSkinSettingNotBuilt = 9022,
 };
 
 /// The Korean text of an id; empty for an id the table does not hold. The

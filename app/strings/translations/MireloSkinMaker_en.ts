@@ -598,5 +598,48 @@ Minimum size: </translation>
         <extracomment>File dialog filter: description|patterns||. Translate the description only.</extracomment>
         <translation>BMP, JPG(*.bmp;*.jpg;*.jpeg;*.jpe)|*.bmp;*.jpg;*.jpeg;*.jpe||</translation>
     </message>
+    <message>
+        <source>이미지 파일을 열 수 없습니다: %s</source>
+        <comment>9015</comment>
+        <extracomment>Names the file; the reason follows on the next line.</extracomment>
+        <translation>The image file cannot be opened: %s</translation>
+    </message>
+    <message>
+        <source>파일을 읽을 수 없습니다.</source>
+        <comment>9016</comment>
+        <translation>The file cannot be read.</translation>
+    </message>
+    <message>
+        <source>BMP 또는 JPEG 파일이 아닙니다.</source>
+        <comment>9017</comment>
+        <translation>It is not a BMP or JPEG file.</translation>
+    </message>
+    <message>
+        <source>파일이 손상되었거나 중간에 잘렸습니다.</source>
+        <comment>9018</comment>
+        <translation>The file is damaged or cut short.</translation>
+    </message>
+    <message>
+        <source>지원하지 않는 형식의 이미지입니다.</source>
+        <comment>9019</comment>
+        <translation>This kind of image is not supported.</translation>
+    </message>
+    <message>
+        <source>이미지가 너무 큽니다.</source>
+        <comment>9020</comment>
+        <translation>The image is too large.</translation>
+    </message>
+    <message>
+        <source>이 이미지에 맞는 템플릿이 없습니다.&#xd;
+더 큰 이미지를 선택해 주세요.</source>
+        <comment>9021</comment>
+        <translation>No template fits this image.&#xd;
+Please choose a larger image.</translation>
+    </message>
+    <message>
+        <source>스킨 세부 설정 화면은 아직 준비 중입니다.</source>
+        <comment>9022</comment>
+        <translation>The skin detail settings page is not available yet.</translation>
+    </message>
 </context>
 </TS>

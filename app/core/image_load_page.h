@@ -1,0 +1,192 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/core/picture_source.h"
+#include "app/core/radio_list.h"
+#include "app/core/wizard_context.h"
+#include "platform/geometry.h"
+#include "platform/image.h"
+
+class AppEnvironment;
+class CTemplateMake;
+class Dialogs;
+class ResourceBitmaps;
+
+/// Where the page's frames lie, in page coordinates. The boxes the pictures
+/// are drawn in are these frames inset by 5 left, 15 top, 5 right, 5 bottom.
+struct ImageLoadLayout {
+  RECT pictureFrame{10, 40, 400, 350};
+  RECT previewFrame{10, 385, 430, 655};
+  RECT templateListFrame{450, 40, 810, 610};
+};
+
+/// The image load page without its widgets: the picture, the template list,
+/// the selection frame with drag and zoom, and the preview of the template's
+/// controls over the chosen part. Everything it decides goes into the
+/// SkinData of the wizard context.
+class ImageLoadPage {
+ public:
+  /// Frame colours of the four chips.
+  static constexpr COLORREF kFrameBlack = 0x000000;
+  static constexpr COLORREF kFrameWhite = 0xFFFFFF;
+  static constexpr COLORREF kFrameBlue = 0xFF0000;
+  static constexpr COLORREF kFrameRed = 0x0000FF;
+  static constexpr int kZoomMin = 1;
+  static constexpr int kZoomMax = 200;
+  static constexpr int kZoomNeutral = 100;
+
+  ImageLoadPage(WizardContext& context, const AppEnvironment& environment, Dialogs& dialogs, ResourceBitmaps& bitmaps,
+                ImageLoadLayout layout = {});
+  ~ImageLoadPage();
+  ImageLoadPage(const ImageLoadPage&) = delete;
+  ImageLoadPage& operator=(const ImageLoadPage&) = delete;
+
+  /// Clears picture, template, list and preview; resets the placement fields
+  /// of SkinData (the skin type and main colour stay).
+  void ResetPage();
+
+  /// Load Image in one go: reset, ask for a file, decode it, offer templates.
+  /// False when the dialog was cancelled or the picture could not be read.
+  bool LoadImage();
+  /// The first half of Load Image: reset and ask for a file (the dialog
+  /// starts in recentOpenPath, else in the bundled sample folder). Stores
+  /// the chosen folder as recentOpenPath. Empty when cancelled.
+  std::optional<std::filesystem::path> chooseImage();
+  /// The size of the box the picture is fitted into (for PictureSource::open).
+  SIZE pictureBoxSize() const;
+  /// The second half, once the file was decoded (on any thread): takes the
+  /// picture and offers templates, or tells the user why the file could not
+  /// be read and leaves the page reset. False in that case.
+  bool openDecodedImage(const std::filesystem::path& path, std::shared_ptr<const PictureSource> picture,
+                        ImageStatus status);
+
+  /// A click in the template list was routed: the selection changed.
+  void SelectTemplate();
+  /// Loads the template of the current selection (from `projectConfig`
+  /// when not empty) and rebuilds the preview.
+  void LoadTemplate(const std::filesystem::path& projectConfig = {});
+
+  /// Mouse over the page, in page coordinates. Each returns true when the
+  /// page must repaint.
+  bool mousePress(POINT point);
+  bool mouseMove(POINT point);
+  bool mouseRelease(POINT point);
+  bool dragging() const { return dragging_; }
+
+  /// The zoom slider moved to `position` (1..200). Positions beyond what the
+  /// picture allows are held at the largest allowed; returns the position
+  /// the slider must show.
+  int zoomTo(int position);
+  /// The largest zoom position whose used size stays inside the image limits.
+  int maxZoomPosition() const;
+  bool zoomEnabled() const { return zoomEnabled_; }
+  int zoomPosition() const { return zoomPosition_; }
+  /// Whether a drag or a zoom gesture runs: previews are then made from a
+  /// reduced copy; when it settles, the exact preview is made again.
+  void setGestureActive(bool active) { gesture_ = active; }
+  bool gestureActive() const { return gesture_; }
+
+  /// A frame colour chip was clicked.
+  void setFrameColour(COLORREF colour) { frameColour_ = colour; }
+  COLORREF frameColour() const { return frameColour_; }
+
+  /// Whether a picture was accepted and templates were offered for it: the
+  /// only state from which the skin setting page may build a skin.
+  bool listBuilt() const { return listBuilt_; }
+  /// The message that explains why Next cannot go on from this page, or
+  /// empty when it can (no picture, or one refused as too small).
+  std::string nextRefusal() const;
+
+  /// What the widgets draw.
+  const RadioListModel& templateList() const { return templateList_; }
+  RadioListModel& templateList() { return templateList_; }
+  const PictureSource* picture() const { return picture_.get(); }
+  std::shared_ptr<const PictureSource> sharedPicture() const { return picture_; }
+  const RECT& pictureBox() const { return pictureBox_; }
+  const RECT& previewBox() const { return previewBox_; }
+  const RECT& pictureRect() const { return pictureRect_; }
+  const RECT& selectionFrame() const { return selectionFrame_; }
+  const RECT& previewRect() const { return previewRect_; }
+  const ImageLoadLayout& layout() const { return layout_; }
+  /// The preview of the template over the chosen part, rebuilt when its
+  /// inputs changed; empty before the list is built.
+  const CImage& previewImage();
+  /// Texts of the picture size and skin size values ("%d × %d").
+  std::string pictureSizeText() const;
+  std::string skinSizeText() const;
+  /// The loaded template; null before one is loaded.
+  CTemplateMake* currentTemplate() const { return template_.get(); }
+
+  /// The area of the zoomed picture the skin uses: the skin size for skin
+  /// type 0, the whole skin size for type 1.
+  SIZE skinArea() const;
+  /// The pixels BuildPreviewType0 and 1 make, for a given way of drawing
+  /// the picture part (exact or fast); written into `preview`.
+  void BuildPreviewType0(CImage& preview, bool fast) const;
+  void BuildPreviewType1(CImage& preview, bool fast) const;
+
+ private:
+  void BuildTemplateList();
+  bool pictureTooSmall() const;
+  std::string tooSmallMessage() const;
+  void placeFrameAtOrigin();
+  void centrePreviewRect();
+  void resetPlacement();
+  void frameFromStartPoint();
+  SIZE usedSizeForZoom(int position) const;
+  void readSkinSizeFromTemplate();
+  SkinData& data() { return context_.skinData; }
+  const SkinData& data() const { return context_.skinData; }
+
+  WizardContext& context_;
+  const AppEnvironment& environment_;
+  Dialogs& dialogs_;
+  ResourceBitmaps& bitmaps_;
+  ImageLoadLayout layout_;
+
+  std::shared_ptr<const PictureSource> picture_;
+  std::unique_ptr<CTemplateMake> template_;
+  RadioListModel templateList_;
+  RECT pictureBox_{};
+  RECT previewBox_{};
+  RECT pictureRect_{};
+  RECT selectionFrame_{};
+  RECT previewRect_{};
+  COLORREF frameColour_ = kFrameBlack;
+  bool dragging_ = false;
+  POINT grab_{};
+  bool listBuilt_ = false;
+  bool zoomEnabled_ = false;
+  int zoomPosition_ = kZoomNeutral;
+  bool gesture_ = false;
+  // The start point and used size it was chosen at (by a drag, or a reset):
+  // zooming rescales from here, so the frame never drifts and a return to
+  // that zoom returns to the very same start point.
+  POINT anchorStart_{};
+  SIZE anchorUsed_{};
+
+  // The preview and the inputs it was built from.
+  struct PreviewKey {
+    const void* picture = nullptr;
+    const void* templ = nullptr;
+    std::int32_t skinType = 0, detail = 0;
+    SIZE used{}, area{};
+    POINT start{};
+    bool fast = false;
+    friend bool operator==(const PreviewKey&, const PreviewKey&) = default;
+  };
+  CImage preview_;
+  std::optional<PreviewKey> previewKey_;
+};
+
+/// The message for a picture that could not be decoded: names the file and
+/// the reason.
+std::string PictureErrorMessage(const std::filesystem::path& path, ImageStatus status);
+
+/// The text the size fields show: "W × H".
+std::string SizeText(std::int32_t width, std::int32_t height);

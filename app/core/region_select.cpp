@@ -1,0 +1,126 @@
+#include "app/core/region_select.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "app/core/dialogs.h"
+#include "app/core/image_load_page.h"
+#include "app/strings/string_table.h"
+
+namespace {
+
+std::int32_t width(const RECT& r) { return r.right - r.left; }
+std::int32_t height(const RECT& r) { return r.bottom - r.top; }
+
+std::int32_t mulDiv(std::int64_t a, std::int64_t b, std::int64_t c) {
+  return c == 0 ? 0 : static_cast<std::int32_t>(a * b / c);
+}
+
+// The caption formats hold two "%d".
+std::string formatTwo(const std::string& format, std::int32_t a, std::int32_t b) {
+  std::string out = format;
+  for (const std::int32_t v : {a, b}) {
+    const std::size_t slot = out.find("%d");
+    if (slot == std::string::npos) break;
+    out.replace(slot, 2, std::to_string(v));
+  }
+  return out;
+}
+
+}  // namespace
+
+RegionSelectModel::RegionSelectModel(SIZE area, std::filesystem::path path, Dialogs& dialogs, RegionSelectLayout layout,
+                                     std::shared_ptr<const PictureSource> picture)
+    : area_(area), layout_(layout) {
+  if (path.empty() || area.cx <= 0 || area.cy <= 0) return;
+  const RECT& f = layout_.wholeFrame;
+  wholeBox_ = RECT{f.left + 5, f.top + 15, f.right - 5, f.bottom - 5};
+  if (!picture) {
+    ImageStatus status = ImageStatus::kOk;
+    picture = PictureSource::open(path, SIZE{width(wholeBox_), height(wholeBox_)}, status);
+    if (!picture) {
+      dialogs.showMessage(PictureErrorMessage(path, status), strings::text(strings::kProgramName));
+      return;
+    }
+  }
+  if (picture->size().cx < area.cx || picture->size().cy < area.cy) {
+    dialogs.showMessage(strings::text(strings::kRegionPictureTooSmall), strings::text(strings::kProgramName));
+    return;
+  }
+  picture_ = std::move(picture);
+  const std::int64_t pw = picture_->size().cx, ph = picture_->size().cy;
+  const std::int64_t bw = width(wholeBox_), bh = height(wholeBox_);
+  // Wider than high: the full box width; anything else: the full height.
+  if (pw > ph) {
+    const std::int32_t h = static_cast<std::int32_t>(ph * bw / pw);
+    const std::int32_t top = wholeBox_.top + static_cast<std::int32_t>((bh - h) / 2);
+    fitted_ = RECT{wholeBox_.left, top, wholeBox_.right, top + h};
+  } else {
+    const std::int32_t w = static_cast<std::int32_t>(pw * bh / ph);
+    const std::int32_t left = wholeBox_.left + static_cast<std::int32_t>((bw - w) / 2);
+    fitted_ = RECT{left, wholeBox_.top, left + w, wholeBox_.bottom};
+  }
+  const std::int32_t fw = mulDiv(area.cx, width(fitted_), pw);
+  const std::int32_t fh = mulDiv(area.cy, height(fitted_), ph);
+  frame_ = RECT{fitted_.left, fitted_.top, fitted_.left + fw, fitted_.top + fh};
+  start_ = Start::kReady;
+}
+
+std::string RegionSelectModel::areaText() const {
+  return formatTwo(strings::text(strings::kRegionAreaSize), area_.cx, area_.cy);
+}
+
+std::string RegionSelectModel::pictureText() const {
+  return picture_ ? formatTwo(strings::text(strings::kRegionPictureSize), picture_->size().cx, picture_->size().cy)
+                  : std::string{};
+}
+
+RECT RegionSelectModel::detailRect() const {
+  const RECT& f = layout_.detailFrame;
+  const std::int32_t x = (width(f) - area_.cx) / 2 + 5;
+  const std::int32_t y = (height(f) - area_.cy) / 2 + 15;
+  return RECT{f.left + x, f.top + y, f.left + x + area_.cx, f.top + y + area_.cy};
+}
+
+void RegionSelectModel::centreFrameOn(POINT point) {
+  const std::int32_t fw = width(frame_), fh = height(frame_);
+  std::int32_t left = point.x - fw / 2, top = point.y - fh / 2;
+  left = std::max(std::min(left, fitted_.right - fw), fitted_.left);
+  top = std::max(std::min(top, fitted_.bottom - fh), fitted_.top);
+  frame_ = RECT{left, top, left + fw, top + fh};
+}
+
+void RegionSelectModel::updateOrigin() {
+  const SIZE p = picture_->size();
+  std::int32_t x = mulDiv(frame_.left - fitted_.left, p.cx, width(fitted_));
+  std::int32_t y = mulDiv(frame_.top - fitted_.top, p.cy, height(fitted_));
+  // Rounding of the fitted scale may carry the origin past the last place
+  // where the whole area still fits; hold it there.
+  x = std::clamp(x, 0, p.cx - area_.cx);
+  y = std::clamp(y, 0, p.cy - area_.cy);
+  origin_ = POINT{x, y};
+}
+
+bool RegionSelectModel::mousePress(POINT point) {
+  if (start_ != Start::kReady || !PtInRect(fitted_, point)) return false;
+  dragging_ = true;
+  centreFrameOn(point);
+  return true;
+}
+
+bool RegionSelectModel::mouseMove(POINT point) {
+  if (!dragging_ || !PtInRect(fitted_, point)) return false;
+  centreFrameOn(point);
+  updateOrigin();
+  return true;
+}
+
+bool RegionSelectModel::mouseRelease(POINT point) {
+  if (!dragging_) return false;
+  dragging_ = false;
+  if (!PtInRect(fitted_, point)) return false;
+  centreFrameOn(point);
+  updateOrigin();
+  return true;
+}

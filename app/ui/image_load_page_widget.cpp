@@ -1,0 +1,244 @@
+#include "app/ui/image_load_page_widget.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "app/strings/string_table.h"
+#include "app/ui/image_convert.h"
+#include "app/ui/qt_dialogs.h"
+#include "app/ui/radio_scroll_view.h"
+
+namespace {
+
+// A slider still for this long ends a zoom gesture: the preview is then made exact.
+constexpr int kSettleMilliseconds = 150;
+
+QRect toQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+QColor toQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+void setId(QWidget* w, const char* name, int controlId) {
+  w->setObjectName(QString::fromLatin1(name));
+  w->setProperty("controlId", controlId);
+}
+
+QLabel* label(QWidget* parent, const char* name, int controlId, const QString& text, const QRect& r) {
+  auto* l = new QLabel(text, parent);
+  setId(l, name, controlId);
+  l->setGeometry(r);
+  return l;
+}
+
+}  // namespace
+
+QGroupBox* ImageLoadPageWidget::frame(const char* name, int controlId, int textId, const RECT& r) {
+  auto* box = new QGroupBox(UiString(textId), this);
+  setId(box, name, controlId);
+  box->setGeometry(toQRect(r));
+  // The page draws the pictures inside the frames and takes their mouse.
+  box->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return box;
+}
+
+ImageLoadPageWidget::ImageLoadPageWidget(ImageLoadPage& model, QWidget* parent) : QWidget(parent), model_(model) {
+  setObjectName(QStringLiteral("ImageLoadPage"));
+  const ImageLoadLayout& layout = model_.layout();
+
+  loadImageButton_ = new QPushButton(UiString(strings::kLoadImageButton), this);
+  setId(loadImageButton_, "LoadImageButton", 1005);
+  loadImageButton_->setGeometry(10, 5, 140, 28);
+  connect(loadImageButton_, &QPushButton::clicked, this, &ImageLoadPageWidget::loadImage);
+  loadSkinButton_ = new QPushButton(UiString(strings::kLoadSkinButton), this);
+  setId(loadSkinButton_, "LoadSkinButton", 1006);
+  loadSkinButton_->setGeometry(160, 5, 140, 28);
+  // Reopening a project is not part of this build yet.
+  loadSkinButton_->setEnabled(false);
+
+  frame("PictureFrame", 1008, strings::kPictureFrame, layout.pictureFrame);
+  frame("PreviewFrame", 1009, strings::kPreviewFrame, layout.previewFrame);
+  frame("TemplateListFrame", 1010, strings::kTemplateListFrame, layout.templateListFrame);
+
+  const RECT& pf = layout.pictureFrame;
+  zoomSlider_ = new QSlider(Qt::Vertical, this);
+  setId(zoomSlider_, "ZoomSlider", 1007);
+  zoomSlider_->setGeometry(pf.right + 8, pf.top + 22, 24, pf.bottom - pf.top - 44);
+  zoomSlider_->setRange(ImageLoadPage::kZoomMin, ImageLoadPage::kZoomMax);
+  zoomSlider_->setValue(ImageLoadPage::kZoomNeutral);
+  zoomSlider_->setEnabled(false);
+  connect(zoomSlider_, &QSlider::valueChanged, this, &ImageLoadPageWidget::onZoomMoved);
+  label(this, "ZoomOutLabel", 1034, UiString(strings::kZoomOut), QRect(pf.right + 2, pf.top, 36, 20))
+      ->setAlignment(Qt::AlignCenter);
+  label(this, "ZoomInLabel", 1035, UiString(strings::kZoomIn), QRect(pf.right + 2, pf.bottom - 20, 36, 20))
+      ->setAlignment(Qt::AlignCenter);
+
+  label(this, "PictureSizeCaption", 1013, UiString(strings::kPictureSizeCaption),
+        QRect(pf.left, pf.bottom + 6, 150, 22));
+  pictureSize_ = label(this, "PictureSizeValue", 1028, QString(), QRect(pf.left + 160, pf.bottom + 6, 200, 22));
+  const RECT& vf = layout.previewFrame;
+  label(this, "SkinSizeCaption", 1014, UiString(strings::kSkinSizeCaption), QRect(vf.left, vf.bottom + 6, 150, 22));
+  skinSize_ = label(this, "SkinSizeValue", 1029, QString(), QRect(vf.left + 160, vf.bottom + 6, 200, 22));
+
+  const RECT& tf = layout.templateListFrame;
+  QLabel* mark =
+      label(this, "WarningMark", 1011, UiString(strings::kWarningMark), QRect(tf.left, tf.bottom + 6, 44, 22));
+  QPalette red = mark->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  mark->setPalette(red);
+  QLabel* warning = label(this, "WarningText", 1012, UiString(strings::kTemplateChangeWarning),
+                          QRect(tf.left + 46, tf.bottom + 6, tf.right - tf.left - 46, 40));
+  warning->setWordWrap(true);
+  warning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  label(this, "FrameColourCaption", 1015, UiString(strings::kFrameColourCaption),
+        QRect(tf.left, tf.bottom + 52, 180, 22));
+  const struct {
+    const char* name;
+    int id;
+    COLORREF colour;
+  } chips[] = {{"FrameChipBlack", 1016, ImageLoadPage::kFrameBlack},
+               {"FrameChipWhite", 1017, ImageLoadPage::kFrameWhite},
+               {"FrameChipBlue", 1018, ImageLoadPage::kFrameBlue},
+               {"FrameChipRed", 1019, ImageLoadPage::kFrameRed}};
+  int x = tf.left + 190;
+  for (const auto& chip : chips) {
+    auto* button = new QPushButton(this);
+    setId(button, chip.name, chip.id);
+    button->setGeometry(x, tf.bottom + 54, 18, 18);
+    button->setFlat(true);
+    button->setAutoFillBackground(true);
+    button->setStyleSheet(
+        QStringLiteral("background-color: %1; border: 1px solid #808080;").arg(toQColor(chip.colour).name()));
+    button->setCursor(Qt::PointingHandCursor);
+    const COLORREF colour = chip.colour;
+    connect(button, &QPushButton::clicked, this, [this, colour] {
+      model_.setFrameColour(colour);
+      update();
+    });
+    x += 24;
+  }
+
+  settleTimer_.setSingleShot(true);
+  settleTimer_.setInterval(kSettleMilliseconds);
+  connect(&settleTimer_, &QTimer::timeout, this, &ImageLoadPageWidget::settle);
+  connect(&decodeWatcher_, &QFutureWatcher<std::pair<std::shared_ptr<const PictureSource>, ImageStatus>>::finished,
+          this, &ImageLoadPageWidget::decodeFinished);
+  resetPage();
+}
+
+void ImageLoadPageWidget::resetPage() {
+  delete templateView_;
+  const RECT& tf = model_.layout().templateListFrame;
+  templateView_ = new RadioScrollView(model_.templateList(), this);
+  templateView_->setObjectName(QStringLiteral("TemplateListView"));
+  templateView_->setGeometry(tf.left + 5, tf.top + 15, tf.right - tf.left - 10, tf.bottom - tf.top - 20);
+  connect(templateView_, &RadioScrollView::selectionChanged, this, &ImageLoadPageWidget::onTemplateSelected);
+  templateView_->show();
+  refreshFromModel();
+}
+
+void ImageLoadPageWidget::refreshFromModel() {
+  const QSignalBlocker block(zoomSlider_);
+  zoomSlider_->setValue(model_.zoomPosition());
+  zoomSlider_->setEnabled(model_.zoomEnabled() && !decoding_);
+  pictureSize_->setText(QString::fromStdString(model_.pictureSizeText()));
+  skinSize_->setText(QString::fromStdString(model_.skinSizeText()));
+  const PictureSource* picture = model_.picture();
+  if (picture != fittedOf_) {
+    fitted_ = picture ? ToQImage(picture->fitted()) : QImage();
+    fittedOf_ = picture;
+  }
+  templateView_->layOut();
+  update();
+}
+
+void ImageLoadPageWidget::loadImage() {
+  if (decoding_) return;
+  const std::optional<std::filesystem::path> path = model_.chooseImage();
+  fittedOf_ = nullptr;
+  resetPage();
+  if (!path) return;
+  decoding_ = true;
+  decodingPath_ = *path;
+  loadImageButton_->setEnabled(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const SIZE box = model_.pictureBoxSize();
+  const std::filesystem::path file = *path;
+  decodeWatcher_.setFuture(QtConcurrent::run([file, box] {
+    ImageStatus status = ImageStatus::kOk;
+    std::shared_ptr<const PictureSource> picture = PictureSource::open(file, box, status);
+    return std::make_pair(std::move(picture), status);
+  }));
+}
+
+void ImageLoadPageWidget::decodeFinished() {
+  auto [picture, status] = decodeWatcher_.result();
+  decoding_ = false;
+  loadImageButton_->setEnabled(true);
+  QApplication::restoreOverrideCursor();
+  const bool ok = model_.openDecodedImage(decodingPath_, std::move(picture), status);
+  refreshFromModel();
+  emit imageLoaded(ok);
+}
+
+void ImageLoadPageWidget::onTemplateSelected() {
+  model_.SelectTemplate();
+  refreshFromModel();
+}
+
+void ImageLoadPageWidget::onZoomMoved(int position) {
+  model_.setGestureActive(true);
+  const int shown = model_.zoomTo(position);
+  if (shown != position) {
+    const QSignalBlocker block(zoomSlider_);
+    zoomSlider_->setValue(shown);
+  }
+  settleTimer_.start();
+  update();
+}
+
+void ImageLoadPageWidget::settle() {
+  if (model_.dragging()) return;
+  model_.setGestureActive(false);
+  update();
+}
+
+void ImageLoadPageWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::Mid));
+  painter.drawLine(440, 0, 440, 580);
+  if (!fitted_.isNull()) painter.drawImage(toQRect(model_.pictureRect()).topLeft(), fitted_);
+  if (model_.picture()) {
+    const QRect frame = toQRect(model_.selectionFrame());
+    painter.setPen(QPen(toQColor(model_.frameColour()), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+  }
+  const CImage& preview = model_.previewImage();
+  if (!preview.IsNull()) painter.drawImage(toQRect(model_.previewRect()).topLeft(), ToQImage(preview));
+}
+
+void ImageLoadPageWidget::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  model_.mousePress(POINT{p.x(), p.y()});
+  if (model_.dragging()) {
+    model_.setGestureActive(true);
+    setCursor(Qt::SizeAllCursor);
+  }
+  update();
+}
+
+void ImageLoadPageWidget::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (model_.mouseMove(POINT{p.x(), p.y()})) update();
+}
+
+void ImageLoadPageWidget::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  model_.mouseRelease(POINT{p.x(), p.y()});
+  unsetCursor();
+  model_.setGestureActive(false);
+  update();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "app/core/image_load_page.h"
+
+class QGroupBox;
+class RadioScrollView;
+
+/// The image load page: draws the ImageLoadPage model (picture, selection
+/// frame, preview, template list) and forwards mouse, slider and button
+/// events to it. Decoding runs off the UI thread behind the wait cursor.
+class ImageLoadPageWidget : public QWidget {
+  Q_OBJECT
+ public:
+  ImageLoadPageWidget(ImageLoadPage& model, QWidget* parent);
+
+  /// Redraws everything from the model after a reset.
+  void resetPage();
+  /// Load Image: choose a file, decode it on a worker thread, then show it.
+  void loadImage();
+  /// True while a picture is being decoded.
+  bool busy() const { return decoding_; }
+  /// The template list view and the slider (tests use them).
+  RadioScrollView* templateView() const { return templateView_; }
+  QSlider* zoomSlider() const { return zoomSlider_; }
+
+ signals:
+  /// A picture finished loading (or failed); the page is up to date.
+  void imageLoaded(bool ok);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void refreshFromModel();
+  void onTemplateSelected();
+  void onZoomMoved(int position);
+  void settle();
+  void decodeFinished();
+  QGroupBox* frame(const char* name, int controlId, int textId, const RECT& r);
+
+  ImageLoadPage& model_;
+  QPushButton* loadImageButton_;
+  QPushButton* loadSkinButton_;
+  QLabel* pictureSize_;
+  QLabel* skinSize_;
+  QSlider* zoomSlider_;
+  RadioScrollView* templateView_ = nullptr;
+  QTimer settleTimer_;
+  QImage fitted_;
+  const void* fittedOf_ = nullptr;
+  bool decoding_ = false;
+  std::filesystem::path decodingPath_;
+  QFutureWatcher<std::pair<std::shared_ptr<const PictureSource>, ImageStatus>> decodeWatcher_;
+};

@@ -1,0 +1,101 @@
+#include "app/ui/region_dialog.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "app/strings/string_table.h"
+#include "app/ui/image_convert.h"
+#include "app/ui/qt_dialogs.h"
+
+namespace {
+
+QRect toQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+}  // namespace
+
+RegionDialog::RegionDialog(SIZE area, const std::filesystem::path& path, Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), model_(area, path, dialogs) {
+  setObjectName(QStringLiteral("ImageSelectDlg"));
+  setWindowTitle(UiString(strings::kProgramName));
+  const RegionSelectLayout& layout = model_.layout();
+  // The frames only draw; the dialog draws the pictures and takes the mouse.
+  auto* detail = new QGroupBox(this);
+  detail->setObjectName(QStringLiteral("DetailFrame"));
+  detail->setProperty("controlId", 1271);
+  detail->setGeometry(toQRect(layout.detailFrame));
+  detail->setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* whole = new QGroupBox(UiString(strings::kRegionWholeFrame), this);
+  whole->setObjectName(QStringLiteral("WholeFrame"));
+  whole->setProperty("controlId", 1272);
+  whole->setGeometry(toQRect(layout.wholeFrame));
+  whole->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  auto* areaText = new QLabel(QString::fromStdString(model_.areaText()), this);
+  areaText->setObjectName(QStringLiteral("AreaSizeText"));
+  areaText->setProperty("controlId", 1273);
+  areaText->setGeometry(layout.detailFrame.left, layout.detailFrame.bottom + 10, 220, 22);
+  auto* pictureText = new QLabel(QString::fromStdString(model_.pictureText()), this);
+  pictureText->setObjectName(QStringLiteral("PictureSizeText"));
+  pictureText->setProperty("controlId", 1274);
+  pictureText->setGeometry(layout.detailFrame.left, layout.detailFrame.bottom + 36, 220, 22);
+
+  auto* ok = new QPushButton(UiString(strings::kOkButton), this);
+  ok->setObjectName(QStringLiteral("OkButton"));
+  ok->setDefault(true);
+  ok->setGeometry(layout.wholeFrame.right - 210, layout.wholeFrame.bottom + 12, 100, 30);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  auto* cancel = new QPushButton(UiString(strings::kCancelButton), this);
+  cancel->setObjectName(QStringLiteral("CancelButton"));
+  cancel->setGeometry(layout.wholeFrame.right - 100, layout.wholeFrame.bottom + 12, 100, 30);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  setFixedSize(layout.wholeFrame.right + 10, layout.wholeFrame.bottom + 54);
+
+  if (model_.picture()) fitted_ = ToQImage(model_.picture()->fitted());
+}
+
+int RegionDialog::exec() {
+  if (model_.start() != RegionSelectModel::Start::kReady) {
+    setResult(QDialog::Rejected);
+    return QDialog::Rejected;
+  }
+  return QDialog::exec();
+}
+
+void RegionDialog::paintEvent(QPaintEvent*) {
+  if (!model_.picture()) return;
+  QPainter painter(this);
+  const POINT origin = model_.regionOrigin();
+  if (origin.x != detailOrigin_.x || origin.y != detailOrigin_.y) {
+    const SIZE area = model_.area();
+    CImage part;
+    if (part.Create(area.cx, area.cy, 24))
+      model_.picture()->picture().BitBlt(part, 0, 0, area.cx, area.cy, origin.x, origin.y);
+    detail_ = ToQImage(part);
+    detailOrigin_ = origin;
+  }
+  painter.drawImage(toQRect(model_.detailRect()).topLeft(), detail_);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(toQRect(model_.fittedRect()), fitted_);
+  QPen dashed(QColor(0x80, 0x80, 0x80), 1, Qt::DashLine);
+  painter.setPen(dashed);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(toQRect(model_.selectionFrame()).adjusted(0, 0, -1, -1));
+}
+
+void RegionDialog::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (model_.mousePress(POINT{p.x(), p.y()})) update();
+}
+
+void RegionDialog::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (model_.mouseMove(POINT{p.x(), p.y()})) update();
+}
+
+void RegionDialog::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (model_.mouseRelease(POINT{p.x(), p.y()})) update();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <memory>
+
+#include "app/core/region_select.h"
+
+/// The region selection dialog: the whole picture fitted with a movable
+/// frame, and the framed part at its real size. Construct, check
+/// `model().start()`, then exec(); after OK, `model().regionOrigin()`.
+class RegionDialog : public QDialog {
+  Q_OBJECT
+ public:
+  RegionDialog(SIZE area, const std::filesystem::path& path, Dialogs& dialogs, QWidget* parent = nullptr);
+  RegionSelectModel& model() { return model_; }
+  /// Shows the dialog unless the model cancelled at start (then Rejected).
+  int exec() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  RegionSelectModel model_;
+  QImage fitted_;
+  QImage detail_;
+  POINT detailOrigin_{-1, -1};
+};
