@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Where the program finds its own data and the user's folders and settings.
 // Plain values computed from the program's path and the environment
@@ -13,7 +14,8 @@
 /// Reads one environment variable; empty when it is unset.
 using EnvironmentReader = std::function<std::optional<std::string>(std::string_view name)>;
 
-/// The process's own environment (getenv).
+/// The process's own environment (getenv). HOME, when unset, falls back to
+/// the user's entry in the password database.
 EnvironmentReader ProcessEnvironment();
 
 class AppEnvironment {
@@ -22,7 +24,8 @@ class AppEnvironment {
   /// XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_DATA_HOME, XDG_RUNTIME_DIR and the
   /// documents folder's setting.
   AppEnvironment(std::filesystem::path programPath, EnvironmentReader env);
-  /// The running program (/proc/self/exe) in the process environment.
+  /// The running program (/proc/self/exe, symlinks resolved) in the process
+  /// environment.
   static AppEnvironment FromProcess();
 
   /// The executable's full path.
@@ -33,6 +36,8 @@ class AppEnvironment {
   std::filesystem::path themeFolder() const;
   std::filesystem::path templatesFolder() const;
   std::filesystem::path streamFolder() const;
+  /// The program's icon: "MireloSkinMaker.png" in the program folder.
+  std::filesystem::path iconFile() const;
   /// $XDG_DATA_HOME/Quillon/MireloSkinMaker (default ~/.local/share), no
   /// trailing separator.
   std::filesystem::path GetAppDataFolder() const;
@@ -47,10 +52,25 @@ class AppEnvironment {
   /// The settings file $XDG_CONFIG_HOME/Quillon/MireloSkinMaker.conf.
   std::filesystem::path settingsFile() const;
   /// "recentOpenPath" from the settings file; empty when unset or unreadable.
+  /// A settings file that cannot be opened for reading and writing counts as
+  /// missing, as the program opens its settings for both.
   std::optional<std::filesystem::path> readRecentOpenPath() const;
   /// Stores "recentOpenPath", but only when the settings file already exists.
-  /// The file stays readable by Qt's settings class (INI, [General]).
+  /// The file stays readable by Qt's settings class (INI, [General]); its
+  /// other keys and sections are kept.
   void writeRecentOpenPath(const std::filesystem::path& folder) const;
+
+  /// HOME when it is an absolute path, else "/".
+  std::filesystem::path homeFolder() const;
+  /// XDG_CONFIG_HOME, default HOME/.config. Like every XDG variable, an empty
+  /// or relative value counts as unset.
+  std::filesystem::path configHome() const;
+  /// XDG_DATA_HOME, default HOME/.local/share.
+  std::filesystem::path dataHome() const;
+  /// The absolute entries of XDG_CONFIG_DIRS in order; /etc/xdg when none is.
+  std::vector<std::filesystem::path> configDirs() const;
+  /// XDG_RUNTIME_DIR, else the temporary folder (TMPDIR, else /tmp).
+  std::filesystem::path runtimeFolder() const;
 
   /// The variable reader, for the other environment services.
   const EnvironmentReader& env() const { return env_; }
