@@ -21,8 +21,8 @@
 int main(int argc, char** argv) {
   const AppEnvironment environment = AppEnvironment::FromProcess();
   // A second start ends at once and quietly; the first instance is left alone.
-  std::optional<InstanceLock> lock = InstanceLock::acquire(environment);
-  if (!lock) return 0;
+  const InstanceLock lock = InstanceLock::Acquire(InstanceLock::LockFile(environment));
+  if (lock.anotherInstanceRuns()) return 0;
 
   QApplication app(argc, argv);
   strings::installTranslation(app, strings::chooseLanguage(argc, argv, environment.env()));
