@@ -189,8 +189,13 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 
 std::string EscapeSettingsValue(std::string_view value) {
   std::u16string text = Utf8ToUtf16(value);
-  // A leading '@' would read as a typed value.
-  if (StartsWith(text, u"@")) text.insert(0, 1, u'@');
+  // A NUL marks the text as a string explicitly; otherwise a leading '@'
+  // would read as a typed value.
+  if (text.find(u'\0') != std::u16string::npos) {
+    text = u"@String(" + text + u")";
+  } else if (StartsWith(text, u"@")) {
+    text.insert(0, 1, u'@');
+  }
 
   std::string out;
   bool needsQuotes = false;
@@ -405,7 +410,12 @@ void SettingsFile::parse() {
           equals = i;
         }
       }
-      const std::size_t end = i;
+      std::size_t end = i;
+      // Blanks before a comment or the line break are no part of the value;
+      // an edit keeps them with the comment. (A line that ends the text may
+      // end inside quotes, where blanks count.)
+      if (i < n)
+        while (end > start && IsBlank(text_[end - 1])) --end;
       if (text_[start] == '[') {
         std::size_t close = text_.find(']', start);
         if (close == std::string::npos || close > end) close = end;

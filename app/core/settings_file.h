@@ -10,7 +10,10 @@
 // INI settings files in the form Qt's settings class (QSettings, IniFormat)
 // reads and writes them, for string values: Qt 6 writes UTF-8, quotes a value
 // that holds ',', ';' or '=' or starts or ends with a blank, escapes quotes,
-// backslashes and control characters, and doubles a leading '@'. The reader
+// backslashes and control characters, doubles a leading '@' and wraps a text
+// holding NUL in "@String(...)". The files Qt names ".conf" for an
+// organisation and application on Linux (its native format there) have this
+// form too. The reader
 // takes what Qt takes, including comments, continuation lines, "\x" and octal
 // escapes and values quoted over several lines. Text is UTF-8 throughout.
 
