@@ -34,18 +34,42 @@ QLabel* label(QWidget* parent, const char* name, int controlId, const QString& t
 
 }  // namespace
 
+// Draws above the frames (whose panels would cover the pictures) and below
+// the controls, and hands the mouse to the page.
+class ImageLoadPageWidget::Canvas : public QWidget {
+ public:
+  explicit Canvas(ImageLoadPageWidget* page) : QWidget(page), page_(page) {
+    setObjectName(QStringLiteral("PageCanvas"));
+    setMouseTracking(true);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    page_->paintCanvas(painter);
+  }
+  void mousePressEvent(QMouseEvent* e) override { page_->mousePressed(e->position().toPoint()); }
+  void mouseMoveEvent(QMouseEvent* e) override { page_->mouseMoved(e->position().toPoint()); }
+  void mouseReleaseEvent(QMouseEvent* e) override { page_->mouseReleased(e->position().toPoint()); }
+
+ private:
+  ImageLoadPageWidget* page_;
+};
+
 QGroupBox* ImageLoadPageWidget::frame(const char* name, int controlId, int textId, const RECT& r) {
   auto* box = new QGroupBox(UiString(textId), this);
   setId(box, name, controlId);
   box->setGeometry(toQRect(r));
-  // The page draws the pictures inside the frames and takes their mouse.
-  box->setAttribute(Qt::WA_TransparentForMouseEvents);
   return box;
 }
 
 ImageLoadPageWidget::ImageLoadPageWidget(ImageLoadPage& model, QWidget* parent) : QWidget(parent), model_(model) {
   setObjectName(QStringLiteral("ImageLoadPage"));
   const ImageLoadLayout& layout = model_.layout();
+  frame("PictureFrame", 1008, strings::kPictureFrame, layout.pictureFrame);
+  frame("PreviewFrame", 1009, strings::kPreviewFrame, layout.previewFrame);
+  frame("TemplateListFrame", 1010, strings::kTemplateListFrame, layout.templateListFrame);
+  canvas_ = new Canvas(this);
 
   loadImageButton_ = new QPushButton(UiString(strings::kLoadImageButton), this);
   setId(loadImageButton_, "LoadImageButton", 1005);
@@ -56,10 +80,6 @@ ImageLoadPageWidget::ImageLoadPageWidget(ImageLoadPage& model, QWidget* parent) 
   loadSkinButton_->setGeometry(160, 5, 140, 28);
   // Reopening a project is not part of this build yet.
   loadSkinButton_->setEnabled(false);
-
-  frame("PictureFrame", 1008, strings::kPictureFrame, layout.pictureFrame);
-  frame("PreviewFrame", 1009, strings::kPreviewFrame, layout.previewFrame);
-  frame("TemplateListFrame", 1010, strings::kTemplateListFrame, layout.templateListFrame);
 
   const RECT& pf = layout.pictureFrame;
   zoomSlider_ = new QSlider(Qt::Vertical, this);
@@ -115,7 +135,7 @@ ImageLoadPageWidget::ImageLoadPageWidget(ImageLoadPage& model, QWidget* parent) 
     const COLORREF colour = chip.colour;
     connect(button, &QPushButton::clicked, this, [this, colour] {
       model_.setFrameColour(colour);
-      update();
+      canvas_->update();
     });
     x += 24;
   }
@@ -151,7 +171,7 @@ void ImageLoadPageWidget::refreshFromModel() {
     fittedOf_ = picture;
   }
   templateView_->layOut();
-  update();
+  canvas_->update();
 }
 
 void ImageLoadPageWidget::loadImage() {
@@ -196,17 +216,21 @@ void ImageLoadPageWidget::onZoomMoved(int position) {
     zoomSlider_->setValue(shown);
   }
   settleTimer_.start();
-  update();
+  canvas_->update();
 }
 
 void ImageLoadPageWidget::settle() {
   if (model_.dragging()) return;
   model_.setGestureActive(false);
-  update();
+  canvas_->update();
 }
 
-void ImageLoadPageWidget::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+void ImageLoadPageWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  canvas_->setGeometry(rect());
+}
+
+void ImageLoadPageWidget::paintCanvas(QPainter& painter) {
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawLine(440, 0, 440, 580);
   if (!fitted_.isNull()) painter.drawImage(toQRect(model_.pictureRect()).topLeft(), fitted_);
@@ -220,25 +244,22 @@ void ImageLoadPageWidget::paintEvent(QPaintEvent*) {
   if (!preview.IsNull()) painter.drawImage(toQRect(model_.previewRect()).topLeft(), ToQImage(preview));
 }
 
-void ImageLoadPageWidget::mousePressEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
+void ImageLoadPageWidget::mousePressed(QPoint p) {
   model_.mousePress(POINT{p.x(), p.y()});
   if (model_.dragging()) {
     model_.setGestureActive(true);
-    setCursor(Qt::SizeAllCursor);
+    canvas_->setCursor(Qt::SizeAllCursor);
   }
-  update();
+  canvas_->update();
 }
 
-void ImageLoadPageWidget::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
-  if (model_.mouseMove(POINT{p.x(), p.y()})) update();
+void ImageLoadPageWidget::mouseMoved(QPoint p) {
+  if (model_.mouseMove(POINT{p.x(), p.y()})) canvas_->update();
 }
 
-void ImageLoadPageWidget::mouseReleaseEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
+void ImageLoadPageWidget::mouseReleased(QPoint p) {
   model_.mouseRelease(POINT{p.x(), p.y()});
-  unsetCursor();
+  canvas_->unsetCursor();
   model_.setGestureActive(false);
-  update();
+  canvas_->update();
 }

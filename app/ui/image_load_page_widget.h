@@ -31,18 +31,24 @@ class ImageLoadPageWidget : public QWidget {
   /// The template list view and the slider (tests use them).
   RadioScrollView* templateView() const { return templateView_; }
   QSlider* zoomSlider() const { return zoomSlider_; }
+  /// The layer that draws the pictures and takes the mouse, in page
+  /// coordinates (over the frames, under the controls).
+  QWidget* canvas() const { return canvas_; }
 
  signals:
   /// A picture finished loading (or failed); the page is up to date.
   void imageLoaded(bool ok);
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  class Canvas;
+  friend class Canvas;
+  void paintCanvas(QPainter& painter);
+  void mousePressed(QPoint p);
+  void mouseMoved(QPoint p);
+  void mouseReleased(QPoint p);
   void refreshFromModel();
   void onTemplateSelected();
   void onZoomMoved(int position);
@@ -57,6 +63,7 @@ class ImageLoadPageWidget : public QWidget {
   QLabel* skinSize_;
   QSlider* zoomSlider_;
   RadioScrollView* templateView_ = nullptr;
+  QWidget* canvas_ = nullptr;
   QTimer settleTimer_;
   QImage fitted_;
   const void* fittedOf_ = nullptr;

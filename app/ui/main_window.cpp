@@ -65,7 +65,7 @@ MainWindow::MainWindow(const AppEnvironment& environment, Dialogs& dialogs, Reso
   skinTypeView_ = new RadioScrollView(skinType_.list(), skinTypePage);
   skinTypeView_->setObjectName(QStringLiteral("SkinTypeScrollView"));
   skinTypeView_->setGeometry(0, 0, pageRect.width() - 200, pageRect.height());
-  skinTypeView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  skinTypeView_->setAlwaysScrolls(true);
   connect(skinTypeView_, &RadioScrollView::selectionChanged, this,
           [this] { context_.skinData.SkinType = static_cast<std::int32_t>(skinType_.list().selectedIndex()); });
   pages_[0] = skinTypePage;

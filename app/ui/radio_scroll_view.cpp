@@ -41,11 +41,25 @@ RadioScrollView::RadioScrollView(RadioListModel& model, QWidget* parent)
 }
 
 void RadioScrollView::layOut() {
+  // The same items again (a click's own refresh): keep the buttons, since
+  // the one being clicked may be running its signal right now.
+  bool same = buttons_.size() == model_.items().size();
+  for (std::size_t i = 0; same && i < buttons_.size(); ++i)
+    same = buttons_[i] && buttons_[i]->text() == UiText(model_.items()[i].text);
+  if (same) {
+    syncTicks();
+    content_->refresh();
+    return;
+  }
   for (auto& b : buttons_) delete b.data();
   buttons_.clear();
-  const int viewWidth = viewport()->width();
+  // The viewport's own size is only known once the view is laid out; this
+  // is the width it has then, with the scroll bar when one is needed.
+  const bool scrolls =
+      model_.needsScrollBar(maximumViewportSize().height()) || verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+  const int viewWidth = maximumViewportSize().width() - (scrolls ? verticalScrollBar()->sizeHint().width() : 0);
   const auto places = model_.LayOut(viewWidth);
-  content_->resize(viewWidth, std::max(model_.totalHeight(), viewport()->height()));
+  content_->resize(viewWidth, std::max(model_.totalHeight(), maximumViewportSize().height()));
   for (std::size_t i = 0; i < places.size(); ++i) {
     auto* button = new QRadioButton(UiText(model_.items()[i].text), content_);
     button->setObjectName(QStringLiteral("RadioItem%1").arg(i));
@@ -69,6 +83,11 @@ void RadioScrollView::layOut() {
                                                                          : Qt::ScrollBarAlwaysOff);
 }
 
+void RadioScrollView::setAlwaysScrolls(bool always) {
+  alwaysScrolls_ = always;
+  if (always) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
 void RadioScrollView::syncTicks() {
   for (std::size_t i = 0; i < buttons_.size() && i < model_.items().size(); ++i) {
     if (buttons_[i]) buttons_[i]->setChecked(model_.items()[i].ticked);
@@ -84,4 +103,7 @@ QRadioButton* RadioScrollView::button(int index) const {
 void RadioScrollView::resizeEvent(QResizeEvent* event) {
   QScrollArea::resizeEvent(event);
   content_->resize(viewport()->width(), std::max(model_.totalHeight(), viewport()->height()));
+  for (auto& b : buttons_) {
+    if (b) b->resize(viewport()->width() - RadioListModel::kButtonNarrowing, b->height());
+  }
 }

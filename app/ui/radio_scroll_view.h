@@ -17,6 +17,9 @@ class RadioScrollView : public QScrollArea {
   RadioScrollView(RadioListModel& model, QWidget* parent);
   /// Rebuilds the buttons and pictures from the model (LayOut).
   void layOut();
+  /// Keeps the vertical scroll bar shown whatever the items' height (the
+  /// skin type page shows it always).
+  void setAlwaysScrolls(bool always);
   /// Re-reads the ticks from the model.
   void syncTicks();
   /// The radio button of item `index` (tests click it).
@@ -34,4 +37,5 @@ class RadioScrollView : public QScrollArea {
   RadioListModel& model_;
   Content* content_;
   std::vector<QPointer<QRadioButton>> buttons_;
+  bool alwaysScrolls_ = false;
 };

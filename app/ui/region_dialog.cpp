@@ -16,6 +16,32 @@ QRect toQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.b
 
 }  // namespace
 
+// Draws above the frames (their panels would tint the pictures) and below
+// the buttons, and hands the mouse to the model.
+class RegionDialog::Canvas : public QWidget {
+ public:
+  explicit Canvas(RegionDialog* dialog) : QWidget(dialog), dialog_(dialog) {
+    setObjectName(QStringLiteral("RegionCanvas"));
+    setMouseTracking(true);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    dialog_->paintCanvas(painter);
+  }
+  void mousePressEvent(QMouseEvent* e) override { forward(&RegionSelectModel::mousePress, e); }
+  void mouseMoveEvent(QMouseEvent* e) override { forward(&RegionSelectModel::mouseMove, e); }
+  void mouseReleaseEvent(QMouseEvent* e) override { forward(&RegionSelectModel::mouseRelease, e); }
+
+ private:
+  void forward(bool (RegionSelectModel::*handler)(POINT), QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if ((dialog_->model_.*handler)(POINT{p.x(), p.y()})) update();
+  }
+  RegionDialog* dialog_;
+};
+
 RegionDialog::RegionDialog(SIZE area, const std::filesystem::path& path, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), model_(area, path, dialogs) {
   setObjectName(QStringLiteral("ImageSelectDlg"));
@@ -32,6 +58,7 @@ RegionDialog::RegionDialog(SIZE area, const std::filesystem::path& path, Dialogs
   whole->setProperty("controlId", 1272);
   whole->setGeometry(toQRect(layout.wholeFrame));
   whole->setAttribute(Qt::WA_TransparentForMouseEvents);
+  canvas_ = new Canvas(this);
 
   auto* areaText = new QLabel(QString::fromStdString(model_.areaText()), this);
   areaText->setObjectName(QStringLiteral("AreaSizeText"));
@@ -52,6 +79,7 @@ RegionDialog::RegionDialog(SIZE area, const std::filesystem::path& path, Dialogs
   cancel->setGeometry(layout.wholeFrame.right - 100, layout.wholeFrame.bottom + 12, 100, 30);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   setFixedSize(layout.wholeFrame.right + 10, layout.wholeFrame.bottom + 54);
+  canvas_->setGeometry(rect());
 
   if (model_.picture()) fitted_ = ToQImage(model_.picture()->fitted());
 }
@@ -64,9 +92,8 @@ int RegionDialog::exec() {
   return QDialog::exec();
 }
 
-void RegionDialog::paintEvent(QPaintEvent*) {
+void RegionDialog::paintCanvas(QPainter& painter) {
   if (!model_.picture()) return;
-  QPainter painter(this);
   const POINT origin = model_.regionOrigin();
   if (origin.x != detailOrigin_.x || origin.y != detailOrigin_.y) {
     const SIZE area = model_.area();
@@ -83,19 +110,4 @@ void RegionDialog::paintEvent(QPaintEvent*) {
   painter.setPen(dashed);
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(toQRect(model_.selectionFrame()).adjusted(0, 0, -1, -1));
-}
-
-void RegionDialog::mousePressEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
-  if (model_.mousePress(POINT{p.x(), p.y()})) update();
-}
-
-void RegionDialog::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
-  if (model_.mouseMove(POINT{p.x(), p.y()})) update();
-}
-
-void RegionDialog::mouseReleaseEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
-  if (model_.mouseRelease(POINT{p.x(), p.y()})) update();
 }

@@ -17,14 +17,15 @@ class RegionDialog : public QDialog {
   /// Shows the dialog unless the model cancelled at start (then Rejected).
   int exec() override;
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  /// The layer that draws the pictures and takes the mouse (dialog coordinates).
+  QWidget* canvas() const { return canvas_; }
 
  private:
+  class Canvas;
+  friend class Canvas;
+  void paintCanvas(QPainter& painter);
   RegionSelectModel model_;
+  QWidget* canvas_ = nullptr;
   QImage fitted_;
   QImage detail_;
   POINT detailOrigin_{-1, -1};

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+
+#include "app/core/environment.h"
+#include "app/strings/string_table.h"
+#include "app/ui/image_convert.h"
+#include "app/ui/image_load_page_widget.h"
+#include "app/ui/main_window.h"
+#include "app/ui/qt_dialogs.h"
+#include "app/ui/qt_resource_bitmaps.h"
+#include "app/ui/radio_scroll_view.h"
+#include "app/ui/region_dialog.h"
+#include "app/ui/ui_font.h"
+#include "tests/app_core/wizard_testing.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using wizard_testing::AnsweredDialogs;
+
+/// Saves a picture of a widget into the build folder, to be looked at.
+void shot(QWidget* widget, const QString& name) {
+  QDir().mkpath(QStringLiteral(UI_SHOTS_DIR));
+  widget->grab().save(QStringLiteral(UI_SHOTS_DIR "/") + name + QStringLiteral(".png"));
+}
+
+template <typename T>
+T* child(QWidget* root, const char* name) {
+  T* found = root->findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
+
+class WizardWindowTest : public ::testing::Test {
+ protected:
+  WizardWindowTest()
+      : environment(wizard_testing::TestEnvironment(wizard_testing::kBundledProgram, home.path())),
+        window(environment, dialogs, bitmaps) {
+    window.show();
+  }
+
+  QPushButton* button(const char* name) { return child<QPushButton>(&window, name); }
+  void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+  /// Clicks a radio button on its indicator (its text may be short or empty).
+  static void clickRadio(QRadioButton* radio) {
+    QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(6, radio->height() / 2));
+  }
+  /// Step 0 -> 1 with the given skin type, then Load Image with a picture.
+  void openPicture(const std::filesystem::path& picture, int skinType = 0) {
+    QRadioButton* option = window.skinTypeView()->button(skinType);
+    ASSERT_NE(option, nullptr);
+    clickRadio(option);
+    click("NextButton");
+    dialogs.files.push_back(picture);
+    QSignalSpy loaded(window.imageLoadPage(), &ImageLoadPageWidget::imageLoaded);
+    click("LoadImageButton");
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(20000));
+    QApplication::processEvents();
+  }
+  ImageLoadPage& model() { return window.imageLoadModel(); }
+  ImageLoadPageWidget* page() { return window.imageLoadPage(); }
+  QPoint centre(const RECT& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+  /// What the page shows at a point of its own coordinates.
+  QColor shownAt(QPoint p) { return page()->grab().toImage().pixelColor(p); }
+
+  testing_support::TempFolder home;
+  AnsweredDialogs dialogs;
+  QtResourceBitmaps bitmaps;
+  AppEnvironment environment;
+  MainWindow window;
+};
+
+TEST_F(WizardWindowTest, StepsCaptionsAndButtons) {
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Mirelo 스킨메이커 v0.84"));
+  EXPECT_FALSE(button("PrevButton")->isEnabled());
+  EXPECT_EQ(button("PrevButton")->text(), QStringLiteral("뒤로(&B)"));
+  EXPECT_EQ(button("NextButton")->text(), QStringLiteral("다음(&N)"));
+  EXPECT_EQ(button("ExitButton")->text(), QStringLiteral("종료(&X)"));
+  auto* frame = child<QGroupBox>(&window, "PageFrame");
+  EXPECT_EQ(frame->title(), QStringLiteral("스킨 적용 방식 설정"));
+  EXPECT_TRUE(window.pageWidget(0)->isVisible());
+  shot(&window, QStringLiteral("step0_skin_type"));
+
+  click("NextButton");
+  EXPECT_EQ(window.wizard().WizardStep(), 1);
+  EXPECT_TRUE(window.pageWidget(1)->isVisible());
+  EXPECT_FALSE(window.pageWidget(0)->isVisible());
+  EXPECT_TRUE(button("PrevButton")->isEnabled());
+  EXPECT_EQ(frame->title(), QStringLiteral("스킨 기본 설정"));
+  EXPECT_FALSE(child<QSlider>(page(), "ZoomSlider")->isEnabled());
+  shot(&window, QStringLiteral("step1_empty"));
+
+  // Next without a picture: message 143, stay.
+  click("NextButton");
+  EXPECT_EQ(window.wizard().WizardStep(), 1);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0], strings::text(strings::kNoImageSelected));
+
+  // The mnemonic moves back.
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(&window, Qt::Key_B, Qt::AltModifier);
+  // A mnemonic presses the button as a short animated click.
+  for (int waited = 0; waited < 2000 && window.wizard().WizardStep() != 0; waited += 50) QTest::qWait(50);
+  EXPECT_EQ(window.wizard().WizardStep(), 0);
+  EXPECT_FALSE(button("PrevButton")->isEnabled());
+}
+
+TEST_F(WizardWindowTest, SkinTypeClickIsStoredAndExitCloses) {
+  EXPECT_EQ(window.context().skinData.SkinType, 0);
+  clickRadio(window.skinTypeView()->button(1));
+  EXPECT_EQ(window.context().skinData.SkinType, 1);
+  EXPECT_TRUE(window.skinTypeView()->button(1)->isChecked());
+  EXPECT_FALSE(window.skinTypeView()->button(0)->isChecked());
+  click("NextButton");
+  click("ExitButton");
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(window.wizard().closed());
+}
+
+TEST_F(WizardWindowTest, LoadPictureChooseTemplateDragAndZoom) {
+  openPicture(wizard_testing::kSourceDir / "data/sample/landscape.bmp");
+  ASSERT_TRUE(model().listBuilt());
+  EXPECT_TRUE(child<QSlider>(page(), "ZoomSlider")->isEnabled());
+  EXPECT_FALSE(child<QLabel>(page(), "PictureSizeValue")->text().isEmpty());
+  EXPECT_EQ(child<QLabel>(page(), "SkinSizeValue")->text(), QStringLiteral("275 × 100"));
+  shot(&window, QStringLiteral("step1_loaded_type0"));
+
+  // A click on the second template loads it.
+  QRadioButton* second = page()->templateView()->button(1);
+  ASSERT_NE(second, nullptr);
+  clickRadio(second);
+  EXPECT_EQ(window.context().skinData.Template, static_cast<int>(model().templateList().items()[1].value));
+  EXPECT_TRUE(second->isChecked());
+
+  // Drag the frame with the mouse: the start point follows.
+  const QPoint from = centre(model().selectionFrame());
+  QTest::mousePress(page()->canvas(), Qt::LeftButton, Qt::NoModifier, from);
+  EXPECT_TRUE(model().dragging());
+  EXPECT_TRUE(model().gestureActive());
+  QTest::mouseMove(page()->canvas(), from + QPoint(30, 20));
+  QTest::mouseRelease(page()->canvas(), Qt::LeftButton, Qt::NoModifier, from + QPoint(30, 20));
+  EXPECT_FALSE(model().dragging());
+  EXPECT_FALSE(model().gestureActive());
+  EXPECT_GT(window.context().skinData.StartPoint.x, 0);
+  EXPECT_GT(window.context().skinData.StartPoint.y, 0);
+
+  // The slider zooms; once it is still, the exact preview is shown.
+  QSlider* slider = child<QSlider>(page(), "ZoomSlider");
+  slider->setValue(150);
+  EXPECT_EQ(window.context().skinData.ZoomPosition, 150);
+  EXPECT_TRUE(model().gestureActive());
+  QTest::qWait(300);
+  EXPECT_FALSE(model().gestureActive());
+  const QImage shown = page()->grab().toImage();
+  const QImage expected = ToQImage(model().previewImage());
+  const RECT pr = model().previewRect();
+  int differing = 0;
+  for (int y = 0; y < expected.height(); ++y)
+    for (int x = 0; x < expected.width(); ++x)
+      if (shown.pixelColor(pr.left + x, pr.top + y) != expected.pixelColor(x, y)) ++differing;
+  EXPECT_EQ(differing, 0);
+
+  // The frame colour chips repaint the frame.
+  QTest::mouseClick(button("FrameChipRed"), Qt::LeftButton);
+  const RECT frame = model().selectionFrame();
+  EXPECT_EQ(shownAt(QPoint(frame.left, (frame.top + frame.bottom) / 2)), QColor(255, 0, 0));
+  QTest::mouseClick(button("FrameChipWhite"), Qt::LeftButton);
+  EXPECT_EQ(shownAt(QPoint(frame.left, (frame.top + frame.bottom) / 2)), QColor(255, 255, 255));
+  shot(&window, QStringLiteral("step1_dragged_zoomed"));
+}
+
+TEST_F(WizardWindowTest, AllWindowsLayoutsAndPreview) {
+  const auto picture = wizard_testing::WritePicture(home.path(), 700, 620);
+  openPicture(wizard_testing::kSourceDir / "data/sample/landscape.bmp", 1);
+  if (!model().listBuilt()) {
+    // The sample is too small for all-window skins: use a picture that fits.
+    openPicture(picture, 1);
+  }
+  ASSERT_TRUE(model().listBuilt());
+  EXPECT_EQ(model().templateList().items().size(), 3u);
+  clickRadio(page()->templateView()->button(2));
+  EXPECT_EQ(window.context().skinData.DetailSkinType, 2);
+  EXPECT_EQ(child<QLabel>(page(), "SkinSizeValue")->text(), QStringLiteral("550 × 300"));
+  shot(&window, QStringLiteral("step1_loaded_type1"));
+}
+
+TEST_F(WizardWindowTest, RefusedPictureKeepsTheUserOnTheStep) {
+  openPicture(wizard_testing::WritePicture(home.path(), 254, 129));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_FALSE(child<QSlider>(page(), "ZoomSlider")->isEnabled());
+  click("NextButton");
+  EXPECT_EQ(window.wizard().WizardStep(), 1);
+  EXPECT_EQ(dialogs.messages.size(), 2u);
+}
+
+TEST_F(WizardWindowTest, NextBuildsStepTwoAndFinishCaption) {
+  openPicture(wizard_testing::kSourceDir / "data/sample/landscape.bmp");
+  click("NextButton");
+  EXPECT_EQ(window.wizard().WizardStep(), 2);
+  EXPECT_EQ(button("NextButton")->text(), QStringLiteral("완료(&F)"));
+  EXPECT_EQ(child<QGroupBox>(&window, "PageFrame")->title(), QStringLiteral("스킨 세부 설정"));
+  click("PrevButton");
+  EXPECT_EQ(button("NextButton")->text(), QStringLiteral("다음(&N)"));
+  EXPECT_TRUE(window.pageWidget(1)->isVisible());
+}
+
+TEST(RegionDialogWidget, DragShowsTheChosenPart) {
+  testing_support::TempFolder home;
+  const auto path = wizard_testing::WritePicture(home.path(), 900, 500);
+  AnsweredDialogs dialogs;
+  RegionDialog dialog(SIZE{98, 20}, path, dialogs);
+  ASSERT_EQ(dialog.model().start(), RegionSelectModel::Start::kReady);
+  dialog.show();
+  const RECT f = dialog.model().fittedRect();
+  QTest::mousePress(dialog.canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(f.left + 2, f.top + 2));
+  QTest::mouseMove(dialog.canvas(), QPoint(f.right - 1, f.bottom - 1));
+  QTest::mouseRelease(dialog.canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(f.right - 1, f.bottom - 1));
+  const POINT origin = dialog.model().regionOrigin();
+  EXPECT_LE(origin.x + 98, 900);
+  EXPECT_GT(origin.x, 700);
+  // The detail view shows the picture's pixel at the origin.
+  const RECT d = dialog.model().detailRect();
+  const QImage shown = dialog.grab().toImage();
+  const COLORREF expected = wizard_testing::PatternPicture(900, 500).GetPixel(origin.x, origin.y);
+  EXPECT_EQ(shown.pixelColor(d.left, d.top), QColor(GetRValue(expected), GetGValue(expected), GetBValue(expected)));
+  EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("AreaSizeText"))->text(),
+            QStringLiteral("사용할 영역 크기 : 98 × 20"));
+  shot(&dialog, QStringLiteral("region_dialog"));
+}
+
+TEST(UiFont, KoreanTextHasAFont) {
+  const QString family = QFontInfo(QApplication::font()).family();
+  EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Korean)) << family.toStdString();
+}
+
+TEST(QtFileFilter, PlatformFilterBecomesQtFilter) {
+  EXPECT_EQ(QtFileFilter("BMP, JPEG Files (*.bmp;*.jpg;*.jpeg;*.jpe)|*.bmp;*.jpg;*.jpeg;*.jpe||"),
+            QStringLiteral("BMP, JPEG Files (*.bmp *.jpg *.jpeg *.jpe)"));
+  EXPECT_EQ(UiText("a\r\nb"), QStringLiteral("a\nb"));
+}
+
+}  // namespace
