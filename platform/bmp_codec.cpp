@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -85,9 +86,21 @@ struct BmpHeader {
   std::uint32_t paletteEntryBytes = 4;
 };
 
-ImageStatus readHeader(std::span<const std::uint8_t> bytes, BmpHeader& h) {
-  const std::uint8_t* p = bytes.data();
-  const std::uint64_t size = bytes.size();
+// Mask words after a plain info header: three, or four for ALPHABITFIELDS.
+constexpr std::uint64_t kMaxMaskBytes = 16;
+constexpr std::uint64_t kMaxPaletteBytes = 256 * 4;
+
+// How many leading bytes hold everything readHeader and the palette can
+// touch, given the info header's size field: the headers, the mask words and
+// the largest palette.
+std::uint64_t headBytes(std::uint32_t infoBytes) {
+  return kFileHeaderBytes + std::uint64_t{infoBytes} + kMaxMaskBytes + kMaxPaletteBytes;
+}
+
+// Reads the headers of a file of `size` bytes from `head`, which holds its
+// first min(size, headBytes(...)) bytes.
+ImageStatus readHeader(std::span<const std::uint8_t> head, std::uint64_t size, BmpHeader& h) {
+  const std::uint8_t* p = head.data();
   if (size < kFileHeaderBytes + 4) return ImageStatus::kMalformed;
   const std::uint32_t infoBytes = le32(p + kFileHeaderBytes);
   if (infoBytes < kCoreHeaderBytes || infoBytes > size - kFileHeaderBytes) return ImageStatus::kMalformed;
@@ -244,30 +257,20 @@ ImageStatus decodeRle(const std::uint8_t* data, std::size_t size, bool rle4, con
   return ImageStatus::kOk;
 }
 
-// Decodes uncompressed rows; the caller has checked that they are all there.
-// The image's bytes start out undefined, so every pixel and the row padding
-// (left zero, as the platform keeps it) are written.
-void decodeRows(const std::uint8_t* data, const BmpHeader& h, const Palette& palette, const Channel* channels,
-                CImage& image) {
+// Decodes `count` uncompressed rows, from stored row `first` on, out of
+// `data` (which starts at row `first`); the caller has checked that they are
+// all there. The image's bytes start out undefined, so every pixel and the
+// row padding (left zero, as the platform keeps it) are written.
+void decodeRows(const std::uint8_t* data, std::int64_t first, std::int64_t count, const BmpHeader& h,
+                const Palette& palette, const Channel* channels, CImage& image) {
   const std::int64_t stride = rowBytes(h.width, h.bpp);
   std::uint8_t* top = image.GetBits();
   const std::int32_t pitch = image.GetPitch();
   const std::size_t pixelBytes = static_cast<std::size_t>(h.width) * 3;
   const std::size_t padding = static_cast<std::size_t>(-pitch) - pixelBytes;
-  if (h.bpp == 24 && !h.topDown) {
-    // The file's rows are laid out as the image keeps them (bottom row first,
-    // the same padded stride): one copy. The last row's padding may be
-    // missing from the file, so the copy stops at its last pixel; every
-    // padding is then cleared, since the file's padding bytes may hold anything.
-    std::uint8_t* bottom = top + (h.height - 1) * pitch;
-    std::memcpy(bottom, data, static_cast<std::size_t>(stride * (h.height - 1)) + pixelBytes);
-    if (padding != 0) {
-      for (std::int64_t row = 0; row < h.height; ++row) std::memset(bottom + row * -pitch + pixelBytes, 0, padding);
-    }
-    return;
-  }
-  for (std::int64_t stored = 0; stored < h.height; ++stored) {
-    const std::uint8_t* s = data + stored * stride;
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::int64_t stored = first + i;
+    const std::uint8_t* s = data + i * stride;
     std::uint8_t* d = top + (h.topDown ? stored : h.height - 1 - stored) * pitch;
     std::memset(d + pixelBytes, 0, padding);
     switch (h.bpp) {
@@ -307,16 +310,82 @@ void decodeRows(const std::uint8_t* data, const BmpHeader& h, const Palette& pal
   }
 }
 
-}  // namespace
+// Rows converted per piece of a file read through a source: enough to make
+// the read calls cheap, little enough to stay in the cache.
+constexpr std::int64_t kPieceBytes = std::int64_t{1} << 20;
 
-bool isBmp(std::span<const std::uint8_t> bytes) { return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M'; }
+// A file whose bytes are all in memory.
+class MemoryInput {
+ public:
+  explicit MemoryInput(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::uint64_t size() const { return bytes_.size(); }
+  std::span<const std::uint8_t> head() const { return bytes_; }
+  // `count` bytes at `offset`, which the caller has checked lie in the file.
+  const std::uint8_t* view(std::uint64_t offset, std::size_t) { return bytes_.data() + offset; }
+  bool copy(std::uint64_t offset, std::size_t count, std::uint8_t* to) {
+    std::memcpy(to, bytes_.data() + offset, count);
+    return true;
+  }
 
-ImageStatus decodeBmp(std::span<const std::uint8_t> bytes, CImage& image) {
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+// A file read through a BmpSource: its head first, later pieces into one
+// reused buffer. Buffers come from new (std::nothrow): a header that claims a
+// huge size must give a status, not an exception.
+class SourceInput {
+ public:
+  SourceInput(BmpSource& source, std::uint64_t size) : source_(source), size_(size) {}
+  std::uint64_t size() const { return size_; }
+  std::span<const std::uint8_t> head() const { return {head_.get(), headBytes_}; }
+
+  // Reads the head: the first bytes, up to what the info header's size says
+  // the headers and palette may take.
+  ImageStatus readHead() {
+    std::uint8_t start[kFileHeaderBytes + 4];
+    const std::size_t first = static_cast<std::size_t>(std::min<std::uint64_t>(size_, sizeof start));
+    if (!source_.read(0, {start, first})) return ImageStatus::kCannotOpen;
+    headBytes_ = first == sizeof start
+                     ? static_cast<std::size_t>(std::min(size_, headBytes(le32(start + kFileHeaderBytes))))
+                     : first;
+    head_.reset(new (std::nothrow) std::uint8_t[headBytes_ == 0 ? 1 : headBytes_]);
+    if (!head_) return ImageStatus::kTooLarge;
+    std::memcpy(head_.get(), start, first);
+    if (!source_.read(first, {head_.get() + first, headBytes_ - first})) return ImageStatus::kCannotOpen;
+    return ImageStatus::kOk;
+  }
+  // `count` bytes at `offset`, read into the buffer; null when the read (or
+  // the buffer) fails.
+  const std::uint8_t* view(std::uint64_t offset, std::size_t count) {
+    if (count > capacity_) {
+      piece_.reset(new (std::nothrow) std::uint8_t[count]);  // not cleared: read next
+      capacity_ = piece_ ? count : 0;
+      if (!piece_) return nullptr;
+    }
+    return source_.read(offset, {piece_.get(), count}) ? piece_.get() : nullptr;
+  }
+  bool copy(std::uint64_t offset, std::size_t count, std::uint8_t* to) { return source_.read(offset, {to, count}); }
+
+ private:
+  BmpSource& source_;
+  std::uint64_t size_;
+  std::unique_ptr<std::uint8_t[]> head_;
+  std::size_t headBytes_ = 0;
+  std::unique_ptr<std::uint8_t[]> piece_;
+  std::size_t capacity_ = 0;
+};
+
+// The decoder behind both entry points. `in` gives the file's size, its head
+// and the bytes after it (see MemoryInput).
+template <typename Input>
+ImageStatus decodeFrom(Input& in, CImage& image) {
   image.Destroy();
-  if (!isBmp(bytes)) return ImageStatus::kUnknownFormat;
+  const std::span<const std::uint8_t> head = in.head();
+  if (!isBmp(head)) return ImageStatus::kUnknownFormat;
   BmpHeader h;
-  if (const ImageStatus status = readHeader(bytes, h); status != ImageStatus::kOk) return status;
-  const std::uint64_t size = bytes.size();
+  const std::uint64_t size = in.size();
+  if (const ImageStatus status = readHeader(head, size, h); status != ImageStatus::kOk) return status;
 
   Channel channels[3];
   if (h.bpp == 16 || h.bpp == 32) {
@@ -328,7 +397,7 @@ ImageStatus decodeBmp(std::span<const std::uint8_t> bytes, CImage& image) {
   // Honour bfOffBits when it points between the headers and the end of the
   // file; the palette then ends where the pixels begin. Otherwise the pixels
   // follow the declared palette.
-  const std::uint64_t offBits = le32(bytes.data() + 10);
+  const std::uint64_t offBits = le32(head.data() + 10);
   std::uint64_t dataStart = h.headerEnd + h.paletteEntries * h.paletteEntryBytes;
   std::uint64_t entries = h.paletteEntries;
   if (offBits >= h.headerEnd && offBits < size) {
@@ -340,37 +409,85 @@ ImageStatus decodeBmp(std::span<const std::uint8_t> bytes, CImage& image) {
 
   Palette palette{};
   for (std::uint64_t i = 0; i < entries; ++i) {
-    const std::uint8_t* e = bytes.data() + h.headerEnd + i * h.paletteEntryBytes;
+    const std::uint8_t* e = head.data() + h.headerEnd + i * h.paletteEntryBytes;
     palette[i] = {e[0], e[1], e[2]};
   }
 
   const std::uint64_t dataBytes = size - dataStart;
   const std::int64_t pixels = h.width * h.height;
   const bool rle = h.compression == kBiRle8 || h.compression == kBiRle4;
+  const std::int64_t stride = rowBytes(h.width, h.bpp);
+  // The last row's padding may be missing from the file.
+  const std::uint64_t lastRowBytes = static_cast<std::uint64_t>((h.width * h.bpp + 7) / 8);
   if (rle) {
     // A few bytes of run codes must not conjure up a huge picture.
     if (pixels > kPixelsAlwaysAllowed && static_cast<std::uint64_t>(pixels) / kMaxPixelsPerByte > dataBytes)
       return ImageStatus::kMalformed;
   } else {
-    // Every row must be there; only the last row's padding may be missing.
-    const std::uint64_t needed =
-        static_cast<std::uint64_t>(rowBytes(h.width, h.bpp) * (h.height - 1) + (h.width * h.bpp + 7) / 8);
-    if (needed > dataBytes) return ImageStatus::kMalformed;
+    // Every row must be there.
+    if (static_cast<std::uint64_t>(stride * (h.height - 1)) + lastRowBytes > dataBytes) return ImageStatus::kMalformed;
   }
 
   // Run-length data may skip pixels, which stay black: only that buffer is
   // cleared first. Uncompressed rows are all there and overwrite every byte.
-  if (!image.allocate(static_cast<std::int32_t>(h.width), static_cast<std::int32_t>(h.height), 24, rle))
+  const std::int32_t width = static_cast<std::int32_t>(h.width);
+  const std::int32_t height = static_cast<std::int32_t>(h.height);
+  if (!(rle ? image.Create(width, height, 24) : image.createUncleared(width, height, 24)))
     return ImageStatus::kTooLarge;
-  const std::uint8_t* data = bytes.data() + dataStart;
+  const auto fail = [&image](ImageStatus status) {
+    image.Destroy();
+    return status;
+  };
   if (rle) {
+    const std::uint8_t* data = in.view(dataStart, static_cast<std::size_t>(dataBytes));
+    if (data == nullptr) return fail(ImageStatus::kCannotOpen);
     const ImageStatus status =
         decodeRle(data, static_cast<std::size_t>(dataBytes), h.compression == kBiRle4, h, palette, image);
-    if (status != ImageStatus::kOk) image.Destroy();
-    return status;
+    return status == ImageStatus::kOk ? status : fail(status);
   }
-  decodeRows(data, h, palette, channels, image);
+
+  const std::int32_t pitch = image.GetPitch();
+  const std::size_t pixelBytes = static_cast<std::size_t>(h.width) * 3;
+  if (h.bpp == 24 && !h.topDown) {
+    // The file's rows are laid out as the image keeps them (bottom row first,
+    // the same padded stride): one copy, stopping at the last row's last
+    // pixel. Every padding is then cleared, since the file's padding bytes
+    // may hold anything.
+    std::uint8_t* bottom = image.GetBits() + (h.height - 1) * pitch;
+    if (!in.copy(dataStart, static_cast<std::size_t>(stride * (h.height - 1)) + pixelBytes, bottom))
+      return fail(ImageStatus::kCannotOpen);
+    const std::size_t padding = static_cast<std::size_t>(-pitch) - pixelBytes;
+    if (padding != 0) {
+      for (std::int64_t row = 0; row < h.height; ++row) std::memset(bottom + row * -pitch + pixelBytes, 0, padding);
+    }
+    return ImageStatus::kOk;
+  }
+  const std::int64_t rowsPerPiece = std::max<std::int64_t>(1, kPieceBytes / stride);
+  for (std::int64_t first = 0; first < h.height; first += rowsPerPiece) {
+    const std::int64_t count = std::min(rowsPerPiece, h.height - first);
+    const std::uint64_t offset = dataStart + static_cast<std::uint64_t>(first * stride);
+    const std::uint64_t bytes = std::min(static_cast<std::uint64_t>(count * stride), size - offset);
+    const std::uint8_t* data = in.view(offset, static_cast<std::size_t>(bytes));
+    if (data == nullptr) return fail(ImageStatus::kCannotOpen);
+    decodeRows(data, first, count, h, palette, channels, image);
+  }
   return ImageStatus::kOk;
+}
+
+}  // namespace
+
+bool isBmp(std::span<const std::uint8_t> bytes) { return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M'; }
+
+ImageStatus decodeBmp(std::span<const std::uint8_t> bytes, CImage& image) {
+  MemoryInput in(bytes);
+  return decodeFrom(in, image);
+}
+
+ImageStatus decodeBmp(BmpSource& source, std::uint64_t size, CImage& image) {
+  image.Destroy();
+  SourceInput in(source, size);
+  if (const ImageStatus status = in.readHead(); status != ImageStatus::kOk) return status;
+  return decodeFrom(in, image);
 }
 
 ImageStatus encodeBmp(const CImage& image, std::vector<std::uint8_t>& out) {

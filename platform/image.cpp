@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +30,23 @@ std::int64_t rowBytes(std::int32_t width, std::int32_t bpp) {
 // No image we accept needs a bigger file: 100 megapixels at 32 bits is 400 MB.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 30;
 
+// The size of a transparent huge page on x86-64 and most arm64 kernels.
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+// A pixel buffer of `size` bytes, zeroed when `clear`; null when the memory
+// cannot be had. Large buffers start on a huge page boundary so that the
+// kernel can back them with whole huge pages from the first byte on.
+std::uint8_t* allocatePixels(std::size_t size, bool clear) {
+  if (size < kHugePageBufferBytes) return static_cast<std::uint8_t*>(clear ? std::calloc(size, 1) : std::malloc(size));
+  void* pixels = nullptr;
+  if (::posix_memalign(&pixels, kHugePageBytes, size) != 0) return nullptr;
+  // Only advice: where it fails (no huge pages in the kernel, a sanitizer's
+  // own mapping) the buffer works the same on small pages.
+  ::madvise(pixels, size, MADV_HUGEPAGE);
+  if (clear) std::memset(pixels, 0, size);
+  return static_cast<std::uint8_t*>(pixels);
+}
+
 // Closes a file descriptor when it goes out of scope.
 struct FileHandle {
   int fd = -1;
@@ -37,6 +56,33 @@ struct FileHandle {
   ~FileHandle() {
     if (fd >= 0) ::close(fd);
   }
+};
+
+// Reads `count` bytes at `offset`; false when fewer can be had (a read
+// error, or the file is shorter than it was).
+bool readAt(int fd, std::uint64_t offset, std::uint8_t* to, std::size_t count) {
+  while (count > 0) {
+    const ::ssize_t n = ::pread(fd, to, count, static_cast<::off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    to += n;
+    count -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+// A BMP file read piece by piece, so that its rows go straight from the file
+// into the image instead of through a copy of the whole file.
+class FileBmpSource final : public BmpSource {
+ public:
+  explicit FileBmpSource(int fd) : fd_(fd) {}
+  bool read(std::uint64_t offset, std::span<std::uint8_t> to) override {
+    return readAt(fd_, offset, to.data(), to.size());
+  }
+
+ private:
+  int fd_;
 };
 
 // Filter weights are fixed point with this many fraction bits; each output's
@@ -139,10 +185,13 @@ const char* ImageStatusText(ImageStatus status) {
   return "unknown image status";
 }
 
+void CImage::FreePixels::operator()(std::uint8_t* pixels) const { std::free(pixels); }
+
 CImage::CImage(const CImage& other)
     : width_(other.width_), height_(other.height_), bpp_(other.bpp_), pitch_(other.pitch_) {
   if (other.size_ != 0) {
-    pixels_.reset(new std::uint8_t[other.size_]);  // no clearing: every byte is copied next
+    pixels_.reset(allocatePixels(other.size_, false));  // no clearing: every byte is copied next
+    if (!pixels_) throw std::bad_alloc();               // as the copy of any other owning type does
     std::memcpy(pixels_.get(), other.pixels_.get(), other.size_);
     size_ = other.size_;
   }
@@ -204,8 +253,7 @@ bool CImage::allocate(std::int32_t width, std::int32_t height, std::int32_t bpp,
   if (static_cast<std::int64_t>(width) * height > kMaxImagePixels) return false;
   const std::int64_t stride = rowBytes(width, bpp);
   const std::size_t size = static_cast<std::size_t>(stride * height);
-  // new[] without "()" leaves the bytes uninitialised; with it, they are zero.
-  pixels_.reset(clear ? new (std::nothrow) std::uint8_t[size]() : new (std::nothrow) std::uint8_t[size]);
+  pixels_.reset(allocatePixels(size, clear));
   if (!pixels_) return false;
   size_ = size;
   width_ = width;
@@ -438,19 +486,24 @@ ImageStatus CImage::Load(const std::filesystem::path& path) {
   if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return ImageStatus::kCannotOpen;
   const std::uintmax_t size = static_cast<std::uintmax_t>(info.st_size);
   if (size > kMaxFileBytes) return ImageStatus::kTooLarge;
-  // Not cleared: the read fills every byte or the load fails.
-  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size == 0 ? 1 : size]);
-  if (!bytes) return ImageStatus::kTooLarge;
-  std::size_t got = 0;
-  while (got < size) {
-    const ::ssize_t n = ::read(file.fd, bytes.get() + got, static_cast<std::size_t>(size) - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
+  // The first bytes tell the format. A file that shrank while being read is
+  // as unreadable as before, here and below.
+  std::uint8_t magic[3] = {};
+  const std::size_t magicBytes = static_cast<std::size_t>(std::min<std::uintmax_t>(size, sizeof magic));
+  if (!readAt(file.fd, 0, magic, magicBytes)) return ImageStatus::kCannotOpen;
+  const std::span<const std::uint8_t> start(magic, magicBytes);
+  if (isBmp(start)) {
+    FileBmpSource source(file.fd);
+    return decodeBmp(source, size, *this);
   }
-  // A file that shrank while being read is as unreadable as before.
-  if (got != size) return ImageStatus::kCannotOpen;
-  return LoadFromMemory(std::span<const std::uint8_t>(bytes.get(), got));
+  if (!isJpeg(start)) return ImageStatus::kUnknownFormat;
+  // libjpeg reads the compressed data from memory; it is a fraction of the
+  // picture's size. Read, not mapped: a mapped file cut short by someone
+  // else while we decode would kill the process with SIGBUS.
+  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]);  // not cleared: read next
+  if (!bytes) return ImageStatus::kTooLarge;
+  if (!readAt(file.fd, 0, bytes.get(), static_cast<std::size_t>(size))) return ImageStatus::kCannotOpen;
+  return decodeJpeg(std::span<const std::uint8_t>(bytes.get(), static_cast<std::size_t>(size)), *this);
 }
 
 ImageStatus CImage::LoadFromMemory(std::span<const std::uint8_t> bytes) {

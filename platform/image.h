@@ -46,6 +46,20 @@ inline constexpr std::int32_t kMaxImageSide = 65'535;
 inline constexpr std::int64_t kMaxPixelsPerByte = 1024;
 /// Pixel count a compressed file may always claim, however short it is.
 inline constexpr std::int64_t kPixelsAlwaysAllowed = std::int64_t{1} << 22;
+/// A JPEG in several scans (progressive) makes the decoder walk every pixel
+/// once per scan, however little a scan holds: scans * pixels may be at most
+/// this much per byte of the file beyond kScanPixelsAlwaysAllowed, or the file
+/// is refused before its coefficients are allocated. A camera's 24 MP
+/// progressive file of 3-10 MB in about 10 scans comes to 25-80; a flat grey
+/// 24 MP picture in 10 scans, the smallest such file, to about 1,700.
+inline constexpr std::int64_t kMaxScanPixelsPerByte = 8192;
+/// Scans * pixels a JPEG may always come to: 16 scans of kPixelsAlwaysAllowed.
+inline constexpr std::int64_t kScanPixelsAlwaysAllowed = 16 * kPixelsAlwaysAllowed;
+/// Pixel buffers of this many bytes and more (a 1183 x 1183 picture at 24
+/// bits) are aligned to 2 MB and advised for transparent huge pages: the
+/// first touch of a fresh 6000 x 4000 photo then takes about 9 ms instead of
+/// 50. Smaller ones come from the ordinary heap.
+inline constexpr std::size_t kHugePageBufferBytes = std::size_t{4} << 20;
 
 class CImage {
  public:
@@ -60,7 +74,9 @@ class CImage {
 
   /// Makes a black bottom-up image, replacing any previous one. bpp is 24 or
   /// 32. Returns false (and leaves the image empty) for other depths, a side
-  /// <= 0, sizes beyond the limits or when the memory cannot be had.
+  /// <= 0, sizes beyond the limits or when the memory cannot be had. Buffers
+  /// of kHugePageBufferBytes and more start on a 2 MB boundary and are
+  /// advised for transparent huge pages (where the kernel has them).
   bool Create(std::int32_t width, std::int32_t height, std::int32_t bpp);
   /// As Create, but the pixel bytes (row padding included) are left as the
   /// allocator gives them: only for a caller that writes every byte itself
@@ -107,7 +123,9 @@ class CImage {
   /// Loads a BMP or JPEG file (told apart by content, not by name) into a new
   /// 24-bit image; JPEGs are turned upright by their EXIF orientation. The
   /// name is matched without regard to case when the exact one does not
-  /// exist. On failure the image is left empty.
+  /// exist. On failure the image is left empty. A BMP's pixel rows are read
+  /// from the file straight into the image (a 72 MB photo is not held
+  /// twice); a file that shrinks while it is read gives kCannotOpen.
   ImageStatus Load(const std::filesystem::path& path);
   /// As Load, from the bytes of a file held in memory.
   ImageStatus LoadFromMemory(std::span<const std::uint8_t> bytes);
@@ -119,15 +137,18 @@ class CImage {
   ImageStatus SaveToMemory(std::vector<std::uint8_t>& out) const;
 
  private:
-  // The BMP decoder writes every byte of an uncompressed picture itself, so
-  // it takes its buffer without the clearing that Create does.
-  friend ImageStatus decodeBmp(std::span<const std::uint8_t> bytes, CImage& image);
+  // Returns a pixel buffer to the allocator it came from (std::free for
+  // every size: large buffers are only aligned differently).
+  struct FreePixels {
+    void operator()(std::uint8_t* pixels) const;
+  };
+
   /// Create, but the pixel bytes are left as the allocator gives them unless
   /// `clear`; the caller then writes every byte, row padding included.
   bool allocate(std::int32_t width, std::int32_t height, std::int32_t bpp, bool clear);
 
   // Bottom row first, as the platform stores it; size_ bytes, none when empty.
-  std::unique_ptr<std::uint8_t[]> pixels_;
+  std::unique_ptr<std::uint8_t[], FreePixels> pixels_;
   std::size_t size_ = 0;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;

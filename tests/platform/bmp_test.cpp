@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -161,8 +162,9 @@ BmpFile variantFile(const Variant& v) {
 const std::vector<std::uint32_t> k555 = {0x7C00, 0x03E0, 0x001F};
 const std::vector<std::uint32_t> k888 = {0xFF0000, 0x00FF00, 0x0000FF};
 
-TEST(BmpDecode, EveryVariantGivesTheSamePixels) {
-  const Variant variants[] = {
+// Every variant of the 5 x 3 picture the decoder reads.
+std::vector<Variant> allVariants() {
+  return {
       {"core 1-bit", 12, 1, 0, {}, 2, false},
       {"core 4-bit", 12, 4, 0, {}, 4, false},
       {"core 8-bit", 12, 8, 0, {}, 4, false},
@@ -188,7 +190,10 @@ TEST(BmpDecode, EveryVariantGivesTheSamePixels) {
       {"top-down 24-bit", 40, 24, 0, {}, 4, true},
       {"top-down 32-bit fields", 40, 32, 3, k888, 4, true},
   };
-  for (const Variant& v : variants) {
+}
+
+TEST(BmpDecode, EveryVariantGivesTheSamePixels) {
+  for (const Variant& v : allVariants()) {
     const Bytes file = buildBmp(variantFile(v));
     CImage image;
     ASSERT_EQ(decodeBmp(file, image), ImageStatus::kOk) << v.name;
@@ -459,6 +464,136 @@ TEST(BmpDecode, MalformedSampleFilesAreRefused) {
     EXPECT_TRUE(image.IsNull()) << name;
   }
   EXPECT_GT(seen, 0) << "no image samples in " << folder;
+}
+
+// --- Reading through a source ----------------------------------------------
+
+// A file in memory served through the source interface, which records every
+// read. Reads past `readable` bytes fail, as those of a file that has shrunk
+// since its size was taken.
+class RecordingSource : public BmpSource {
+ public:
+  struct Read {
+    std::uint64_t offset;
+    std::size_t size;
+    const std::uint8_t* to;
+  };
+
+  explicit RecordingSource(const Bytes& file, std::uint64_t readable = UINT64_MAX)
+      : file_(file), readable_(std::min<std::uint64_t>(readable, file.size())) {}
+  bool read(std::uint64_t offset, std::span<std::uint8_t> to) override {
+    reads.push_back({offset, to.size(), to.data()});
+    if (offset > readable_ || to.size() > readable_ - offset) return false;
+    if (!to.empty()) std::memcpy(to.data(), file_.data() + offset, to.size());
+    return true;
+  }
+
+  std::vector<Read> reads;
+
+ private:
+  const Bytes& file_;
+  std::uint64_t readable_;
+};
+
+// Files for the source reader: a 24-bit bottom-up one (read straight into the
+// image), a top-down 24-bit one and an 8-bit one large enough for several
+// pieces (converted piece by piece), and a 4-bit run-length one (read whole).
+// Rows have padding, which the file's last row may lack.
+std::vector<Bytes> sourceFiles() {
+  const auto colour = [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x * 7 + y * 13); };
+  BmpFile straight;
+  straight.width = 301;
+  straight.height = 200;
+  straight.pixels = packRows(301, 200, 24, false, colour);
+  BmpFile topDown = straight;
+  topDown.height = -200;
+  topDown.pixels = packRows(301, 200, 24, true, colour);
+  // 8-bit rows of 1204 bytes: 870 rows a piece.
+  BmpFile paletted;
+  paletted.width = 1201;
+  paletted.height = 1000;
+  paletted.bpp = 8;
+  for (int i = 0; i < 256; ++i) paletted.palette.push_back(RGB(i, 255 - i, static_cast<std::uint8_t>(i * 3)));
+  paletted.pixels = packRows(1201, 1000, 8, false,
+                             [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x + y) & 0xFF; });
+  Bytes runs;
+  for (std::int32_t y = 0; y < 200; ++y) {
+    for (std::int32_t x = 0; x < 301; x += 100) runs.insert(runs.end(), {100, static_cast<std::uint8_t>(x + y)});
+    runs.insert(runs.end(), {0, 0});
+  }
+  runs.insert(runs.end(), {0, 1});
+  return {buildBmp(straight), buildBmp(topDown), buildBmp(paletted), buildBmp(rleFile(4, 301, 200, runs))};
+}
+
+TEST(BmpSource, DecodesAsFromMemory) {
+  // Every variant whole and cut at every byte, and the larger files whole and
+  // cut inside their pixels: the same status and the same pixels.
+  std::vector<Bytes> files;
+  for (const Variant& v : allVariants()) files.push_back(buildBmp(variantFile(v)));
+  files.push_back(buildBmp(rleFile(8, 5, 2, {3, 1, 0, 3, 0x11, 0x22, 0x33, 0, 0, 0, 5, 2, 0, 1})));
+  for (const Bytes& file : files) {
+    for (std::size_t cut = 0; cut <= file.size(); ++cut) {
+      const Bytes part(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
+      CImage fromMemory, fromSource;
+      RecordingSource source(part);
+      const ImageStatus status = decodeBmp(part, fromMemory);
+      ASSERT_EQ(decodeBmp(source, part.size(), fromSource), status) << "cut at " << cut << " of " << file.size();
+      EXPECT_TRUE(imagesEqual(fromMemory, fromSource)) << "cut at " << cut;
+    }
+  }
+  for (const Bytes& file : sourceFiles()) {
+    for (const std::size_t cut : {file.size(), file.size() / 2}) {
+      const Bytes part(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
+      CImage fromMemory, fromSource;
+      RecordingSource source(part);
+      const ImageStatus status = decodeBmp(part, fromMemory);
+      ASSERT_EQ(decodeBmp(source, part.size(), fromSource), status) << "cut at " << cut << " of " << file.size();
+      EXPECT_TRUE(imagesEqual(fromMemory, fromSource)) << "cut at " << cut;
+    }
+  }
+}
+
+TEST(BmpSource, PixelsAreReadOnceAndNeverAsAWholeFileCopy) {
+  const std::vector<Bytes> files = sourceFiles();
+  // The 24-bit bottom-up rows go in one read straight into the image's buffer.
+  {
+    RecordingSource source(files[0]);
+    CImage image;
+    ASSERT_EQ(decodeBmp(source, files[0].size(), image), ImageStatus::kOk);
+    const RecordingSource::Read& rows = source.reads.back();
+    EXPECT_EQ(rows.to, image.GetBits() + static_cast<std::ptrdiff_t>(image.GetHeight() - 1) * image.GetPitch());
+    EXPECT_EQ(rows.offset + rows.size, files[0].size() - 1);  // all but the last row's padding
+    for (std::size_t i = 0; i + 1 < source.reads.size(); ++i) EXPECT_LT(source.reads[i].size, 2048u) << "head read";
+  }
+  // Converted rows come in pieces of about 1 MB, in file order, each byte once.
+  for (const std::size_t f : {1, 2}) {
+    RecordingSource source(files[f]);
+    CImage image;
+    ASSERT_EQ(decodeBmp(source, files[f].size(), image), ImageStatus::kOk);
+    ASSERT_GE(source.reads.size(), f == 2 ? 4u : 3u) << f;  // two head reads, then the pieces
+    const std::uint64_t pixelsAt = source.reads[2].offset;  // after the two head reads
+    std::uint64_t next = pixelsAt;
+    for (std::size_t i = 2; i < source.reads.size(); ++i) {
+      EXPECT_EQ(source.reads[i].offset, next) << f;
+      EXPECT_LE(source.reads[i].size, std::size_t{1} << 20) << f;
+      next += source.reads[i].size;
+    }
+    EXPECT_EQ(next, files[f].size()) << f;
+  }
+}
+
+TEST(BmpSource, AFileThatShrinksGivesCannotOpen) {
+  // The size was taken when the file was whole; then the reads stop short:
+  // in the headers, in the palette, in the pixels, in the last row.
+  for (const Bytes& file : sourceFiles()) {
+    for (const std::uint64_t readable :
+         {std::uint64_t{10}, std::uint64_t{60}, std::uint64_t{file.size() / 2}, std::uint64_t{file.size() - 4}}) {
+      RecordingSource source(file, readable);
+      CImage image = makeImage(2, 2);
+      EXPECT_EQ(decodeBmp(source, file.size(), image), ImageStatus::kCannotOpen) << readable << " of " << file.size();
+      EXPECT_TRUE(image.IsNull()) << readable;
+    }
+  }
 }
 
 TEST(BmpEncode, WritesWhatTheDecoderReadsBack) {

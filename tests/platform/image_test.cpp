@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cinttypes>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -485,6 +489,86 @@ TEST_F(ImageFiles, FailuresLeaveTheImageEmpty) {
   EXPECT_EQ(image.Save(folder_ / "no" / "such" / "folder.bmp"), ImageStatus::kCannotWrite);
   EXPECT_EQ(image.LoadFromMemory({}), ImageStatus::kUnknownFormat);
   EXPECT_TRUE(image.IsNull());
+}
+
+TEST_F(ImageFiles, LoadDecodesAsFromMemory) {
+  // A BMP's rows are read from the file into the image, the rest through the
+  // same decoder as bytes in memory: same status, same pixels.
+  std::vector<std::uint8_t> saved;
+  ASSERT_EQ(markedImage(7, 5).SaveToMemory(saved), ImageStatus::kOk);
+  const std::string bmp(saved.begin(), saved.end());
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"one byte", "B"},
+      {"signature only", "BM"},
+      {"headers only", bmp.substr(0, 54)},
+      {"last row cut", bmp.substr(0, bmp.size() - 5)},
+      {"whole", bmp},
+      {"bytes after the pixels", bmp + "trailing"},
+  };
+  for (const Case& c : cases) {
+    temp_.write("case.bmp", c.bytes);
+    CImage fromFile = markedImage(2, 2), fromMemory;
+    const ImageStatus status =
+        fromMemory.LoadFromMemory({reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()});
+    EXPECT_EQ(fromFile.Load(folder_ / "case.bmp"), status) << c.what;
+    EXPECT_TRUE(imagesEqual(fromMemory, fromFile)) << c.what;
+  }
+}
+
+// --- Large buffers ------------------------------------------------------------
+
+// The VmFlags line of the mapping that holds `address` in /proc/self/smaps;
+// empty when there is none.
+std::string mappingFlags(const void* address) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  bool inside = false;
+  std::string line;
+  while (std::getline(smaps, line)) {
+    std::uintptr_t from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " ", &from, &to) == 2 && line.find(':') > line.find(' ')) {
+      inside = from <= at && at < to;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line;
+    }
+  }
+  return {};
+}
+
+TEST(ImageBuffers, LargeBuffersStartOnHugePageBoundaries) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto lowest = [](const CImage& image) {
+    return image.GetBits() + static_cast<std::ptrdiff_t>(image.GetHeight() - 1) * image.GetPitch();
+  };
+  const auto bytes = [](const CImage& image) {
+    return static_cast<std::size_t>(image.GetHeight()) * static_cast<std::size_t>(-image.GetPitch());
+  };
+  // 1183 x 1183 at 24 bits is the smallest square past the threshold.
+  CImage cleared, uncleared;
+  ASSERT_TRUE(cleared.Create(1183, 1183, 24));
+  ASSERT_GE(bytes(cleared), kHugePageBufferBytes);
+  ASSERT_TRUE(uncleared.createUncleared(1500, 1000, 32));
+  for (const CImage* image : {&cleared, &uncleared})
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(lowest(*image)) % kHugePage, 0u);
+  // Create still clears every byte, padding included.
+  const std::uint8_t* p = lowest(cleared);
+  EXPECT_TRUE(std::all_of(p, p + bytes(cleared), [](std::uint8_t b) { return b == 0; }));
+
+  // A copy is large too, and the same.
+  setPixelAt(cleared, 1182, 0, RGB(1, 2, 3));
+  const CImage copy(cleared);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(lowest(copy)) % kHugePage, 0u);
+  EXPECT_TRUE(imagesEqual(cleared, copy));
+
+  // The kernel was asked for huge pages ("hg"), where it has them.
+  if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+    GTEST_SKIP() << "no transparent huge pages in this kernel";
+  EXPECT_NE(mappingFlags(lowest(cleared)).find(" hg"), std::string::npos) << mappingFlags(lowest(cleared));
 }
 
 TEST(ImageStatusText, EveryStatusHasItsOwnText) {
