@@ -34,6 +34,8 @@ struct JpegRecipe {
   J_COLOR_SPACE input = JCS_RGB;       // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK samples
   J_COLOR_SPACE stored = JCS_UNKNOWN;  // JCS_UNKNOWN: libjpeg's default for the input
   bool progressive = false;
+  bool arithmetic = false;                                           // arithmetic coding instead of Huffman
+  unsigned restartRows = 0;                                          // MCU rows per restart interval, 0 for none
   std::vector<jpeg_scan_info> scans;                                 // an own scan script, when not empty
   Bytes app1;                                                        // an APP1 segment's payload, when not empty
   std::function<void(std::int32_t, std::int32_t, JSAMPLE*)> sample;  // one pixel's components
@@ -55,6 +57,8 @@ Bytes encodeJpeg(const JpegRecipe& r) {
   if (r.stored != JCS_UNKNOWN) jpeg_set_colorspace(&c, r.stored);
   jpeg_set_quality(&c, 95, TRUE);
   if (r.progressive) jpeg_simple_progression(&c);
+  c.arith_code = r.arithmetic ? TRUE : FALSE;
+  c.restart_in_rows = static_cast<int>(r.restartRows);
   if (!r.scans.empty()) {
     c.scan_info = r.scans.data();
     c.num_scans = static_cast<int>(r.scans.size());
@@ -373,6 +377,272 @@ TEST(JpegDecode, EveryTruncationIsSafe) {
       EXPECT_NE(status, ImageStatus::kOk) << "cut at " << cut << " of " << file.size();
     }
   }
+}
+
+// --- Data that ends early ---------------------------------------------------
+
+// Where a scan sits in a file: its start-of-scan marker, and the entropy-coded
+// data after the marker's segment up to the next marker.
+struct ScanPlace {
+  std::size_t marker, dataBegin, dataEnd;
+};
+
+// The scans of a file, found by skipping segments by their length and scan
+// data up to the next marker that is not a stuffed zero or a restart marker.
+std::vector<ScanPlace> scansOf(const Bytes& file) {
+  std::vector<ScanPlace> scans;
+  std::size_t i = 2;
+  while (i + 3 < file.size()) {
+    const std::uint8_t marker = file[i + 1];
+    if (file[i] != 0xFF || marker == 0xD9) break;
+    const std::size_t end = i + 2 + (std::size_t{file[i + 2]} << 8) + file[i + 3];
+    if (marker != 0xDA) {
+      i = end;
+      continue;
+    }
+    std::size_t next = end;
+    while (next + 1 < file.size() &&
+           (file[next] != 0xFF || file[next + 1] == 0x00 || (file[next + 1] >= 0xD0 && file[next + 1] <= 0xD7)))
+      ++next;
+    scans.push_back({i, end, next});
+    i = next;
+  }
+  if (scans.empty()) ADD_FAILURE() << "no scan found";
+  return scans;
+}
+
+// The middle of a scan's data.
+std::size_t midScan(const Bytes& file, std::size_t scan) {
+  const ScanPlace place = scansOf(file).at(scan);
+  return (place.dataBegin + place.dataEnd) / 2;
+}
+
+Bytes firstBytes(const Bytes& file, std::size_t count) {
+  return Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+// The first `count` bytes followed by an end-of-image marker, as a download
+// that stopped and was closed by a careless tool looks.
+Bytes cutThenEnd(const Bytes& file, std::size_t count) {
+  Bytes cut = firstBytes(file, count);
+  cut.insert(cut.end(), {0xFF, 0xD9});
+  return cut;
+}
+
+// Noise in every pixel: fine detail, so that the file is large for its size.
+void noiseSample(std::int32_t x, std::int32_t y, JSAMPLE* s) {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+  for (int c = 0; c < 3; ++c) {
+    h = h * 1103515245u + 12345u;
+    s[c] = static_cast<JSAMPLE>(h >> 24);
+  }
+}
+
+void greySample(std::int32_t, std::int32_t, JSAMPLE* s) { s[0] = s[1] = s[2] = 128; }
+
+// The scan script that refines the luminance's AC coefficients in a second
+// scan (successive approximation): DC, Y AC to bit 1, Y AC bit 0, Cb, Cr.
+std::vector<jpeg_scan_info> refiningScript() {
+  return {{3, {0, 1, 2, 0}, 0, 0, 0, 0},
+          {1, {0, 0, 0, 0}, 1, 63, 0, 1},
+          {1, {0, 0, 0, 0}, 1, 63, 1, 0},
+          {1, {1, 0, 0, 0}, 1, 63, 0, 0},
+          {1, {2, 0, 0, 0}, 1, 63, 0, 0}};
+}
+
+// The damaged files below in one place: the tests decode them from memory,
+// and copies of them (made by DISABLED_WriteMalformedSamples) sit in the
+// malformed samples folder for the file loader and the fuzzer.
+struct DamagedJpeg {
+  const char* name;  // the sample's file name
+  Bytes bytes;
+};
+
+std::vector<DamagedJpeg> damagedJpegs() {
+  const Bytes good = encodeJpeg(blocks());
+  JpegRecipe progressive = blocks();
+  progressive.progressive = true;
+  const Bytes goodProgressive = encodeJpeg(progressive);
+  JpegRecipe restarts = blocks();
+  restarts.restartRows = 1;
+  const Bytes withRestarts = encodeJpeg(restarts);
+
+  // Refining bits that were never sent: the first Y AC scan claims to send
+  // them whole (Al 0), so the refinement scan after it (Ah 1) is inconsistent.
+  JpegRecipe refining = blocks();
+  refining.scans = refiningScript();
+  Bytes inconsistent = encodeJpeg(refining);
+  const std::size_t yAc = scansOf(inconsistent).at(1).marker;
+  inconsistent[yAc + 2 + 2 + 1 + 2 + 2] = 0x00;  // after length, count, one selector pair, Ss, Se: Ah/Al
+
+  // A restart marker out of order: RST1 where RST0 belongs.
+  Bytes misnumbered = withRestarts;
+  for (std::size_t i = scansOf(withRestarts).at(0).dataBegin; i + 1 < misnumbered.size(); ++i) {
+    if (misnumbered[i] == 0xFF && misnumbered[i + 1] == 0xD0) {
+      misnumbered[i + 1] = 0xD1;
+      break;
+    }
+  }
+
+  return {
+      {"image_scan_cut_then_end_marker.jpg", cutThenEnd(good, midScan(good, 0))},
+      // Half a scan of 48 x 32 would make a 2048 x 2048 grey picture.
+      {"image_scan_cut_then_end_marker_2048.jpg", withFrameSize(cutThenEnd(good, midScan(good, 0)), 2048, 2048)},
+      {"image_progressive_scan_cut_then_end_marker.jpg", cutThenEnd(goodProgressive, midScan(goodProgressive, 1))},
+      {"image_progressive_cut_between_scans.jpg", firstBytes(goodProgressive, scansOf(goodProgressive).back().marker)},
+      {"image_restart_interval_cut_then_end_marker.jpg", cutThenEnd(withRestarts, midScan(withRestarts, 0))},
+      {"image_restart_markers_out_of_order.jpg", misnumbered},
+      {"image_progression_refines_unsent_bits.jpg", inconsistent},
+  };
+}
+
+TEST(JpegDecode, DataThatEndsEarlyOrDoesNotFitIsRefused) {
+  for (const DamagedJpeg& d : damagedJpegs()) {
+    CImage image = makeImage(2, 2);
+    EXPECT_EQ(decodeJpeg(d.bytes, image), ImageStatus::kMalformed) << d.name;
+    EXPECT_TRUE(image.IsNull()) << d.name;
+  }
+}
+
+TEST(JpegDecode, MalformedSamplesOnDiskAreRefused) {
+  const std::filesystem::path folder = std::filesystem::path(SKINPRESS_TEST_DATA) / "malformed";
+  for (const DamagedJpeg& d : damagedJpegs()) {
+    CImage image;
+    EXPECT_EQ(image.Load(folder / d.name), ImageStatus::kMalformed) << d.name;
+    EXPECT_TRUE(image.IsNull()) << d.name;
+  }
+}
+
+// Writes the damaged files above into the samples folder. Run by hand after
+// changing them:
+//   test_platform --gtest_also_run_disabled_tests --gtest_filter='*WriteMalformedSamples'
+TEST(JpegDecode, DISABLED_WriteMalformedSamples) {
+  const std::filesystem::path folder = std::filesystem::path(SKINPRESS_TEST_DATA) / "malformed";
+  for (const DamagedJpeg& d : damagedJpegs()) {
+    std::ofstream out(folder / d.name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(d.bytes.data()), static_cast<std::streamsize>(d.bytes.size()));
+    EXPECT_TRUE(out.good()) << d.name;
+  }
+}
+
+TEST(JpegDecode, OnlyTheEndMarkerMayBeMissing) {
+  // Each file decoded whole, then without its end marker (and without the
+  // marker's second byte only): the pixels are all there.
+  struct Case {
+    const char* what;
+    JpegRecipe recipe;
+    ImageStatus withoutEnd;
+  };
+  JpegRecipe progressive = blocks();
+  progressive.progressive = true;
+  JpegRecipe restarts = blocks();
+  restarts.restartRows = 1;
+  JpegRecipe refining = blocks();
+  refining.scans = refiningScript();
+  JpegRecipe grey = blocks();
+  grey.input = JCS_GRAYSCALE;
+  grey.sample = [](std::int32_t x, std::int32_t y, JSAMPLE* s) { s[0] = GetGValue(blockColour(x, y)); };
+  // Separate scans for the components: one more scan might have been meant.
+  JpegRecipe separate = blocks();
+  separate.scans = {{1, {0, 0, 0, 0}, 0, 63, 0, 0}, {1, {1, 0, 0, 0}, 0, 63, 0, 0}, {1, {2, 0, 0, 0}, 0, 63, 0, 0}};
+  // An arithmetic decoder reads zeros past the data without a word, so it
+  // cannot tell a missing end marker from missing pixels.
+  JpegRecipe arithmetic = blocks();
+  arithmetic.arithmetic = true;
+  JpegRecipe noisy = blocks();
+  noisy.sample = noiseSample;
+  const Case cases[] = {
+      {"baseline", blocks(), ImageStatus::kOk},
+      {"baseline, fine detail", noisy, ImageStatus::kOk},
+      {"grayscale", grey, ImageStatus::kOk},
+      {"restart intervals", restarts, ImageStatus::kOk},
+      {"progressive", progressive, ImageStatus::kOk},
+      {"progressive, successive approximation", refining, ImageStatus::kOk},
+      {"components in separate scans", separate, ImageStatus::kMalformed},
+      {"arithmetic coding", arithmetic, ImageStatus::kMalformed},
+  };
+  for (const Case& c : cases) {
+    const Bytes file = encodeJpeg(c.recipe);
+    CImage whole;
+    ASSERT_EQ(decodeJpeg(file, whole), ImageStatus::kOk) << c.what;
+    for (const std::size_t missing : {1, 2}) {
+      CImage image;
+      EXPECT_EQ(decodeJpeg(firstBytes(file, file.size() - missing), image), c.withoutEnd)
+          << c.what << ", " << missing << " bytes missing";
+      if (c.withoutEnd == ImageStatus::kOk) {
+        EXPECT_TRUE(imagesEqual(whole, image)) << c.what;
+      }
+    }
+  }
+}
+
+TEST(JpegDecode, LastScanCutShortIsRefused) {
+  // A few bytes missing from the end of the last scan, with and without an
+  // end marker after them.
+  JpegRecipe baseline = blocks();
+  baseline.sample = noiseSample;
+  JpegRecipe progressive = baseline;
+  progressive.progressive = true;
+  JpegRecipe refining = baseline;
+  refining.scans = refiningScript();
+  for (const JpegRecipe& recipe : {baseline, progressive, refining}) {
+    const Bytes file = encodeJpeg(recipe);
+    for (const std::size_t lost : {1, 3, 17}) {
+      const std::size_t kept = file.size() - 2 - lost;
+      CImage image;
+      EXPECT_EQ(decodeJpeg(firstBytes(file, kept), image), ImageStatus::kMalformed) << lost << " lost";
+      EXPECT_EQ(decodeJpeg(cutThenEnd(file, kept), image), ImageStatus::kMalformed) << lost << " lost, end marker";
+      EXPECT_TRUE(image.IsNull());
+    }
+  }
+}
+
+TEST(JpegDecode, PaddingBeforeAMarkerIsHarmless) {
+  // Some cameras leave bytes between a scan's data and the next marker.
+  JpegRecipe progressive = blocks();
+  progressive.progressive = true;
+  const Bytes file = encodeJpeg(progressive);
+  Bytes padded = file;
+  const std::size_t at = scansOf(file).at(2).marker;
+  padded.insert(padded.begin() + static_cast<std::ptrdiff_t>(at), {0x00, 0x11, 0x22});
+  CImage whole, image;
+  ASSERT_EQ(decodeJpeg(file, whole), ImageStatus::kOk);
+  ASSERT_EQ(decodeJpeg(padded, image), ImageStatus::kOk);
+  EXPECT_TRUE(imagesEqual(whole, image));
+}
+
+TEST(JpegDecode, ScansOutOfProportionToTheFileAreRefused) {
+  // A megapixel in 190 scans, every AC coefficient of every component on its
+  // own: a flat grey picture makes near-empty scans (about 10 KB in all), a
+  // noisy one full ones. Same work for the decoder, very different files.
+  std::vector<jpeg_scan_info> scans = {{3, {0, 1, 2, 0}, 0, 0, 0, 0}};
+  for (int component = 0; component < 3; ++component)
+    for (int k = 1; k < 64; ++k) scans.push_back({1, {component, 0, 0, 0}, k, k, 0, 0});
+  JpegRecipe recipe;
+  recipe.width = 1024;
+  recipe.height = 1024;
+  recipe.scans = scans;
+  const std::int64_t work = std::int64_t{190} * recipe.width * recipe.height;
+  ASSERT_GT(work, kScanPixelsAlwaysAllowed);
+
+  recipe.sample = greySample;
+  const Bytes flat = encodeJpeg(recipe);
+  ASSERT_GT(work / kMaxScanPixelsPerByte, static_cast<std::int64_t>(flat.size()));
+  CImage image;
+  EXPECT_EQ(decodeJpeg(flat, image), ImageStatus::kMalformed);
+  EXPECT_TRUE(image.IsNull());
+
+  recipe.sample = noiseSample;
+  const Bytes noisy = encodeJpeg(recipe);
+  ASSERT_LT(work / kMaxScanPixelsPerByte, static_cast<std::int64_t>(noisy.size()));
+  EXPECT_EQ(decodeJpeg(noisy, image), ImageStatus::kOk);
+
+  // The usual ten scans of the flat picture are fine: 1,600 scan pixels a byte.
+  recipe.scans.clear();
+  recipe.progressive = true;
+  recipe.sample = greySample;
+  EXPECT_EQ(decodeJpeg(encodeJpeg(recipe), image), ImageStatus::kOk);
+  EXPECT_EQ(image.GetPixel(500, 500), RGB(128, 128, 128));
 }
 
 TEST(JpegDecode, BogusExifLeavesThePictureAsStored) {
