@@ -21,8 +21,8 @@ EnvironmentReader ProcessEnvironment();
 class AppEnvironment {
  public:
   /// `programPath` is the executable's full path; `env` reads HOME,
-  /// XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_DATA_HOME, XDG_RUNTIME_DIR and the
-  /// documents folder's setting.
+  /// XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_DATA_HOME, XDG_RUNTIME_DIR and
+  /// TMPDIR. The documents folder's setting is read from user-dirs.dirs.
   AppEnvironment(std::filesystem::path programPath, EnvironmentReader env);
   /// The running program (/proc/self/exe, symlinks resolved) in the process
   /// environment.

@@ -109,14 +109,18 @@ std::string WithKeyFileValue(std::string text, std::string_view group, std::stri
   const std::string line = std::string(key) + "=" + std::string(value) + "\n";
   for (const KeyFileLayout::Group& existing : layout.groups) {
     if (existing.name != group) continue;
-    std::string insert = line;
-    if (existing.bodyEnd > 0 && text[existing.bodyEnd - 1] != '\n') insert.insert(0, "\n");
+    std::string insert;
+    if (existing.bodyEnd > 0 && text[existing.bodyEnd - 1] != '\n') insert = "\n";
+    insert += line;
     text.insert(existing.bodyEnd, insert);
     return text;
   }
   if (!text.empty() && text.back() != '\n') text += '\n';
   if (!text.empty()) text += '\n';
-  text += "[" + std::string(group) + "]\n" + line;
+  text += '[';
+  text += group;
+  text += "]\n";
+  text += line;
   return text;
 }
 

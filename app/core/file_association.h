@@ -34,12 +34,13 @@ inline constexpr std::string_view kDesktopEntryName = "MireloSkinMaker.desktop";
 /// The MIME package's file name.
 inline constexpr std::string_view kMimePackageName = "MireloSkinMaker.xml";
 
-/// Where the three files of the association are for one environment.
+/// The three files of the association.
 struct AssociationFiles {
   std::filesystem::path mimePackage;
   std::filesystem::path desktopEntry;
   std::filesystem::path mimeAppsList;
 };
+/// Where the three files are for one environment's XDG folders.
 AssociationFiles AssociationFilesOf(const AppEnvironment& environment);
 
 /// The MIME package as the program writes it; the same text is installed.

@@ -38,6 +38,7 @@ class InstanceLock {
   /// Releases the lock (the file stays, so that no other start races on it).
   ~InstanceLock();
 
+  /// What the attempt found; a moved-from object is kUnavailable.
   State state() const { return state_; }
   /// True only when another process (or object) holds the lock.
   bool anotherInstanceRuns() const { return state_ == State::kHeldByAnother; }

@@ -168,7 +168,10 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   struct stat info {};
   if (::stat(target.c_str(), &info) == 0) mode = info.st_mode & 07777;
 
-  std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string temporaryName = ".";
+  temporaryName += target.filename().string();
+  temporaryName += ".XXXXXX";
+  std::string temporary = (target.parent_path() / temporaryName).string();
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = ::fchmod(fd, mode) == 0;
@@ -257,7 +260,12 @@ std::string EscapeSettingsValue(std::string_view value) {
         }
     }
   }
-  if (needsQuotes || (!out.empty() && (out.front() == ' ' || out.back() == ' '))) out = '"' + out + '"';
+  if (needsQuotes || (!out.empty() && (out.front() == ' ' || out.back() == ' '))) {
+    std::string quoted = "\"";
+    quoted += out;
+    quoted += '"';
+    return quoted;
+  }
   return out;
 }
 
@@ -471,15 +479,21 @@ void SettingsFile::setValue(std::string_view key, std::string_view value) {
   if (!section) {
     const std::size_t at = sections_[0].bodyBegin;  // after a byte-order mark
     const bool more = at < text_.size();
-    text_.insert(at, "[General]\n" + line + "\n" + (more ? "\n" : ""));
+    std::string section = "[General]\n";
+    section += line;
+    section += more ? "\n\n" : "\n";
+    text_.insert(at, section);
     parse();
     return;
   }
   std::size_t at = sections_[*section].bodyBegin;
   for (const Entry& entry : entries_)
     if (entry.section == *section) at = PastLineBreak(text_, entry.end);
-  if (at > 0 && at == text_.size() && !IsLineBreak(text_.back())) line.insert(0, "\n");
-  text_.insert(at, line + "\n");
+  std::string insert;
+  if (at > 0 && at == text_.size() && !IsLineBreak(text_.back())) insert = "\n";
+  insert += line;
+  insert += '\n';
+  text_.insert(at, insert);
   parse();
 }
 

@@ -49,6 +49,7 @@ std::optional<std::string> UnescapeSettingsValue(std::string_view raw);
 /// line breaks stay as they were.
 class SettingsFile {
  public:
+  /// A file's text as it stands (a leading UTF-8 byte-order mark is skipped).
   explicit SettingsFile(std::string text = {});
   /// The file at `path`; empty when it cannot be opened with `access`.
   static std::optional<SettingsFile> Load(const std::filesystem::path& path, FileAccess access);
