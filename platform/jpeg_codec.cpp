@@ -1,6 +1,5 @@
 #include "platform/jpeg_codec.h"
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <cstring>
@@ -19,9 +18,6 @@ constexpr int kMaxScans = 500;
 // Cap on the decoder's own buffers (progressive files keep every coefficient):
 // enough for the largest image we accept.
 constexpr long kMaxDecoderMemory = 1L << 30;
-// Rows asked of the decoder per call: a whole row group of a subsampled
-// picture comes out in one go instead of through its spare-row buffer.
-constexpr int kRowsPerRead = 16;
 constexpr std::uint8_t kStartOfScan = 0xDA;
 constexpr std::uint8_t kTemporary = 0x01;  // TEM: a marker without a segment
 constexpr std::uint8_t kStartOfImage = 0xD8;
@@ -288,18 +284,18 @@ ImageStatus runDecoder(JpegJob* job) {
   JSAMPARRAY inks = nullptr;
   if (cmyk) {
     // Freed with the decoder, so the jump needs no clean-up for it either.
-    inks = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, cinfo.output_width * 4,
-                                      kRowsPerRead);
+    inks = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, cinfo.output_width * 4, 1);
   }
-  JSAMPROW rows[kRowsPerRead];
   while (cinfo.output_scanline < cinfo.output_height) {
-    const JDIMENSION first = cinfo.output_scanline;
-    const JDIMENSION wanted = std::min<JDIMENSION>(kRowsPerRead, cinfo.output_height - first);
-    for (JDIMENSION i = 0; i < wanted; ++i) rows[i] = top + static_cast<std::ptrdiff_t>(first + i) * pitch;
-    const JDIMENSION got = jpeg_read_scanlines(&cinfo, cmyk ? inks : rows, wanted);
-    if (got == 0) fail(reinterpret_cast<j_common_ptr>(&cinfo), ImageStatus::kMalformed);
+    std::uint8_t* row = top + static_cast<std::ptrdiff_t>(cinfo.output_scanline) * pitch;
     if (cmyk) {
-      for (JDIMENSION i = 0; i < got; ++i) cmykToBgr(inks[i], rows[i], cinfo.output_width, cinfo.saw_Adobe_marker != 0);
+      if (jpeg_read_scanlines(&cinfo, inks, 1) != 1)
+        fail(reinterpret_cast<j_common_ptr>(&cinfo), ImageStatus::kMalformed);
+      cmykToBgr(inks[0], row, cinfo.output_width, cinfo.saw_Adobe_marker != 0);
+    } else {
+      JSAMPROW target = row;
+      if (jpeg_read_scanlines(&cinfo, &target, 1) != 1)
+        fail(reinterpret_cast<j_common_ptr>(&cinfo), ImageStatus::kMalformed);
     }
   }
   if (input.ranOut && !pictureComplete(&cinfo)) fail(reinterpret_cast<j_common_ptr>(&cinfo), ImageStatus::kMalformed);
