@@ -10,6 +10,9 @@ packages=(
   libgtest-dev libgmock-dev
   libbenchmark-dev libpugixml-dev
   clang libclang-rt-14-dev
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev libxkbcommon-dev
+  fonts-nanum
+  xvfb xauth xdotool x11-apps x11-utils netpbm
 )
 
 missing=()
