@@ -24,9 +24,13 @@
 
 #include <jpeglib.h>
 
+#include "bench/photo_files.h"
 #include "platform/image.h"
 
 namespace {
+
+using bench_support::PhotoFiles;
+using bench_support::photoFiles;
 
 CImage patterned(std::int32_t width, std::int32_t height) {
   CImage image;
@@ -96,80 +100,6 @@ void MemcpyToNewBuffer(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
 
-// A 6000 x 4000 photo-like picture (smooth light, fine texture), its JPEG
-// (quality 90, 4:2:0, as cameras write) in memory and both it and the BMP on
-// disk: in /dev/shm where there is one, since the disk is not measured.
-struct PhotoFiles {
-  static constexpr std::int32_t kWidth = 6000;
-  static constexpr std::int32_t kHeight = 4000;
-  std::filesystem::path folder;
-  std::filesystem::path jpegPath;
-  std::filesystem::path bmpPath;
-  std::vector<std::uint8_t> jpeg;
-
-  PhotoFiles() {
-    std::error_code ec;
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path(ec);
-    folder = base / ("bench_image_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    jpegPath = folder / "photo.jpg";
-    bmpPath = folder / "photo.bmp";
-
-    CImage photo;
-    photo.Create(kWidth, kHeight, 24);
-    std::uint32_t noise = 1;
-    for (std::int32_t y = 0; y < kHeight; ++y) {
-      std::uint8_t* row = photo.GetBits() + static_cast<std::ptrdiff_t>(y) * photo.GetPitch();
-      for (std::int32_t x = 0; x < kWidth; ++x) {
-        noise = noise * 1103515245u + 12345u;
-        const int grain = static_cast<int>(noise >> 28) - 8;
-        row[3 * x] = static_cast<std::uint8_t>(std::clamp(40 + x / 40 + grain, 0, 255));
-        row[3 * x + 1] = static_cast<std::uint8_t>(std::clamp(60 + y / 20 + grain, 0, 255));
-        row[3 * x + 2] = static_cast<std::uint8_t>(std::clamp(200 - (x + y) / 60 + grain, 0, 255));
-      }
-    }
-    photo.Save(bmpPath);
-
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = kWidth;
-    c.image_height = kHeight;
-    c.in_color_space = JCS_EXT_BGR;
-    c.input_components = 3;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-      JSAMPROW row = photo.GetBits() + static_cast<std::ptrdiff_t>(c.next_scanline) * photo.GetPitch();
-      jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg.assign(buffer, buffer + size);
-    jpeg_destroy_compress(&c);
-    std::free(buffer);
-    std::ofstream(jpegPath, std::ios::binary)
-        .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
-  }
-  ~PhotoFiles() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-  PhotoFiles(const PhotoFiles&) = delete;
-  PhotoFiles& operator=(const PhotoFiles&) = delete;
-};
-
-const PhotoFiles& photoFiles() {
-  static const PhotoFiles files;
-  return files;
-}
-
 // What the wizard does with the user's photo.
 void JpegLoadFile(benchmark::State& state) {
   const PhotoFiles& files = photoFiles();
@@ -199,25 +129,7 @@ void JpegLibjpegOnly(benchmark::State& state) {
   const bool warm = state.range(0) != 0;
   const std::size_t stride = std::size_t{PhotoFiles::kWidth} * 3;
   std::unique_ptr<std::uint8_t[]> reused(warm ? new std::uint8_t[stride * PhotoFiles::kHeight]() : nullptr);
-  for (auto _ : state) {
-    jpeg_decompress_struct d;
-    jpeg_error_mgr err;
-    d.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, files.jpeg.data(), static_cast<unsigned long>(files.jpeg.size()));
-    jpeg_read_header(&d, TRUE);
-    d.out_color_space = JCS_EXT_BGR;
-    jpeg_start_decompress(&d);
-    std::unique_ptr<std::uint8_t[]> fresh(warm ? nullptr : new std::uint8_t[stride * d.output_height]);
-    std::uint8_t* pixels = warm ? reused.get() : fresh.get();
-    std::vector<JSAMPROW> rows(d.output_height);
-    for (JDIMENSION y = 0; y < d.output_height; ++y) rows[y] = pixels + y * stride;
-    while (d.output_scanline < d.output_height)
-      jpeg_read_scanlines(&d, rows.data() + d.output_scanline, d.output_height - d.output_scanline);
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
-    benchmark::DoNotOptimize(pixels);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(bench_support::decodeWithLibjpeg(files.jpeg, reused.get()));
   state.SetLabel(warm ? "warm buffer" : "new buffer");
 }
 

@@ -86,6 +86,7 @@ TEST_F(InstallTest, ProgramFolderHoldsTheLibrariesIconAndDataFolders) {
       {data / "theme/Basic13", environment.themeFolder()},
       {data / "template/template", environment.templatesFolder()},
       {data / "stream", environment.streamFolder()},
+      {data / "sample", environment.GetProgramFolder() / "sample"},
   };
   for (const auto& [source, installed] : folders) {
     std::size_t files = 0;
