@@ -1,0 +1,1 @@
+#include "app/core/optional_components.h"

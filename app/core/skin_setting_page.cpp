@@ -1,0 +1,1 @@
+#include "app/core/skin_setting_page.h"

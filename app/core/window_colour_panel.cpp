@@ -1,0 +1,1 @@
+#include "app/core/window_colour_panel.h"

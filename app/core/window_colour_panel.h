@@ -1,0 +1,130 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/layout/window_color.h"
+#include "platform/geometry.h"
+#include "platform/image.h"
+
+class CImageControl;
+class CSkinpress;
+class Dialogs;
+
+/// What the panel tells the skin setting page. The page implements it; the
+/// widgets of the panel only forward clicks to WindowColourPanel.
+class PanelListener {
+ public:
+  virtual ~PanelListener() = default;
+  /// Button 1036: recolour the selected buttons.
+  virtual void recolourSelected() = 0;
+  /// Button 1151: undo the last button move.
+  virtual void undoMove() = 0;
+  /// Check box 1041 (or a window change): pick mode on or off.
+  virtual void setPickMode(bool on) = 0;
+  /// Check box 1042 (or a window change): button mode on or off.
+  virtual void setButtonMode(bool on) = 0;
+  /// Button 1023: choose the background colour in a colour dialog.
+  virtual void chooseBackgroundColour() = 0;
+  /// A window's colours changed (a chip was handled, or the band picture
+  /// was set): repaint its sample.
+  virtual void windowColoursChanged(const WindowColor& colours, int window) = 0;
+};
+
+/// The twelve colour items of a window, in the panel's order.
+enum class ColourItem : int {
+  kBg,
+  kBg2,
+  kBg3,
+  kFont,
+  kFocusBg,
+  kFocusFont,
+  kFocusTop,
+  kFocusBottom,
+  kEtc1,
+  kEtc2,
+  kEtc3,
+  kEtc4,
+};
+inline constexpr int kColourItemCount = 12;
+
+/// The window colour panel without its widgets: the colour schemes of the
+/// seven windows, which items each window shows, chip edits and the band
+/// window's mini picture.
+class WindowColourPanel {
+ public:
+  /// One shown colour item: which, its label (string id) and its row from
+  /// the top (shown items close up, keeping the table's order).
+  struct ShownItem {
+    ColourItem item;
+    int labelId;
+    int row;
+  };
+  /// What the panel shows for the selected window.
+  struct Setup {
+    int window = 0;
+    int captionId = 0;             // frame caption
+    std::vector<ShownItem> items;  // empty for the main window
+    bool tools = false;            // 1036, 1041, 1042, 1023 shown (main window)
+    bool undoShown = false;        // 1151
+    bool bandPicture = false;      // 1202, 1122, 1269 shown (band window)
+    SIZE miniPictureSize{};        // band window: the "miniImage" control's size
+  };
+
+  WindowColourPanel(PanelListener& listener, Dialogs& dialogs);
+
+  /// Points the panel at the page's engine objects (owned by the page).
+  void attach(CSkinpress* layouts, CImageControl* images);
+
+  /// The default colours of every window from the main background colour.
+  void DeriveWindowColors(COLORREF colour);
+  /// Shows window `window` (0, 1, 2, 3 or 6): which items, captions, the
+  /// check boxes' rule (cleared for other windows, with both modes switched
+  /// off through the listener).
+  const Setup& SetupForWindow(int window);
+  const Setup& setup() const { return setup_; }
+
+  /// The scheme of window 0..6 (owned by the panel).
+  WindowColor& colours(int window) { return colours_[static_cast<std::size_t>(window)]; }
+  const WindowColor& colours(int window) const { return colours_[static_cast<std::size_t>(window)]; }
+  /// The colour of an item of the selected window as 0x00BBGGRR.
+  COLORREF chipColour(ColourItem item) const;
+
+  /// A click on the chip of `item` of the selected window: asks the colour
+  /// dialog; whether confirmed or not, writes the window's text colours
+  /// into its layouts, refreshes its sample and tells the listener.
+  void chipClicked(ColourItem item);
+
+  /// The check boxes: pick mode (1041) and button mode (1042).
+  void setPickBox(bool ticked);
+  void setButtonBox(bool ticked);
+  bool pickBox() const { return pickBox_; }
+  bool buttonBox() const { return buttonBox_; }
+
+  /// "열기" of the band picture: file dialog, region dialog (through
+  /// `chooseRegion`, which returns the region's origin or nothing when
+  /// cancelled), then the mini picture is set.
+  using RegionChooser = std::function<std::optional<POINT>(SIZE area, const std::filesystem::path& file)>;
+  void openBandPicture(const RegionChooser& chooseRegion);
+  /// The band mini picture handed to the save; null before one was chosen.
+  const CImage* bandMiniPicture() const { return bandMini_.get(); }
+  /// The band sample's area kept before the first mini picture.
+  const CImage* bandSavedArea() const { return bandSaved_.get(); }
+
+ private:
+  PanelListener& listener_;
+  Dialogs& dialogs_;
+  CSkinpress* layouts_ = nullptr;
+  CImageControl* images_ = nullptr;
+  std::array<WindowColor, 7> colours_{};
+  Setup setup_{};
+  bool pickBox_ = false;
+  bool buttonBox_ = false;
+  std::unique_ptr<CImage> bandMini_;
+  std::unique_ptr<CImage> bandSaved_;
+};

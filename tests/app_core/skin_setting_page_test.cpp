@@ -1,0 +1,1 @@
+// skin_setting_page_test

@@ -1,0 +1,1 @@
+// window_colour_panel_test
