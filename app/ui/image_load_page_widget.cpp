@@ -84,15 +84,19 @@ ImageLoadPageWidget::ImageLoadPageWidget(ImageLoadPage& model, QWidget* parent) 
   const RECT& pf = layout.pictureFrame;
   zoomSlider_ = new QSlider(Qt::Vertical, this);
   setId(zoomSlider_, "ZoomSlider", 1007);
-  zoomSlider_->setGeometry(pf.right + 8, pf.top + 22, 24, pf.bottom - pf.top - 44);
+  zoomSlider_->setGeometry(pf.right + 8, pf.top + 34, 24, pf.bottom - pf.top - 68);
   zoomSlider_->setRange(ImageLoadPage::kZoomMin, ImageLoadPage::kZoomMax);
   zoomSlider_->setValue(ImageLoadPage::kZoomNeutral);
   zoomSlider_->setEnabled(false);
   connect(zoomSlider_, &QSlider::valueChanged, this, &ImageLoadPageWidget::onZoomMoved);
-  label(this, "ZoomOutLabel", 1034, UiString(strings::kZoomOut), QRect(pf.right + 2, pf.top, 36, 20))
-      ->setAlignment(Qt::AlignCenter);
-  label(this, "ZoomInLabel", 1035, UiString(strings::kZoomIn), QRect(pf.right + 2, pf.bottom - 20, 36, 20))
-      ->setAlignment(Qt::AlignCenter);
+  // Between the picture frame and the separator there is room for a short
+  // word a line: longer translations wrap.
+  for (QLabel* zoomLabel :
+       {label(this, "ZoomOutLabel", 1034, UiString(strings::kZoomOut), QRect(pf.right + 1, pf.top, 38, 32)),
+        label(this, "ZoomInLabel", 1035, UiString(strings::kZoomIn), QRect(pf.right + 1, pf.bottom - 32, 38, 32))}) {
+    zoomLabel->setAlignment(Qt::AlignCenter);
+    zoomLabel->setWordWrap(true);
+  }
 
   label(this, "PictureSizeCaption", 1013, UiString(strings::kPictureSizeCaption),
         QRect(pf.left, pf.bottom + 6, 150, 22));
@@ -107,8 +111,10 @@ ImageLoadPageWidget::ImageLoadPageWidget(ImageLoadPage& model, QWidget* parent) 
   QPalette red = mark->palette();
   red.setColor(QPalette::WindowText, Qt::red);
   mark->setPalette(red);
+  mark->adjustSize();
+  const int textLeft = tf.left + mark->width() + 4;
   QLabel* warning = label(this, "WarningText", 1012, UiString(strings::kTemplateChangeWarning),
-                          QRect(tf.left + 46, tf.bottom + 6, tf.right - tf.left - 46, 40));
+                          QRect(textLeft, tf.bottom + 6, tf.right - textLeft, 40));
   warning->setWordWrap(true);
   warning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

@@ -14,6 +14,7 @@
 
 #include "app/core/environment.h"
 #include "app/strings/string_table.h"
+#include "app/strings/translation.h"
 #include "app/ui/image_convert.h"
 #include "app/ui/image_load_page_widget.h"
 #include "app/ui/main_window.h"
@@ -249,6 +250,34 @@ TEST(QtFileFilter, PlatformFilterBecomesQtFilter) {
   EXPECT_EQ(QtFileFilter("BMP, JPEG Files (*.bmp;*.jpg;*.jpeg;*.jpe)|*.bmp;*.jpg;*.jpeg;*.jpe||"),
             QStringLiteral("BMP, JPEG Files (*.bmp *.jpg *.jpeg *.jpe)"));
   EXPECT_EQ(UiText("a\r\nb"), QStringLiteral("a\nb"));
+}
+
+}  // namespace
+
+namespace {
+
+// English on request: captions come from the translation, mnemonics kept.
+TEST(EnglishWizard, CaptionsAreTranslated) {
+  ASSERT_TRUE(strings::installTranslation(*qApp, strings::Language::kEnglish));
+  {
+    testing_support::TempFolder home;
+    AnsweredDialogs dialogs;
+    QtResourceBitmaps bitmaps;
+    const AppEnvironment environment = wizard_testing::TestEnvironment(wizard_testing::kBundledProgram, home.path());
+    MainWindow window(environment, dialogs, bitmaps);
+    window.show();
+    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("NextButton"))->text(), QStringLiteral("&Next"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Mirelo Skin Maker v0.84"));
+    shot(&window, QStringLiteral("english_step0"));
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("NextButton")), Qt::LeftButton);
+    dialogs.files.push_back(wizard_testing::kSourceDir / "data/sample/landscape.bmp");
+    QSignalSpy loaded(window.imageLoadPage(), &ImageLoadPageWidget::imageLoaded);
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("LoadImageButton")), Qt::LeftButton);
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(20000));
+    shot(&window, QStringLiteral("english_step1"));
+  }
+  strings::installTranslation(*qApp, strings::Language::kKorean);
+  EXPECT_EQ(strings::text(strings::kNextButton), "다음(&N)");
 }
 
 }  // namespace
