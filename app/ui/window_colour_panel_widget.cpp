@@ -1,0 +1,146 @@
+#include "app/ui/window_colour_panel_widget.h"
+
+#include <QPainter>
+
+#include "app/strings/string_table.h"
+#include "app/ui/qt_dialogs.h"
+#include "app/ui/region_dialog.h"
+
+namespace {
+
+// Control ids of the items' labels and chips, in the items' order.
+constexpr int kLabelIds[kColourItemCount] = {1188, 1189, 1190, 1191, 1192, 1193, 1194, 1195, 1196, 1197, 1199, 1201};
+constexpr int kChipIds[kColourItemCount] = {1178, 1179, 1180, 1181, 1182, 1183, 1184, 1185, 1186, 1187, 1198, 1200};
+const char* const kItemNames[kColourItemCount] = {"Bg",       "Bg2",         "Bg3",  "Font", "FocusBg", "FocusFont",
+                                                  "FocusTop", "FocusBottom", "Etc1", "Etc2", "Etc3",    "Etc4"};
+
+constexpr int kFirstRowTop = 28;
+constexpr int kRowHeight = 30;
+constexpr int kChipSize = 20;
+
+void setId(QWidget* w, const QString& name, int controlId) {
+  w->setObjectName(name);
+  w->setProperty("controlId", controlId);
+}
+
+}  // namespace
+
+WindowColourPanelWidget::WindowColourPanelWidget(WindowColourPanel& model, PanelListener& page, Dialogs& dialogs,
+                                                 QWidget* parent)
+    : QWidget(parent), model_(model), page_(page), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("WindowColorPropertyDlg"));
+  frame_ = new QGroupBox(this);
+  setId(frame_, QStringLiteral("PanelFrame"), 1177);
+  frame_->setGeometry(0, 0, 205, 650);
+
+  for (int i = 0; i < kColourItemCount; ++i) {
+    labels_[i] = new QLabel(this);
+    setId(labels_[i], QStringLiteral("Label%1").arg(QLatin1String(kItemNames[i])), kLabelIds[i]);
+    labels_[i]->setWordWrap(true);
+    chips_[i] = new QPushButton(this);
+    setId(chips_[i], QStringLiteral("Chip%1").arg(QLatin1String(kItemNames[i])), kChipIds[i]);
+    chips_[i]->setFlat(true);
+    chips_[i]->setCursor(Qt::PointingHandCursor);
+    const ColourItem item = static_cast<ColourItem>(i);
+    connect(chips_[i], &QPushButton::clicked, this, [this, item] {
+      model_.chipClicked(item);
+      paintChip(item);
+    });
+  }
+
+  const auto button = [this](const char* name, int id, int textId) {
+    auto* b = new QPushButton(UiString(textId), this);
+    setId(b, QString::fromLatin1(name), id);
+    return b;
+  };
+  pickBox_ = new QCheckBox(UiString(strings::kPickModeCheck), this);
+  setId(pickBox_, QStringLiteral("PickModeCheck"), 1041);
+  buttonBox_ = new QCheckBox(UiString(strings::kButtonModeCheck), this);
+  setId(buttonBox_, QStringLiteral("ButtonModeCheck"), 1042);
+  background_ = button("ChooseBackgroundButton", 1023, strings::kChooseBackgroundButton);
+  recolour_ = button("ButtonColourButton", 1036, strings::kButtonColourButton);
+  undo_ = button("UndoMoveButton", 1151, strings::kUndoMoveButton);
+  pickBox_->setGeometry(12, 28, 185, 24);
+  background_->setGeometry(12, 58, 181, 28);
+  buttonBox_->setGeometry(12, 104, 185, 24);
+  recolour_->setGeometry(12, 134, 181, 28);
+  undo_->setGeometry(12, 168, 181, 28);
+  // clicked(checked) is the user's own tick; the model decides the boxes.
+  connect(pickBox_, &QCheckBox::clicked, this, [this](bool ticked) {
+    model_.setPickBox(ticked);
+    refresh();
+  });
+  connect(buttonBox_, &QCheckBox::clicked, this, [this](bool ticked) {
+    model_.setButtonBox(ticked);
+    refresh();
+  });
+  connect(background_, &QPushButton::clicked, this, [this] { page_.chooseBackgroundColour(); });
+  connect(recolour_, &QPushButton::clicked, this, [this] {
+    page_.recolourSelected();
+    refresh();
+  });
+  connect(undo_, &QPushButton::clicked, this, [this] { page_.undoMove(); });
+
+  bandLabel_ = new QLabel(UiString(strings::kBandPictureLabel), this);
+  setId(bandLabel_, QStringLiteral("BandPictureLabel"), 1202);
+  bandOpen_ = button("BandPictureOpen", 1122, strings::kBandPictureOpen);
+  bandSize_ = new QLabel(this);
+  setId(bandSize_, QStringLiteral("BandPictureSize"), 1269);
+  connect(bandOpen_, &QPushButton::clicked, this, [this] {
+    model_.openBandPicture([this](SIZE area, const std::filesystem::path& file) -> std::optional<POINT> {
+      RegionDialog dialog(area, file, dialogs_, this);
+      if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+      return dialog.model().regionOrigin();
+    });
+    refresh();
+  });
+  refresh();
+}
+
+void WindowColourPanelWidget::refresh() {
+  const WindowColourPanel::Setup& setup = model_.setup();
+  frame_->setTitle(setup.captionId ? UiString(setup.captionId) : QString());
+  for (int i = 0; i < kColourItemCount; ++i) {
+    labels_[i]->hide();
+    chips_[i]->hide();
+  }
+  int bottom = kFirstRowTop;
+  for (const WindowColourPanel::ShownItem& shown : setup.items) {
+    const auto i = static_cast<std::size_t>(shown.item);
+    const int top = kFirstRowTop + shown.row * kRowHeight;
+    labels_[i]->setText(UiString(shown.labelId));
+    labels_[i]->setGeometry(12, top, 150, kRowHeight - 2);
+    chips_[i]->setGeometry(170, top + (kRowHeight - kChipSize) / 2 - 1, kChipSize, kChipSize);
+    labels_[i]->show();
+    chips_[i]->show();
+    paintChip(shown.item);
+    bottom = top + kRowHeight;
+  }
+  for (QWidget* tool : {static_cast<QWidget*>(pickBox_), static_cast<QWidget*>(buttonBox_),
+                        static_cast<QWidget*>(background_), static_cast<QWidget*>(recolour_)})
+    tool->setVisible(setup.tools);
+  undo_->setVisible(setup.undoShown);
+  pickBox_->setChecked(model_.pickBox());
+  buttonBox_->setChecked(model_.buttonBox());
+  bandLabel_->setVisible(setup.bandPicture);
+  bandOpen_->setVisible(setup.bandPicture);
+  bandSize_->setVisible(setup.bandPicture);
+  if (setup.bandPicture) {
+    bandLabel_->setGeometry(12, bottom + 12, 110, 24);
+    bandOpen_->setGeometry(125, bottom + 10, 68, 28);
+    std::string size = strings::text(strings::kBandPictureSize);
+    for (const std::int32_t v : {setup.miniPictureSize.cx, setup.miniPictureSize.cy}) {
+      const std::size_t slot = size.find("%d");
+      if (slot != std::string::npos) size.replace(slot, 2, std::to_string(v));
+    }
+    bandSize_->setText(UiText(size));
+    bandSize_->setGeometry(12, bottom + 42, 185, 22);
+  }
+}
+
+void WindowColourPanelWidget::paintChip(ColourItem item) {
+  const COLORREF c = model_.chipColour(item);
+  chips_[static_cast<std::size_t>(item)]->setStyleSheet(
+      QStringLiteral("background-color: %1; border: 1px solid #606060;")
+          .arg(QColor(GetRValue(c), GetGValue(c), GetBValue(c)).name()));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+
+#include "app/core/window_colour_panel.h"
+
+class Dialogs;
+
+/// The window colour panel: draws the WindowColourPanel model (which items
+/// the selected window shows, their chips, the main window's tools, the band
+/// picture) and forwards clicks to it; the tool buttons go to the page.
+class WindowColourPanelWidget : public QWidget {
+  Q_OBJECT
+ public:
+  /// The model, the page (as the panel's listener) and the dialogs outlive
+  /// the widget.
+  WindowColourPanelWidget(WindowColourPanel& model, PanelListener& page, Dialogs& dialogs, QWidget* parent);
+
+  /// Shows what the model's setup says and repaints every chip.
+  void refresh();
+  /// The chip of an item (tests click it).
+  QPushButton* chip(ColourItem item) const { return chips_[static_cast<std::size_t>(item)]; }
+
+ private:
+  void paintChip(ColourItem item);
+
+  WindowColourPanel& model_;
+  PanelListener& page_;
+  Dialogs& dialogs_;
+  QGroupBox* frame_;
+  std::array<QLabel*, kColourItemCount> labels_{};
+  std::array<QPushButton*, kColourItemCount> chips_{};
+  QPushButton* recolour_;
+  QPushButton* undo_;
+  QPushButton* background_;
+  QCheckBox* pickBox_;
+  QCheckBox* buttonBox_;
+  QLabel* bandLabel_;
+  QPushButton* bandOpen_;
+  QLabel* bandSize_;
+};
