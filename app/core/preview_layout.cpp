@@ -1,0 +1,1 @@
+#include "app/core/preview_layout.h"

@@ -1,0 +1,1 @@
+#include "app/core/skin_view.h"

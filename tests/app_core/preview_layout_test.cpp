@@ -1,0 +1,1 @@
+// preview_layout_test

@@ -1,0 +1,1 @@
+// preview dialogs widget test
