@@ -81,11 +81,13 @@ class WindowColourPanel {
   /// Points the panel at the page's engine objects (owned by the page).
   void attach(CSkinpress* layouts, CImageControl* images);
 
-  /// The default colours of every window from the main background colour.
+  /// The default colours of every window from the main background colour;
+  /// earlier edits are lost, MiniPicture stays.
   void DeriveWindowColors(COLORREF colour);
   /// Shows window `window` (0, 1, 2, 3 or 6): which items, captions, the
   /// check boxes' rule (cleared for other windows, with both modes switched
-  /// off through the listener).
+  /// off through the listener). Windows 4 and 5 show nothing; an index
+  /// outside 0..6 changes nothing.
   const Setup& SetupForWindow(int window);
   const Setup& setup() const { return setup_; }
 
@@ -97,7 +99,8 @@ class WindowColourPanel {
 
   /// A click on the chip of `item` of the selected window: asks the colour
   /// dialog; whether confirmed or not, writes the window's text colours
-  /// into its layouts, refreshes its sample and tells the listener.
+  /// into its layouts, refreshes its sample and tells the listener. A chip
+  /// the selected window does not show is ignored.
   void chipClicked(ColourItem item);
 
   /// The check boxes: pick mode (1041) and button mode (1042).
@@ -108,15 +111,26 @@ class WindowColourPanel {
 
   /// "열기" of the band picture: file dialog, region dialog (through
   /// `chooseRegion`, which returns the region's origin or nothing when
-  /// cancelled), then the mini picture is set.
+  /// cancelled), then the mini picture is set. Without a usable "miniImage"
+  /// control in the band layout nothing is asked and nothing changes.
   using RegionChooser = std::function<std::optional<POINT>(SIZE area, const std::filesystem::path& file)>;
   void openBandPicture(const RegionChooser& chooseRegion);
   /// The band mini picture handed to the save; null before one was chosen.
+  /// The panel keeps it: SetBandImage releases the bitmap of the image it is
+  /// given, so the save passes a copy.
   const CImage* bandMiniPicture() const { return bandMini_.get(); }
   /// The band sample's area kept before the first mini picture.
   const CImage* bandSavedArea() const { return bandSaved_.get(); }
 
  private:
+  /// Width and height of the band layout's "miniImage" control; (0, 0)
+  /// without one, without the engine, or with a side that is not positive.
+  SIZE readMiniPictureSize() const;
+  /// Writes the text colours of `window` into its layouts as its window
+  /// operation of the engine does.
+  void writeTextColours(int window);
+  bool shows(ColourItem item) const;
+
   PanelListener& listener_;
   Dialogs& dialogs_;
   CSkinpress* layouts_ = nullptr;
@@ -127,4 +141,6 @@ class WindowColourPanel {
   bool buttonBox_ = false;
   std::unique_ptr<CImage> bandMini_;
   std::unique_ptr<CImage> bandSaved_;
+  // Where the band picture's file dialog starts: the last picture's folder.
+  std::filesystem::path bandFolder_;
 };
