@@ -47,13 +47,7 @@ bool sizeWithinLimits(std::int64_t w, std::int64_t h) {
 }
 
 std::string formatSizes(int w1, int h1, int w2, int h2) {
-  std::string out = strings::text(strings::kMinimumSizeFormat);
-  for (const int v : {w1, h1, w2, h2}) {
-    const std::size_t slot = out.find("%d");
-    if (slot == std::string::npos) break;
-    out.replace(slot, 2, std::to_string(v));
-  }
-  return out;
+  return strings::fill(strings::text(strings::kMinimumSizeFormat), {w1, h1, w2, h2});
 }
 
 std::string reasonText(ImageStatus status) {
@@ -91,10 +85,8 @@ const std::u16string* controlBitmapName(const _tagXMLNode* control) {
 }  // namespace
 
 std::string PictureErrorMessage(const std::filesystem::path& path, ImageStatus status) {
-  std::string message = strings::text(strings::kPictureOpenFailed);
-  const std::size_t slot = message.find("%s");
-  if (slot != std::string::npos) message.replace(slot, 2, path.filename().string());
-  return message + "\r\n" + reasonText(status);
+  return strings::fill(strings::text(strings::kPictureOpenFailed), {}, {path.filename().string()}) + "\r\n" +
+         reasonText(status);
 }
 
 std::string SizeText(std::int32_t width, std::int32_t height) {

@@ -17,17 +17,6 @@ std::int32_t mulDiv(std::int64_t a, std::int64_t b, std::int64_t c) {
   return c == 0 ? 0 : static_cast<std::int32_t>(a * b / c);
 }
 
-// The caption formats hold two "%d".
-std::string formatTwo(const std::string& format, std::int32_t a, std::int32_t b) {
-  std::string out = format;
-  for (const std::int32_t v : {a, b}) {
-    const std::size_t slot = out.find("%d");
-    if (slot == std::string::npos) break;
-    out.replace(slot, 2, std::to_string(v));
-  }
-  return out;
-}
-
 }  // namespace
 
 RegionSelectModel::RegionSelectModel(SIZE area, std::filesystem::path path, Dialogs& dialogs, RegionSelectLayout layout,
@@ -68,12 +57,13 @@ RegionSelectModel::RegionSelectModel(SIZE area, std::filesystem::path path, Dial
 }
 
 std::string RegionSelectModel::areaText() const {
-  return formatTwo(strings::text(strings::kRegionAreaSize), area_.cx, area_.cy);
+  return strings::fill(strings::text(strings::kRegionAreaSize), {area_.cx, area_.cy});
 }
 
 std::string RegionSelectModel::pictureText() const {
-  return picture_ ? formatTwo(strings::text(strings::kRegionPictureSize), picture_->size().cx, picture_->size().cy)
-                  : std::string{};
+  return picture_
+             ? strings::fill(strings::text(strings::kRegionPictureSize), {picture_->size().cx, picture_->size().cy})
+             : std::string{};
 }
 
 RECT RegionSelectModel::detailRect() const {

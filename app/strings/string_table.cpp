@@ -243,4 +243,28 @@ const std::vector<int>& allIds() {
   return ids;
 }
 
+std::string fill(std::string_view format, std::initializer_list<long long> numbers,
+                 std::initializer_list<std::string_view> texts) {
+  std::string out;
+  out.reserve(format.size() + 16);
+  const long long* number = numbers.begin();
+  const std::string_view* text = texts.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size()) {
+      if (format[i + 1] == 'd' && number != numbers.end()) {
+        out += std::to_string(*number++);
+        ++i;
+        continue;
+      }
+      if (format[i + 1] == 's' && text != texts.end()) {
+        out += *text++;
+        ++i;
+        continue;
+      }
+    }
+    out += format[i];
+  }
+  return out;
+}
+
 }  // namespace strings

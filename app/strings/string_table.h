@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -167,5 +168,10 @@ void setTranslator(Translator translator);
 
 /// Every id the table holds, in ascending order.
 const std::vector<int>& allIds();
+
+/// A table text with its "%d" slots filled from `numbers` and its "%s"
+/// slots from `texts`, each in order; slots without a value stay as they are.
+std::string fill(std::string_view format, std::initializer_list<long long> numbers,
+                 std::initializer_list<std::string_view> texts = {});
 
 }  // namespace strings

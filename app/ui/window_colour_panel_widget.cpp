@@ -128,12 +128,8 @@ void WindowColourPanelWidget::refresh() {
   if (setup.bandPicture) {
     bandLabel_->setGeometry(12, bottom + 12, 110, 24);
     bandOpen_->setGeometry(125, bottom + 10, 68, 28);
-    std::string size = strings::text(strings::kBandPictureSize);
-    for (const std::int32_t v : {setup.miniPictureSize.cx, setup.miniPictureSize.cy}) {
-      const std::size_t slot = size.find("%d");
-      if (slot != std::string::npos) size.replace(slot, 2, std::to_string(v));
-    }
-    bandSize_->setText(UiText(size));
+    bandSize_->setText(UiText(
+        strings::fill(strings::text(strings::kBandPictureSize), {setup.miniPictureSize.cx, setup.miniPictureSize.cy})));
     bandSize_->setGeometry(12, bottom + 42, 185, 22);
   }
 }
