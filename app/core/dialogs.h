@@ -24,4 +24,15 @@ class Dialogs {
                                                         const std::string& filter) = 0;
   /// A colour dialog starting at `initial`; empty when cancelled.
   virtual std::optional<COLORREF> chooseColour(COLORREF initial) = 0;
+  /// A save-file dialog starting in `folder`, adding `defaultExtension`
+  /// (without the dot) to a name typed without one, asking before an existing
+  /// file is overwritten. Empty when cancelled (also the answer of an
+  /// answerer that never saves).
+  virtual std::optional<std::filesystem::path> saveFile(const std::filesystem::path& folder, const std::string& filter,
+                                                        const std::string& defaultExtension) {
+    (void)folder;
+    (void)filter;
+    (void)defaultExtension;
+    return std::nullopt;
+  }
 };

@@ -56,3 +56,13 @@ std::optional<COLORREF> QtDialogs::chooseColour(COLORREF initial) {
   return RGB(static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
              static_cast<std::uint8_t>(colour.blue()));
 }
+
+std::optional<std::filesystem::path> QtDialogs::saveFile(const std::filesystem::path& folder, const std::string& filter,
+                                                         const std::string& defaultExtension) {
+  QFileDialog dialog(parent_, QString(), QString::fromStdString(folder.string()), QtFileFilter(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QString::fromStdString(defaultExtension));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+}

@@ -14,6 +14,8 @@ class QtDialogs : public Dialogs {
   std::optional<std::filesystem::path> openFile(const std::filesystem::path& folder,
                                                 const std::string& filter) override;
   std::optional<COLORREF> chooseColour(COLORREF initial) override;
+  std::optional<std::filesystem::path> saveFile(const std::filesystem::path& folder, const std::string& filter,
+                                                const std::string& defaultExtension) override;
 
  private:
   QWidget* parent_;

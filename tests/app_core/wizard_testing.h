@@ -33,6 +33,7 @@ class AnsweredDialogs : public Dialogs {
   std::deque<std::optional<std::filesystem::path>> files;
   std::vector<std::filesystem::path> openFolders;
   std::deque<std::optional<COLORREF>> colours;
+  std::deque<std::optional<std::filesystem::path>> saveFiles;
   bool answerYes = false;
 
   void showMessage(const std::string& text, const std::string&) override { messages.push_back(text); }
@@ -51,6 +52,14 @@ class AnsweredDialogs : public Dialogs {
     if (colours.empty()) return std::nullopt;
     auto answer = colours.front();
     colours.pop_front();
+    return answer;
+  }
+  std::optional<std::filesystem::path> saveFile(const std::filesystem::path& folder, const std::string&,
+                                                const std::string&) override {
+    openFolders.push_back(folder);
+    if (saveFiles.empty()) return std::nullopt;
+    auto answer = saveFiles.front();
+    saveFiles.pop_front();
     return answer;
   }
 };
