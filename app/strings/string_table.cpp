@@ -186,6 +186,13 @@ constexpr Entry kEntries[] = {
     {kNoTemplateFits,
      QT_TRANSLATE_NOOP3("strings", "이 이미지에 맞는 템플릿이 없습니다.\r\n더 큰 이미지를 선택해 주세요.", "9021")},
     {kSkinSettingNotBuilt, QT_TRANSLATE_NOOP3("strings", "스킨 세부 설정 화면은 아직 준비 중입니다.", "9022")},
+    {kArchiveComponentMissing, QT_TRANSLATE_NOOP3("strings", "압축 구성 요소(libPackwell.so)를 찾을 수 없어 스킨을 저장할 수 없습니다.", "9023")},
+    {kSaveFailedKeptFolder, QT_TRANSLATE_NOOP3("strings", "저장하지 못했습니다. 작업한 내용은 다음 폴더에 남아 있습니다:\r\n%s", "9024")},
+    {kProjectKeptElsewhere, QT_TRANSLATE_NOOP3("strings", "같은 이름의 프로젝트 파일이 이미 있어서, 새 프로젝트는 다음 위치에 저장했습니다:\r\n%s", "9025")},
+    {kSaveStepProject, QT_TRANSLATE_NOOP3("strings", "프로젝트 저장 중…", "9026")},
+    {kSaveStepImages, QT_TRANSLATE_NOOP3("strings", "스킨 이미지 만드는 중…", "9027")},
+    {kSaveStepLayouts, QT_TRANSLATE_NOOP3("strings", "스킨 파일 쓰는 중…", "9028")},
+    {kSaveStepPacking, QT_TRANSLATE_NOOP3("strings", "압축하는 중…", "9029")},
 };
 
 constexpr bool ascendingUnique() {

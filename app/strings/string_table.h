@@ -146,6 +146,13 @@ enum StringId : int {
   kReasonTooLarge = 9020,
   kNoTemplateFits = 9021,
   kSkinSettingNotBuilt = 9022,
+  kArchiveComponentMissing = 9023,
+  kSaveFailedKeptFolder = 9024,
+  kProjectKeptElsewhere = 9025,
+  kSaveStepProject = 9026,
+  kSaveStepImages = 9027,
+  kSaveStepLayouts = 9028,
+  kSaveStepPacking = 9029,
 };
 
 /// The Korean text of an id; empty for an id the table does not hold. The

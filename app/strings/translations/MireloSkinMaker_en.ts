@@ -641,5 +641,44 @@ Please choose a larger image.</translation>
         <comment>9022</comment>
         <translation>The skin detail settings page is not available yet.</translation>
     </message>
+    <message>
+        <source>압축 구성 요소(libPackwell.so)를 찾을 수 없어 스킨을 저장할 수 없습니다.</source>
+        <comment>9023</comment>
+        <translation>The archive component (libPackwell.so) cannot be found, so the skin cannot be saved.</translation>
+    </message>
+    <message>
+        <source>저장하지 못했습니다. 작업한 내용은 다음 폴더에 남아 있습니다:&#xd;
+%s</source>
+        <comment>9024</comment>
+        <translation>The skin could not be saved. Your work is kept in this folder:&#xd;
+%s</translation>
+    </message>
+    <message>
+        <source>같은 이름의 프로젝트 파일이 이미 있어서, 새 프로젝트는 다음 위치에 저장했습니다:&#xd;
+%s</source>
+        <comment>9025</comment>
+        <translation>A project file of that name exists already, so the new project was saved here:&#xd;
+%s</translation>
+    </message>
+    <message>
+        <source>프로젝트 저장 중…</source>
+        <comment>9026</comment>
+        <translation>Saving the project…</translation>
+    </message>
+    <message>
+        <source>스킨 이미지 만드는 중…</source>
+        <comment>9027</comment>
+        <translation>Making the skin images…</translation>
+    </message>
+    <message>
+        <source>스킨 파일 쓰는 중…</source>
+        <comment>9028</comment>
+        <translation>Writing the skin files…</translation>
+    </message>
+    <message>
+        <source>압축하는 중…</source>
+        <comment>9029</comment>
+        <translation>Packing…</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+/// The files of a ZIP archive by their stored name, with their uncompressed
+/// sizes, read from its central directory (nothing is extracted). Folder
+/// entries (names ending in "/") are left out. Empty optional when the file
+/// cannot be read or is not a whole ZIP archive.
+std::optional<std::map<std::string, std::uint64_t>> ListZipEntries(const std::filesystem::path& archive);
+
+/// The regular files under `folder`, by their path relative to it with "/"
+/// between components, with their sizes: what an archive of the folder must list.
+std::map<std::string, std::uint64_t> ListFolderFiles(const std::filesystem::path& folder);
