@@ -1,17 +1,25 @@
 // Packing and unpacking a skin-sized folder (13 layouts, 7 window bitmaps, a
 // preview: about 2 MB) with the archive component, against the zip and unzip
-// tools on the same folder in the same run.
+// tools on the same folder in the same run. Then a project folder as the save
+// writes it: the user's 6000 x 4000 photo as a 72 MB BMP beside a few small
+// XML documents, packed and unpacked by the component and, as the yardstick,
+// packed by libarchive the plain way (every entry deflated at its default
+// level) and that archive unpacked by the component.
 //
 // The component is loaded from ../components/archive beside this program's
 // folder (its place in the build tree); build both targets:
 //   cmake --build build/archive-bench --target bench_archive Packwell
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/photo_files.h"
 #include "platform/packwell_loader.h"
 
 extern char** environ;
@@ -209,5 +218,118 @@ void BM_UnpackSkinUnzipTool(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * folder.bytes());
 }
 BENCHMARK(BM_UnpackSkinUnzipTool)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The project folder of a save: the photo's BMP and the project document,
+// plus a few layout documents so that the small entries weigh in too. Lies
+// beside the photo (in memory where possible) and goes with it at exit.
+class ProjectFolder {
+ public:
+  ProjectFolder() {
+    const bench_support::PhotoFiles& photo = bench_support::photoFiles();
+    root_ = photo.folder / "archive";
+    const fs::path project = root_ / "project";
+    fs::create_directories(project);
+    fs::copy_file(photo.bmpPath, project / "SkinMaker.bmp", fs::copy_options::overwrite_existing);
+    std::ofstream(project / "SkinMaker.xml", std::ios::binary) << makeLayout("SkinMakerConfig", 40);
+    for (const char* name : {"Control", "Equalizer", "Playlist"})
+      std::ofstream(project / (std::string(name) + ".xml"), std::ios::binary) << makeLayout(name, 120);
+    for (const auto& entry : fs::directory_iterator(project)) bytes_ += static_cast<std::int64_t>(entry.file_size());
+  }
+  fs::path project() const { return root_ / "project"; }
+  fs::path file(const char* name) const { return root_ / name; }
+  std::int64_t bytes() const { return bytes_; }
+
+ private:
+  fs::path root_;
+  std::int64_t bytes_ = 0;
+};
+
+const ProjectFolder& projectFolder() {
+  static const ProjectFolder folder;
+  return folder;
+}
+
+// The plain way with libarchive: every file of the (flat) folder deflated at
+// zlib's default level, read in the same 256 KiB pieces as the component.
+bool packDeflatingEverything(const fs::path& folder, const fs::path& archivePath) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  archive* writer = archive_write_new();
+  archive_entry* entry = archive_entry_new();
+  bool ok = archive_write_set_format_zip(writer) == ARCHIVE_OK &&
+            archive_write_zip_set_compression_deflate(writer) == ARCHIVE_OK &&
+            archive_write_open_filename(writer, archivePath.c_str()) == ARCHIVE_OK;
+  std::vector<char> buffer(256 * 1024);
+  for (const fs::path& path : files) {
+    if (!ok) break;
+    archive_entry_clear(entry);
+    archive_entry_set_pathname(entry, path.filename().c_str());
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, 0644);
+    archive_entry_set_size(entry, static_cast<la_int64_t>(fs::file_size(path)));
+    ok = archive_write_header(writer, entry) == ARCHIVE_OK;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ok = ok && fd >= 0;
+    for (ssize_t got = 0; ok && (got = ::read(fd, buffer.data(), buffer.size())) > 0;)
+      ok = archive_write_data(writer, buffer.data(), static_cast<size_t>(got)) == got;
+    if (fd >= 0) ::close(fd);
+  }
+  ok = archive_write_close(writer) == ARCHIVE_OK && ok;
+  archive_entry_free(entry);
+  archive_write_free(writer);
+  return ok;
+}
+
+void BM_PackProject(benchmark::State& state) {
+  const ProjectFolder& folder = projectFolder();
+  const fs::path archive = folder.file("component.skm");
+  for (auto _ : state) {
+    if (library().add(archive, folder.project()) != PACKWELL_OK) state.SkipWithError("AddEx failed");
+  }
+  state.SetBytesProcessed(state.iterations() * folder.bytes());
+  state.counters["archive_bytes"] = static_cast<double>(fs::file_size(archive));
+}
+BENCHMARK(BM_PackProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PackProjectDeflatingEverything(benchmark::State& state) {
+  const ProjectFolder& folder = projectFolder();
+  const fs::path archive = folder.file("deflated.skm");
+  for (auto _ : state) {
+    if (!packDeflatingEverything(folder.project(), archive)) state.SkipWithError("libarchive failed");
+  }
+  state.SetBytesProcessed(state.iterations() * folder.bytes());
+  state.counters["archive_bytes"] = static_cast<double>(fs::file_size(archive));
+}
+BENCHMARK(BM_PackProjectDeflatingEverything)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Unpacks an archive of the project folder made by `pack` into a fresh folder.
+template <typename Pack>
+void unpackProject(benchmark::State& state, const char* archiveName, Pack pack) {
+  const ProjectFolder& folder = projectFolder();
+  const fs::path archive = folder.file(archiveName);
+  if (!pack(folder.project(), archive)) state.SkipWithError("packing failed");
+  const fs::path target = folder.file("unpacked");
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(target);
+    state.ResumeTiming();
+    if (library().extract(archive, target) != PACKWELL_OK) state.SkipWithError("ExtractEx failed");
+  }
+  state.SetBytesProcessed(state.iterations() * folder.bytes());
+  state.counters["archive_bytes"] = static_cast<double>(fs::file_size(archive));
+}
+
+void BM_UnpackProject(benchmark::State& state) {
+  unpackProject(state, "component-source.skm", [](const fs::path& source, const fs::path& archive) {
+    return library().add(archive, source) == PACKWELL_OK;
+  });
+}
+BENCHMARK(BM_UnpackProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UnpackProjectDeflatedEverything(benchmark::State& state) {
+  unpackProject(state, "deflated-source.skm", packDeflatingEverything);
+}
+BENCHMARK(BM_UnpackProjectDeflatedEverything)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
