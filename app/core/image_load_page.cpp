@@ -8,12 +8,15 @@
 #include "app/core/dialogs.h"
 #include "app/core/environment.h"
 #include "app/core/resource_bitmaps.h"
+#include "app/core/skin_save.h"
 #include "app/strings/string_table.h"
 #include "engine/image/colour.h"
 #include "engine/layout/skinpress.h"
 #include "engine/template/template_make.h"
+#include "engine/xml/xml_text.h"
 #include "engine/xml/xml_value.h"
 #include "platform/files.h"
+#include "platform/packwell_loader.h"
 #include "platform/text.h"
 
 namespace {
@@ -195,6 +198,124 @@ std::string ImageLoadPage::tooSmallMessage() const {
   if (data().SkinType == ST_USEALLWINDOW)
     return strings::text(strings::kImageTooSmallAllWindows) + formatSizes(275, 500, 550, 300);
   return strings::text(strings::kImageTooSmall) + formatSizes(200, 130, 255, 100);
+}
+
+bool ImageLoadPage::LoadProject() {
+  const std::optional<std::filesystem::path> file = chooseProject();
+  if (!file) return false;
+  return finishProject(openProject(*file, data()));
+}
+
+std::optional<std::filesystem::path> ImageLoadPage::chooseProject() {
+  ResetPage();
+  const std::u16string root = environment_.ReadPlayerRootDir();
+  const std::filesystem::path folder = root.empty() ? std::filesystem::path{} : NativePath(root) / "skins" / "";
+  std::optional<std::filesystem::path> chosen = dialogs_.openFile(folder, strings::text(strings::kProjectFileFilter));
+  if (!chosen || chosen->empty()) return std::nullopt;
+  return chosen;
+}
+
+ImageLoadPage::ProjectOpening ImageLoadPage::openProject(const std::filesystem::path& file,
+                                                         const SkinData& current) const {
+  ProjectOpening opening;
+  opening.settings = current;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    opening.messageId = strings::kFileMissing;
+    return opening;
+  }
+  const std::filesystem::path unpack = environment_.GetAppDataFolder() / "currentSkin";
+  if (std::filesystem::exists(unpack, ec)) DeleteFolderTree(unpack);
+  std::filesystem::create_directories(unpack, ec);
+  {
+    PackwellLibrary archive;
+    archive.load(environment_.GetProgramFolder());
+    if (archive.canUnpack()) {
+      archive.init();
+      archive.extract(file, unpack);
+    }
+  }
+  const std::filesystem::path document = unpack / "SkinMaker.xml";
+  const std::filesystem::path picture = unpack / "SkinMaker.bmp";
+  if (!std::filesystem::is_regular_file(document, ec) || !std::filesystem::is_regular_file(picture, ec)) {
+    opening.messageId = strings::kNotAProject;
+    return opening;
+  }
+  opening.folder = unpack / "";
+  opening.settings.OpenedFolder = EnginePath(opening.folder);
+  opening.settings.ImagePath = EnginePath(picture);
+  const std::optional<std::u16string> text = ReadTextFile(EnginePath(document));
+  if (!text) return opening;  // the load ends quietly, the paths stay set
+  _tagXMLNode root;
+  ParseLayoutText(*text, &root);
+  ReadSkinData(root, opening.settings);
+  opening.readable = true;
+  opening.picture = PictureSource::open(picture, pictureBoxSize(), opening.pictureStatus);
+  return opening;
+}
+
+bool ImageLoadPage::finishProject(const ProjectOpening& opening) {
+  if (opening.messageId != 0) {
+    dialogs_.showMessage(strings::text(opening.messageId), strings::text(strings::kProgramName));
+    return false;
+  }
+  data().OpenedFolder = opening.settings.OpenedFolder;
+  data().ImagePath = opening.settings.ImagePath;
+  if (!opening.readable) return false;
+  if (!opening.picture) {
+    dialogs_.showMessage(PictureErrorMessage(NativePath(opening.settings.ImagePath), opening.pictureStatus),
+                         strings::text(strings::kProgramName));
+    data().ImagePath.clear();
+    return false;
+  }
+  const SkinData& read = opening.settings;
+  SkinData& d = data();
+  d.SkinType = read.SkinType;
+  d.Template = read.Template;
+  d.StartPoint = read.StartPoint;
+  d.SkinSize = read.SkinSize;
+  d.SkinWholeSize = read.SkinWholeSize;
+  d.DetailSkinType = std::clamp(read.DetailSkinType, 0, 2);
+  d.ZoomPosition = read.ZoomPosition;
+  picture_ = opening.picture;
+  pictureRect_ = PictureSource::fitIntoBox(picture_->size(), pictureBox_);
+
+  d.IsProject = 1;
+  const int storedTemplate = read.Template;
+  const int storedDetail = d.DetailSkinType;
+  const POINT storedStart = read.StartPoint;
+  BuildTemplateList();
+  zoomEnabled_ = listBuilt_;
+  // The list loaded the first item's template; the project names its own.
+  if (d.SkinType == ST_USEALLWINDOW) {
+    templateList_.SelectByValue(static_cast<std::uint32_t>(storedDetail));
+    if (templateList_.selectedItem() && static_cast<int>(templateList_.selectedItem()->value) == storedDetail) {
+      d.DetailSkinType = storedDetail;
+      d.SkinWholeSize = kWholeSizes[storedDetail];
+    }
+  } else {
+    templateList_.SelectByValue(static_cast<std::uint32_t>(storedTemplate));
+    d.Template = storedTemplate;
+  }
+  centrePreviewRect();
+  // The zoom as stored, the start point as stored: the used size is made
+  // again for the zoom, the start point is not rescaled.
+  d.UsedImageSize = picture_->size();
+  if (listBuilt_) {
+    const int position = std::clamp(read.ZoomPosition, kZoomMin, maxZoomPosition());
+    d.UsedImageSize = usedSizeForZoom(position);
+    d.Zoomed = position == kZoomNeutral ? 0 : 1;
+    d.ZoomPosition = position;
+    zoomPosition_ = position;
+  }
+  const SIZE area = skinArea();
+  d.StartPoint = POINT{std::max(0, std::min(storedStart.x, d.UsedImageSize.cx - area.cx)),
+                       std::max(0, std::min(storedStart.y, d.UsedImageSize.cy - area.cy))};
+  anchorStart_ = d.StartPoint;
+  anchorUsed_ = d.UsedImageSize;
+  frameFromStartPoint();
+  previewKey_.reset();
+  return listBuilt_;
 }
 
 void ImageLoadPage::BuildTemplateList() {

@@ -65,6 +65,35 @@ class ImageLoadPage {
   bool openDecodedImage(const std::filesystem::path& path, std::shared_ptr<const PictureSource> picture,
                         ImageStatus status);
 
+  /// What reading a project file gave, made without touching the page (it
+  /// may run on a worker thread): a message to show, or the settings and the
+  /// decoded picture to apply.
+  struct ProjectOpening {
+    /// String id of the message to show, 0 for none.
+    int messageId = 0;
+    /// False when the load ends here (a message, or an unreadable document).
+    bool readable = false;
+    std::filesystem::path folder;  // the unpack folder, with a trailing separator
+    SkinData settings;             // SkinData with the project's settings read over it
+    std::shared_ptr<const PictureSource> picture;
+    ImageStatus pictureStatus = ImageStatus::kOk;
+  };
+
+  /// Load Skin in one go: reset, ask for a project file, unpack and read
+  /// it, restore the page. False when nothing was loaded.
+  bool LoadProject();
+  /// The first half of Load Skin: reset and ask for a project file (the
+  /// dialog starts in the player's skins folder when there is one).
+  std::optional<std::filesystem::path> chooseProject();
+  /// The work of Load Skin that touches only files: empties the unpack
+  /// folder, unpacks the project into it, reads its document and decodes its
+  /// picture. Starts from `current` (the chosen skin type stays unless the
+  /// project names one).
+  ProjectOpening openProject(const std::filesystem::path& file, const SkinData& current) const;
+  /// The second half: shows the message or restores the page from the
+  /// project. True when the project was loaded.
+  bool finishProject(const ProjectOpening& opening);
+
   /// A click in the template list was routed: the selection changed.
   void SelectTemplate();
   /// Loads the template of the current selection (from `projectConfig`
@@ -101,6 +130,9 @@ class ImageLoadPage {
   /// The message that explains why Next cannot go on from this page, or
   /// empty when it can (no picture, or one refused as too small).
   std::string nextRefusal() const;
+
+  /// The wizard context the page writes into.
+  const WizardContext& context() const { return context_; }
 
   /// What the widgets draw.
   const RadioListModel& templateList() const { return templateList_; }

@@ -78,8 +78,7 @@ ImageLoadPageWidget::ImageLoadPageWidget(ImageLoadPage& model, QWidget* parent) 
   loadSkinButton_ = new QPushButton(UiString(strings::kLoadSkinButton), this);
   setId(loadSkinButton_, "LoadSkinButton", 1006);
   loadSkinButton_->setGeometry(160, 5, 140, 28);
-  // Reopening a project is not part of this build yet.
-  loadSkinButton_->setEnabled(false);
+  connect(loadSkinButton_, &QPushButton::clicked, this, &ImageLoadPageWidget::loadProject);
 
   const RECT& pf = layout.pictureFrame;
   zoomSlider_ = new QSlider(Qt::Vertical, this);
@@ -151,6 +150,8 @@ ImageLoadPageWidget::ImageLoadPageWidget(ImageLoadPage& model, QWidget* parent) 
   connect(&settleTimer_, &QTimer::timeout, this, &ImageLoadPageWidget::settle);
   connect(&decodeWatcher_, &QFutureWatcher<std::pair<std::shared_ptr<const PictureSource>, ImageStatus>>::finished,
           this, &ImageLoadPageWidget::decodeFinished);
+  connect(&projectWatcher_, &QFutureWatcher<ImageLoadPage::ProjectOpening>::finished, this,
+          &ImageLoadPageWidget::projectFinished);
   resetPage();
 }
 
@@ -189,6 +190,7 @@ void ImageLoadPageWidget::loadImage() {
   decoding_ = true;
   decodingPath_ = *path;
   loadImageButton_->setEnabled(false);
+  loadSkinButton_->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const SIZE box = model_.pictureBoxSize();
   const std::filesystem::path file = *path;
@@ -203,10 +205,37 @@ void ImageLoadPageWidget::decodeFinished() {
   auto [picture, status] = decodeWatcher_.result();
   decoding_ = false;
   loadImageButton_->setEnabled(true);
+  loadSkinButton_->setEnabled(true);
   QApplication::restoreOverrideCursor();
   const bool ok = model_.openDecodedImage(decodingPath_, std::move(picture), status);
   refreshFromModel();
   emit imageLoaded(ok);
+}
+
+void ImageLoadPageWidget::loadProject() {
+  if (decoding_) return;
+  const std::optional<std::filesystem::path> file = model_.chooseProject();
+  fittedOf_ = nullptr;
+  resetPage();
+  if (!file) return;
+  decoding_ = true;
+  loadImageButton_->setEnabled(false);
+  loadSkinButton_->setEnabled(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const SkinData current = model_.context().skinData;
+  const std::filesystem::path path = *file;
+  projectWatcher_.setFuture(QtConcurrent::run([this, path, current] { return model_.openProject(path, current); }));
+}
+
+void ImageLoadPageWidget::projectFinished() {
+  const ImageLoadPage::ProjectOpening opening = projectWatcher_.result();
+  decoding_ = false;
+  loadImageButton_->setEnabled(true);
+  loadSkinButton_->setEnabled(true);
+  QApplication::restoreOverrideCursor();
+  const bool ok = model_.finishProject(opening);
+  refreshFromModel();
+  emit projectLoaded(ok);
 }
 
 void ImageLoadPageWidget::onTemplateSelected() {

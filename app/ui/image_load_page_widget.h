@@ -26,6 +26,9 @@ class ImageLoadPageWidget : public QWidget {
   void resetPage();
   /// Load Image: choose a file, decode it on a worker thread, then show it.
   void loadImage();
+  /// Load Skin: choose a project, unpack and decode it on a worker thread,
+  /// then restore the page from it.
+  void loadProject();
   /// True while a picture is being decoded.
   bool busy() const { return decoding_; }
   /// The template list view and the slider (tests use them).
@@ -38,6 +41,8 @@ class ImageLoadPageWidget : public QWidget {
  signals:
   /// A picture finished loading (or failed); the page is up to date.
   void imageLoaded(bool ok);
+  /// A project finished loading (or failed); the page is up to date.
+  void projectLoaded(bool ok);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -54,6 +59,7 @@ class ImageLoadPageWidget : public QWidget {
   void onZoomMoved(int position);
   void settle();
   void decodeFinished();
+  void projectFinished();
   QGroupBox* frame(const char* name, int controlId, int textId, const RECT& r);
 
   ImageLoadPage& model_;
@@ -70,4 +76,5 @@ class ImageLoadPageWidget : public QWidget {
   bool decoding_ = false;
   std::filesystem::path decodingPath_;
   QFutureWatcher<std::pair<std::shared_ptr<const PictureSource>, ImageStatus>> decodeWatcher_;
+  QFutureWatcher<ImageLoadPage::ProjectOpening> projectWatcher_;
 };
