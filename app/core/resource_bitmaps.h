@@ -16,9 +16,15 @@ enum BitmapId : int {
   kBitmapLayout275x500 = 133,
   kBitmapLayout550x300 = 135,
   kBitmapIcon = 138,
+  kBitmapPreviewMaskEqualizer = 150,  // white and black only
   kBitmapLoadMask550x500 = 152,
   kBitmapLoadMask275x500 = 153,
   kBitmapLoadMask550x300 = 154,
+  kBitmapPreviewMaskLyric550 = 159,
+  kBitmapPreviewMaskLyric275 = 160,
+  kBitmapPreviewMaskPlaylist550x200 = 161,
+  kBitmapPreviewMaskPlaylist275x200 = 162,
+  kBitmapPreviewMaskPlaylist275x300 = 163,
 };
 
 class ResourceBitmaps {
