@@ -35,7 +35,7 @@ const _tagXMLEntity DefaultEntityTable[5] = {
     {u'&', u"&amp;", 5}, {u'"', u"&quot;", 6}, {u'\'', u"&apos;", 6}, {u'<', u"&lt;", 4}, {u'>', u"&gt;", 4},
 };
 
-_tagXMLParseInfo DefaultParseInfo;
+thread_local _tagXMLParseInfo DefaultParseInfo;
 
 void* _tagXMLAttribute::operator new(std::size_t size) {
   return poolNew(attributePool, sizeof(_tagXMLAttribute), size);

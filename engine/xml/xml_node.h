@@ -63,10 +63,11 @@ struct SKINPRESS_API _tagXMLParseInfo {
 /// could not follow.
 inline constexpr std::size_t kMaxXmlNesting = 1024;
 
-/// The process-wide parse settings passed to every parse. Its error fields
-/// hold the first error of the process and are never reset. Not thread-safe:
-/// all parsing runs on one thread.
-SKINPRESS_API extern _tagXMLParseInfo DefaultParseInfo;
+/// The parse settings passed to every parse. Its error fields hold the first
+/// error and are never reset. One per thread, so that skins made on several
+/// threads at once (the command line's jobs) never share it; on the
+/// interface thread it behaves as the single process-wide record it was.
+SKINPRESS_API extern thread_local _tagXMLParseInfo DefaultParseInfo;
 
 /// One element. Owns its children and attributes; `parent` never owns.
 struct SKINPRESS_API _tagXMLNode {

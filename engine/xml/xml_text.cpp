@@ -12,9 +12,10 @@
 
 namespace {
 
-// The writer's process-wide nesting counter: raised on entering an element and
-// lowered on leaving it, so it equals the depth of the element being written.
-std::int32_t gXmlNesting = 0;
+// The writer's nesting counter: raised on entering an element and lowered on
+// leaving it, so it equals the depth of the element being written. One per
+// thread, so that writers on several threads do not disturb each other.
+thread_local std::int32_t gXmlNesting = 0;
 
 // Puts the counter back however the call ends (an allocation failure included).
 class NestingGuard {

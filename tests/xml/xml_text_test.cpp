@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "engine/xml/xml_value.h"
 #include "platform/text.h"
@@ -286,6 +287,33 @@ TEST_F(XmlFiles, PreparationsParseWithTheSharedSettings) {
   ParseTemplateText(u"<b></c>", &root);
   EXPECT_EQ(DefaultParseInfo.errorCode, 1);
   EXPECT_EQ(describe(root), "b");
+}
+
+TEST_F(XmlFiles, ThreadsKeepTheirOwnSettingsAndNesting) {
+  // Skins made on several threads at once must not see each other's parse
+  // errors, nor bend each other's indentation.
+  DefaultParseInfo = _tagXMLParseInfo{};
+  _tagXMLNode broken;
+  ParseLayoutText(u"<a\r\n/x>", &broken);
+  ASSERT_TRUE(DefaultParseInfo.errorOccurred);
+  _tagXMLNode tree;
+  ParseLayoutText(u"<a><b><c x=\"1\"/></b><d/></a>", &tree);
+  const std::u16string expected = MakeXmlString(&tree);
+  bool otherSawError = true;
+  bool otherWroteAlike = false;
+  std::thread other([&] {
+    otherSawError = DefaultParseInfo.errorOccurred;
+    bool alike = true;
+    for (int i = 0; i < 200; ++i) alike = alike && MakeXmlString(&tree) == expected;
+    otherWroteAlike = alike;
+  });
+  bool alike = true;
+  for (int i = 0; i < 200; ++i) alike = alike && MakeXmlString(&tree) == expected;
+  other.join();
+  EXPECT_FALSE(otherSawError);
+  EXPECT_TRUE(otherWroteAlike);
+  EXPECT_TRUE(alike);
+  EXPECT_TRUE(DefaultParseInfo.errorOccurred);
 }
 
 }  // namespace
