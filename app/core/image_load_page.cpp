@@ -308,9 +308,7 @@ bool ImageLoadPage::finishProject(const ProjectOpening& opening) {
     d.ZoomPosition = position;
     zoomPosition_ = position;
   }
-  const SIZE area = skinArea();
-  d.StartPoint = POINT{std::max(0, std::min(storedStart.x, d.UsedImageSize.cx - area.cx)),
-                       std::max(0, std::min(storedStart.y, d.UsedImageSize.cy - area.cy))};
+  d.StartPoint = clampStart(storedStart);
   anchorStart_ = d.StartPoint;
   anchorUsed_ = d.UsedImageSize;
   frameFromStartPoint();
@@ -462,17 +460,28 @@ bool ImageLoadPage::mouseMove(POINT point) {
   selectionFrame_ = RECT{left, top, left + fw, top + fh};
 
   const SIZE used = data().UsedImageSize;
-  const SIZE area = skinArea();
-  std::int32_t sx = mulDiv(left - pictureRect_.left, used.cx, width(pictureRect_));
-  std::int32_t sy = mulDiv(top - pictureRect_.top, used.cy, height(pictureRect_));
-  // The skin uses the whole area (for all-window skins the whole skin, not
-  // the half-size preview), so that much must fit inside the used picture.
-  sx = std::max(0, std::min(sx, used.cx - area.cx));
-  sy = std::max(0, std::min(sy, used.cy - area.cy));
-  data().StartPoint = POINT{sx, sy};
+  data().StartPoint = clampStart(POINT{mulDiv(left - pictureRect_.left, used.cx, width(pictureRect_)),
+                                       mulDiv(top - pictureRect_.top, used.cy, height(pictureRect_))});
   anchorStart_ = data().StartPoint;
   anchorUsed_ = used;
   return true;
+}
+
+POINT ImageLoadPage::clampStart(POINT start) const {
+  // The skin uses the whole area (for all-window skins the whole skin, not
+  // the half-size preview), so that much must fit inside the used picture.
+  const SIZE used = data().UsedImageSize;
+  const SIZE area = skinArea();
+  return POINT{std::max(0, std::min(start.x, used.cx - area.cx)), std::max(0, std::min(start.y, used.cy - area.cy))};
+}
+
+POINT ImageLoadPage::placeAt(POINT start) {
+  if (!picture_ || !listBuilt_) return data().StartPoint;
+  data().StartPoint = clampStart(start);
+  anchorStart_ = data().StartPoint;
+  anchorUsed_ = data().UsedImageSize;
+  frameFromStartPoint();
+  return data().StartPoint;
 }
 
 bool ImageLoadPage::mouseRelease(POINT) {
@@ -520,11 +529,8 @@ int ImageLoadPage::zoomTo(int position) {
   const SIZE used = usedSizeForZoom(position);
   data().UsedImageSize = used;
   data().Zoomed = position == kZoomNeutral ? 0 : 1;
-  const SIZE area = skinArea();
-  POINT start{mulDiv(used.cx, anchorStart_.x, anchorUsed_.cx), mulDiv(used.cy, anchorStart_.y, anchorUsed_.cy)};
-  start.x = std::max(0, std::min(start.x, used.cx - area.cx));
-  start.y = std::max(0, std::min(start.y, used.cy - area.cy));
-  data().StartPoint = start;
+  data().StartPoint = clampStart(
+      POINT{mulDiv(used.cx, anchorStart_.x, anchorUsed_.cx), mulDiv(used.cy, anchorStart_.y, anchorUsed_.cy)});
   frameFromStartPoint();
   zoomPosition_ = position;
   data().ZoomPosition = position;

@@ -107,6 +107,12 @@ class ImageLoadPage {
   bool mouseRelease(POINT point);
   bool dragging() const { return dragging_; }
 
+  /// Places the skin area's top-left at `start` on the zoomed picture, held
+  /// where a drag would hold it (the area stays inside the used picture),
+  /// and moves the frame there: a drag given as a point of the picture.
+  /// Returns the start point kept.
+  POINT placeAt(POINT start);
+
   /// The zoom slider moved to `position` (1..200). Positions beyond what the
   /// picture allows are held at the largest allowed; returns the position
   /// the slider must show.
@@ -170,6 +176,7 @@ class ImageLoadPage {
   void centrePreviewRect();
   void resetPlacement();
   void frameFromStartPoint();
+  POINT clampStart(POINT start) const;
   SIZE usedSizeForZoom(int position) const;
   void readSkinSizeFromTemplate();
   SkinData& data() { return context_.skinData; }

@@ -258,6 +258,19 @@ TEST_F(ImageLoadPageTest, ZoomStopsAtTheImageLimits) {
   EXPECT_EQ(data().ZoomPosition, most);
 }
 
+TEST_F(ImageLoadPageTest, PlacingAtAPointHoldsTheAreaInsideLikeADrag) {
+  ASSERT_TRUE(open(800, 400));
+  page.zoomTo(150);  // used 1200 x 600
+  EXPECT_EQ(page.placeAt(POINT{300, 100}), (POINT{300, 100}));
+  const RECT pic = page.pictureRect();
+  EXPECT_EQ(page.selectionFrame().left, pic.left + (pic.right - pic.left) * 300 / 1200);
+  EXPECT_EQ(page.placeAt(POINT{5000, -7}), (POINT{1200 - 275, 0}));
+  // Zooming back rescales from the placed point, as after a drag.
+  page.placeAt(POINT{300, 100});
+  page.zoomTo(100);
+  EXPECT_EQ(data().StartPoint, (POINT{200, 66}));
+}
+
 TEST_F(ImageLoadPageTest, SelectingATemplateResetsThePlacement) {
   ASSERT_TRUE(open(800, 400));
   dragBy(40, 30);
