@@ -1,1 +1,103 @@
 #include "app/ui/preview_dialogs.h"
+
+#include <QPainter>
+#include <QPushButton>
+
+#include "app/core/wizard_context.h"
+#include "app/strings/string_table.h"
+#include "app/ui/image_convert.h"
+#include "app/ui/qt_dialogs.h"
+
+namespace {
+
+QRect toQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+/// The two buttons with their texts, object names and command ids; save is
+/// the default button, as the original dialog's OK was.
+void addButtons(QDialog* dialog, const PreviewButtons& places, int okId, int cancelId) {
+  auto* ok = new QPushButton(UiString(strings::kPreviewSaveButton), dialog);
+  ok->setObjectName(QStringLiteral("OkButton"));
+  ok->setProperty("controlId", okId);
+  ok->setGeometry(toQRect(places.ok));
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  auto* cancel = new QPushButton(UiString(strings::kPreviewContinueButton), dialog);
+  cancel->setObjectName(QStringLiteral("CancelButton"));
+  cancel->setProperty("controlId", cancelId);
+  cancel->setGeometry(toQRect(places.cancel));
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+COLORREF toColorref(const QColor& c) {
+  return RGB(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+             static_cast<std::uint8_t>(c.blue()));
+}
+
+QColor toQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CPreviewDlg2
+
+CPreviewDlg2::CPreviewDlg2(QWidget* parent, std::span<const CImage, kWindowImageCount> previewPictures,
+                           std::span<const CImage, kWindowImageCount> sampleImages)
+    : QDialog(parent), layout_(LayoutMainOnlyPreview(previewPictures, sampleImages)) {
+  setObjectName(QStringLiteral("CPreviewDlg2"));
+  setWindowTitle(UiString(strings::kPreviewTitle));
+  for (std::size_t i = 0; i < layout_.images.size(); ++i) shown_[i] = ToQImage(*layout_.images[i].image);
+  setFixedSize(layout_.clientSize.cx, layout_.clientSize.cy);
+  addButtons(this, layout_.buttons, 1, 2);
+}
+
+void CPreviewDlg2::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  for (std::size_t i = 0; i < layout_.images.size(); ++i) {
+    if (!shown_[i].isNull()) painter.drawImage(layout_.images[i].at.x, layout_.images[i].at.y, shown_[i]);
+  }
+  if (!lineColour_) {
+    // What the surface shows at the probe once the pictures are drawn: the
+    // dialog's own colour only where no picture lies.
+    const COLORREF background = toColorref(palette().color(QPalette::Window));
+    lineColour_ = PreviewLineColour(PreviewSurfaceColour(layout_.images, kPreviewLineProbe, background));
+  }
+  painter.fillRect(toQRect(PreviewLineRect(SIZE{width(), height()})), toQColor(*lineColour_));
+}
+
+// ---------------------------------------------------------------------------
+// CPreviewDlg
+
+CPreviewDlg::CPreviewDlg(QWidget* parent, CImageControl& images, CSkinpress& layouts, const SkinData& data,
+                         ResourceBitmaps& bitmaps)
+    : QDialog(parent),
+      composite_(BuildPreviewComposite(images, layouts, data, bitmaps)),
+      showComposite_(data.SkinType == ST_USEALLWINDOW) {
+  setObjectName(QStringLiteral("CPreviewDlg"));
+  setWindowTitle(UiString(strings::kPreviewTitle));
+  shown_ = ToQImage(composite_);
+  setFixedSize(kAllWindowsPreviewClient.cx, kAllWindowsPreviewClient.cy);
+  addButtons(this, AllWindowsPreviewButtons(kAllWindowsPreviewClient), 1270, 1039);
+}
+
+POINT CPreviewDlg::compositeOrigin() const {
+  return PreviewCompositeOrigin(SIZE{width(), height()}, SIZE{composite_.GetWidth(), composite_.GetHeight()});
+}
+
+void CPreviewDlg::paintEvent(QPaintEvent*) {
+  if (!showComposite_ || shown_.isNull()) return;
+  QPainter painter(this);
+  const POINT at = compositeOrigin();
+  painter.drawImage(at.x, at.y, shown_);
+}
+
+// ---------------------------------------------------------------------------
+
+bool RunPreview(QWidget* parent, WizardContext& context, CImageControl& images, CSkinpress& layouts,
+                ResourceBitmaps& bitmaps) {
+  if (context.skinData.SkinType == ST_USEALLWINDOW) {
+    CPreviewDlg dialog(parent, images, layouts, context.skinData, bitmaps);
+    return dialog.exec() == QDialog::Accepted;
+  }
+  CPreviewDlg2 dialog(parent, images.previewPictures, images.sampleImages);
+  return dialog.exec() == QDialog::Accepted;
+}

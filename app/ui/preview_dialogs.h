@@ -1,1 +1,71 @@
 #pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <array>
+#include <optional>
+#include <span>
+
+#include "app/core/preview_layout.h"
+
+class CSkinpress;
+class ResourceBitmaps;
+struct WizardContext;
+
+/// The preview of a skin type 0 skin: the main window picture with the
+/// controls drawn on it, the samples of the other windows beside and below
+/// it, and the two buttons. Save is the dialog's accept, continue editing
+/// its reject. The images are copied for drawing at construction and only
+/// read; the arrays they come from must outlive the dialog.
+class CPreviewDlg2 : public QDialog {
+  Q_OBJECT
+ public:
+  /// `previewPictures` and `sampleImages` are the store's arrays, by window.
+  CPreviewDlg2(QWidget* parent, std::span<const CImage, kWindowImageCount> previewPictures,
+               std::span<const CImage, kWindowImageCount> sampleImages);
+
+  /// The layout the dialog was made from. Its image pointers point into the
+  /// arrays given at construction.
+  const MainOnlyPreviewLayout& layout() const { return layout_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  MainOnlyPreviewLayout layout_;
+  std::array<QImage, 7> shown_;
+  // Read from the surface at the first paint and kept, as the line's colour.
+  std::optional<COLORREF> lineColour_;
+};
+
+/// The preview of a skin type 1 skin: the whole skin as one composite, the
+/// main window with its recoloured controls and the other windows shaded by
+/// the program's masks, centred above the two buttons. The composite is
+/// built at construction and owned by the dialog.
+class CPreviewDlg : public QDialog {
+  Q_OBJECT
+ public:
+  /// Reads the engine objects and `data` once; `bitmaps` gives the masks.
+  CPreviewDlg(QWidget* parent, CImageControl& images, CSkinpress& layouts, const SkinData& data,
+              ResourceBitmaps& bitmaps);
+
+  /// The composite; empty for a detail skin type without one.
+  const CImage& composite() const { return composite_; }
+  /// Where the composite is drawn in the current client area.
+  POINT compositeOrigin() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  CImage composite_;
+  QImage shown_;
+  // Only a skin type 1 skin shows its composite.
+  bool showComposite_ = false;
+};
+
+/// Runs the preview of the skin in `context` modally: CPreviewDlg for skin
+/// type 1 (`ST_USEALLWINDOW`), CPreviewDlg2 for any other type. True when
+/// the user chose to save; false to continue editing.
+bool RunPreview(QWidget* parent, WizardContext& context, CImageControl& images, CSkinpress& layouts,
+                ResourceBitmaps& bitmaps);

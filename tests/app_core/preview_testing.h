@@ -17,19 +17,22 @@
 
 namespace preview_testing {
 
-/// The skin of `templateNumber` over a pattern picture: for skin type 0 the
-/// picture has the template's main window size, for type 1 the whole-skin size
-/// of the detail type (template 1, as the wizard uses for that type). The
-/// samples are recoloured in a scheme of distinct colours. MainColor is set to
-/// a colour that no mask rule produces by chance (the page would take the
-/// picture's first pixel, which the pattern makes black).
+/// The skin of `templateNumber` over a picture: for skin type 0 the picture
+/// has the template's main window size, for type 1 the whole-skin size of the
+/// detail type (template 1, as the wizard uses for that type). The picture is
+/// the top-left part of `source` when one is given (MainColor is then its
+/// first pixel, as the page takes it), else a pattern whose pixels all differ
+/// (MainColor is then a colour that no mask rule makes by chance; the
+/// pattern's first pixel is black). The samples are recoloured in a scheme of
+/// distinct colours.
 struct BuiltSkin {
   CSkinpress layouts;
   CImageControl images;
   SkinData data;
   CImage picture;
 
-  BuiltSkin(std::int32_t skinType, std::int32_t templateNumber, std::int32_t detailSkinType = 0) {
+  BuiltSkin(std::int32_t skinType, std::int32_t templateNumber, std::int32_t detailSkinType = 0,
+            const CImage* source = nullptr) {
     data.SkinType = skinType;
     data.Template = templateNumber;
     data.DetailSkinType = detailSkinType;
@@ -48,9 +51,15 @@ struct BuiltSkin {
     images.ReadImageSet(theme, layouts.layoutRoots, templateFile, skinType);
 
     const SIZE whole = skinType == ST_USEALLWINDOW ? wholeSize(detailSkinType) : skin;
-    picture = wizard_testing::PatternPicture(whole.cx, whole.cy);
+    if (source) {
+      picture.Create(whole.cx, whole.cy, 24);
+      source->BitBlt(picture, 0, 0, whole.cx, whole.cy);
+      data.MainColor = picture.GetPixel(0, 0);
+    } else {
+      picture = wizard_testing::PatternPicture(whole.cx, whole.cy);
+      data.MainColor = RGB(0x30, 0x80, 0xc0);
+    }
     images.SetBGImage(&picture, skinType);
-    data.MainColor = RGB(0x30, 0x80, 0xc0);
     images.DisplayTransparentControlButtons(controlList());
 
     WindowColor scheme;
