@@ -87,6 +87,21 @@ const std::u16string* controlBitmapName(const _tagXMLNode* control) {
 
 }  // namespace
 
+std::vector<OfferedTemplate> ListTemplates(const std::filesystem::path& folder) {
+  std::vector<OfferedTemplate> templates;
+  for (const std::filesystem::path& file : ListFolder(folder)) {
+    const std::string name = file.filename().string();
+    if (name.find("Preview") == std::string::npos || name.size() < 9) continue;
+    const int digit = name[8] - '0';
+    // Only digits with a name in the string table ("템플릿1" to "템플릿8").
+    if (digit < 1 || digit > 8) continue;
+    auto preview = std::make_shared<CImage>();
+    if (preview->Load(file) != ImageStatus::kOk) continue;
+    templates.push_back(OfferedTemplate{digit, file, std::move(preview)});
+  }
+  return templates;
+}
+
 std::string PictureErrorMessage(const std::filesystem::path& path, ImageStatus status) {
   return strings::fill(strings::text(strings::kPictureOpenFailed), {}, {path.filename().string()}) + "\r\n" +
          reasonText(status);
@@ -341,17 +356,10 @@ void ImageLoadPage::BuildTemplateList() {
     return;
   }
 
-  for (const std::filesystem::path& file : ListFolder(environment_.templatesFolder())) {
-    const std::string name = file.filename().string();
-    if (name.find("Preview") == std::string::npos || name.size() < 9) continue;
-    const int digit = name[8] - '0';
-    // Only digits with a name in the string table ("템플릿1" to "템플릿8").
-    if (digit < 1 || digit > 8) continue;
-    auto preview = std::make_shared<CImage>();
-    if (preview->Load(file) != ImageStatus::kOk) continue;
-    if (s.cx < preview->GetWidth() || s.cy < preview->GetHeight()) continue;
-    templateList_.AddItem(strings::text(strings::kTemplateNameBase + digit), std::move(preview),
-                          static_cast<std::uint32_t>(digit));
+  for (OfferedTemplate& offered : ListTemplates(environment_.templatesFolder())) {
+    if (s.cx < offered.preview->GetWidth() || s.cy < offered.preview->GetHeight()) continue;
+    templateList_.AddItem(strings::text(strings::kTemplateNameBase + offered.number), std::move(offered.preview),
+                          static_cast<std::uint32_t>(offered.number));
   }
   if (templateList_.empty()) {
     // No template fits (or none is installed): nothing can be built.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/core/picture_source.h"
 #include "app/core/radio_list.h"
@@ -222,6 +223,18 @@ class ImageLoadPage {
   CImage preview_;
   std::optional<PreviewKey> previewKey_;
 };
+
+/// A template the templates folder offers: its number (the ninth character
+/// of its preview file's name) and its decoded preview picture.
+struct OfferedTemplate {
+  int number;
+  std::filesystem::path previewFile;
+  std::shared_ptr<CImage> preview;
+};
+/// The templates of a templates folder in the folder's sorted order: files
+/// whose name holds "Preview", with a template digit 1 to 8 at the ninth
+/// character, that decode. A picture is offered those whose preview it covers.
+std::vector<OfferedTemplate> ListTemplates(const std::filesystem::path& folder);
 
 /// The message for a picture that could not be decoded: names the file and
 /// the reason.

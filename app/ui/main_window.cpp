@@ -1,13 +1,24 @@
 #include "app/ui/main_window.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QIcon>
 #include <QPixmap>
+#include <QProgressDialog>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include "app/core/environment.h"
 #include "app/core/resource_bitmaps.h"
+#include "app/core/skin_save.h"
 #include "app/strings/string_table.h"
 #include "app/ui/image_load_page_widget.h"
+#include "app/ui/marshalled_dialogs.h"
+#include "app/ui/preview_dialogs.h"
 #include "app/ui/qt_dialogs.h"
 #include "app/ui/radio_scroll_view.h"
+#include "app/ui/skin_setting_page_widget.h"
 
 namespace {
 
@@ -32,10 +43,10 @@ MainWindow::MainWindow(const AppEnvironment& environment, Dialogs& dialogs, Reso
   pageFrame_->setProperty("controlId", 1001);
   pageFrame_->setGeometry(kFrameRect);
 
-  auto* banner = new QLabel(this);
-  banner->setObjectName(QStringLiteral("BannerArea"));
-  banner->setProperty("controlId", 1030);
-  banner->setGeometry(10, 755, 468, 36);
+  banner_ = new QLabel(this);
+  banner_->setObjectName(QStringLiteral("BannerArea"));
+  banner_->setProperty("controlId", 1030);
+  banner_->setGeometry(10, 755, 468, 36);
 
   const auto button = [this](const char* name, int id, int textId, int x) {
     auto* b = new QPushButton(UiString(textId), this);
@@ -76,20 +87,79 @@ MainWindow::MainWindow(const AppEnvironment& environment, Dialogs& dialogs, Reso
   imageLoadPage_->setGeometry(pageRect);
   pages_[1] = imageLoadPage_;
 
-  auto* settingPage = new QLabel(this);
-  settingPage->setObjectName(QStringLiteral("SkinSettingPage"));
-  settingPage->setAlignment(Qt::AlignCenter);
-  settingPage->setText(UiString(strings::kSkinSettingNotBuilt));
-  settingPage->setGeometry(pageRect);
-  pages_[2] = settingPage;
+  setting_ = std::make_unique<SkinSettingPage>(context_, environment_, dialogs_);
+  settingPage_ = new SkinSettingPageWidget(*setting_, dialogs_, this);
+  settingPage_->setGeometry(pageRect);
+  pages_[2] = settingPage_;
 
-  wizard_ = std::make_unique<Wizard>(context_, *imageLoad_, dialogs_);
+  wizard_ =
+      std::make_unique<Wizard>(context_, *imageLoad_, dialogs_,
+                               SkinSettingStep{[this] { enterSettingStep(); }, [this] { return finishSettingStep(); }});
   skinTypePage->show();
   skinTypeView_->layOut();
   showStep();
+  // The optional banner and updater, last, as the window's start-up ends.
+  optional_.start(environment_.GetProgramFolder(), static_cast<std::uintptr_t>(banner_->winId()), dialogs_);
+  optionalStarted_ = true;
 }
 
-MainWindow::~MainWindow() { context_.bitmaps.destroyAll(); }
+MainWindow::~MainWindow() {
+  if (optionalStarted_) optional_.shutdown();
+  context_.bitmaps.destroyAll();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The banner's window still exists here.
+  if (optionalStarted_) {
+    optional_.shutdown();
+    optionalStarted_ = false;
+  }
+  QWidget::closeEvent(event);
+}
+
+void MainWindow::enterSettingStep() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  setting_->enter(imageLoad_->sharedPicture());
+  settingPage_->refresh();
+  QApplication::restoreOverrideCursor();
+}
+
+bool MainWindow::finishSettingStep() {
+  setting_->publishEngine();
+  // Continue editing: stay on the step.
+  if (!RunPreview(this, context_, setting_->imageControl(), setting_->skinpress(), bitmaps_)) return false;
+  const std::optional<std::filesystem::path> chosen =
+      dialogs_.saveFile(environment_.GetSaveInitialFolder(), strings::text(strings::kSkinFileFilter), "ssk");
+  if (!chosen || chosen->empty()) return false;
+  return runSave(*chosen);
+}
+
+bool MainWindow::runSave(const std::filesystem::path& chosen) {
+  MarshalledDialogs dialogs(dialogs_, this);
+  SkinSaver saver(context_, setting_->skinpress(), setting_->imageControl(), setting_->panel(), environment_, dialogs,
+                  imageLoad_->sharedPicture());
+  QProgressDialog progress(UiString(strings::kSaveStepProject), QString(), 0, 0, this);
+  progress.setObjectName(QStringLiteral("SaveProgress"));
+  progress.setWindowTitle(UiString(strings::kProgramName));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setCancelButton(nullptr);
+  progress.setMinimumDuration(500);
+  saver.setProgress([&progress](int textId) {
+    QMetaObject::invokeMethod(
+        &progress, [&progress, textId] { progress.setLabelText(UiString(textId)); }, Qt::QueuedConnection);
+  });
+  settingPage_->setFrozen(true);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QFutureWatcher<bool> watcher;
+  QEventLoop loop;
+  connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
+  watcher.setFuture(QtConcurrent::run([&saver, chosen] { return saver.saveTo(chosen); }));
+  if (!watcher.isFinished()) loop.exec();
+  QApplication::restoreOverrideCursor();
+  settingPage_->setFrozen(false);
+  settingPage_->refresh();
+  return watcher.result();
+}
 
 void MainWindow::goNext() {
   const int before = wizard_->WizardStep();

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "app/core/image_load_page.h"
+#include "app/core/optional_components.h"
+#include "app/core/skin_setting_page.h"
 #include "app/core/wizard.h"
 #include "app/core/wizard_context.h"
 
@@ -14,6 +16,7 @@ class AppEnvironment;
 class Dialogs;
 class ImageLoadPageWidget;
 class RadioScrollView;
+class SkinSettingPageWidget;
 class ResourceBitmaps;
 
 /// The wizard's only window: a framed page area with the three pages, Prev,
@@ -30,6 +33,8 @@ class MainWindow : public QWidget {
   WizardContext& context() { return context_; }
   ImageLoadPage& imageLoadModel() { return *imageLoad_; }
   ImageLoadPageWidget* imageLoadPage() const { return imageLoadPage_; }
+  SkinSettingPage& settingModel() { return *setting_; }
+  SkinSettingPageWidget* settingPage() const { return settingPage_; }
   RadioScrollView* skinTypeView() const { return skinTypeView_; }
   QWidget* pageWidget(int step) const { return pages_[step]; }
 
@@ -37,7 +42,15 @@ class MainWindow : public QWidget {
   /// The wizard moved to another step.
   void stepChanged(int step);
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  void enterSettingStep();
+  bool finishSettingStep();
+  /// The save behind the wait cursor and a progress dialog naming the step;
+  /// the work runs on a worker thread so that the window keeps repainting.
+  bool runSave(const std::filesystem::path& chosen);
   void goNext();
   void goBack();
   void showStep();
@@ -47,6 +60,9 @@ class MainWindow : public QWidget {
   ResourceBitmaps& bitmaps_;
   WizardContext context_;
   std::unique_ptr<ImageLoadPage> imageLoad_;
+  std::unique_ptr<SkinSettingPage> setting_;
+  OptionalComponents optional_;
+  bool optionalStarted_ = false;
   SkinTypePage skinType_;
   std::unique_ptr<Wizard> wizard_;
 
@@ -57,4 +73,6 @@ class MainWindow : public QWidget {
   QWidget* pages_[3] = {};
   RadioScrollView* skinTypeView_ = nullptr;
   ImageLoadPageWidget* imageLoadPage_ = nullptr;
+  SkinSettingPageWidget* settingPage_ = nullptr;
+  QLabel* banner_ = nullptr;
 };

@@ -1,0 +1,214 @@
+#include "app/ui/skin_setting_page_widget.h"
+
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "app/strings/string_table.h"
+#include "app/ui/image_convert.h"
+#include "app/ui/qt_dialogs.h"
+#include "app/ui/window_colour_panel_widget.h"
+
+namespace {
+
+QRect toQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+QColor toQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+void setId(QWidget* w, const char* name, int controlId) {
+  w->setObjectName(QString::fromLatin1(name));
+  w->setProperty("controlId", controlId);
+}
+
+void paintChip(QPushButton* chip, COLORREF colour) {
+  chip->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #606060;").arg(toQColor(colour).name()));
+}
+
+}  // namespace
+
+// Draws above the frames and below the controls, and hands the mouse to the
+// page (with the Control key's state).
+class SkinSettingPageWidget::Canvas : public QWidget {
+ public:
+  explicit Canvas(SkinSettingPageWidget* page) : QWidget(page), page_(page) {
+    setObjectName(QStringLiteral("SettingCanvas"));
+    setMouseTracking(true);  // pick mode follows the mouse without a button held
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    page_->paintCanvas(painter);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    const QPoint p = e->position().toPoint();
+    page_->model_.mousePress(POINT{p.x(), p.y()}, (e->modifiers() & Qt::ControlModifier) != 0);
+    page_->afterEvent();
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    const QPoint p = e->position().toPoint();
+    page_->model_.mouseMove(POINT{p.x(), p.y()});
+    page_->afterEvent();
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    const QPoint p = e->position().toPoint();
+    page_->model_.mouseRelease(POINT{p.x(), p.y()});
+    page_->afterEvent();
+  }
+
+ private:
+  SkinSettingPageWidget* page_;
+};
+
+SkinSettingPageWidget::SkinSettingPageWidget(SkinSettingPage& model, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), model_(model) {
+  setObjectName(QStringLiteral("SkinSettingPage"));
+  const SkinSettingLayout& layout = model_.layout();
+  const auto frame = [this](const char* name, int id, int textId, const RECT& r) {
+    auto* box = new QGroupBox(UiString(textId), this);
+    setId(box, name, id);
+    box->setGeometry(toQRect(r));
+    return box;
+  };
+  frame("SkinAreaFrame", 1024, strings::kSkinAreaFrame, layout.skinAreaFrame);
+  frame("ColourFrame", 1025, strings::kCurrentColourCaption, layout.colourFrame);
+  frame("FrameColourFrame", 1015, strings::kSelectionColourCaption, layout.frameColourFrame);
+  canvas_ = new Canvas(this);
+
+  const auto chip = [this](const char* name, int id, const RECT& r) {
+    auto* b = new QPushButton(this);
+    setId(b, name, id);
+    b->setGeometry(toQRect(r));
+    b->setFlat(true);
+    return b;
+  };
+  const auto caption = [this](const char* name, int id, int textId, const RECT& r) {
+    auto* l = new QLabel(UiString(textId), this);
+    setId(l, name, id);
+    l->setGeometry(toQRect(r));
+    return l;
+  };
+  mouseChip_ = chip("MouseColourChip", 1026, layout.mouseColourChip);
+  mouseChip_->setEnabled(false);  // it only shows
+  caption("MouseColourCaption", 1031, strings::kMouseColourCaption, layout.mouseColourCaption);
+  currentChip_ = chip("CurrentColourChip", 1028, layout.currentColourChip);
+  currentChip_->setEnabled(false);
+  caption("CurrentColourCaption", 1032, strings::kSelectedColourCaption, layout.currentColourCaption);
+  const char* const chipNames[4] = {"FrameChipBlack", "FrameChipWhite", "FrameChipBlue", "FrameChipRed"};
+  for (std::size_t i = 0; i < frameChips_.size(); ++i) {
+    frameChips_[i] = chip(chipNames[i], 1016 + static_cast<int>(i), layout.frameColourChips[i]);
+    frameChips_[i]->setCursor(Qt::PointingHandCursor);
+    paintChip(frameChips_[i], SkinSettingPage::kFrameColours[i]);
+    connect(frameChips_[i], &QPushButton::clicked, this, [this, i] {
+      model_.setFrameColour(SkinSettingPage::kFrameColours[i]);
+      afterEvent();
+      canvas_->update();
+    });
+  }
+
+  windowList_ = new QComboBox(this);
+  setId(windowList_, "WindowList", 1033);
+  windowList_->setGeometry(toQRect(layout.windowList));
+  for (const SkinSettingPage::WindowListItem& item : SkinSettingPage::kWindowList)
+    windowList_->addItem(UiString(item.textId));
+  connect(windowList_, &QComboBox::activated, this, [this](int index) {
+    model_.selectWindowItem(index);
+    shownStale_ = true;
+    afterEvent();
+  });
+
+  warning_ = caption("WarningMark", 1043, strings::kWarningMark, layout.warningMark);
+  QPalette red = warning_->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  warning_->setPalette(red);
+  note1038_ = new QLabel(this);
+  setId(note1038_, "Note1038", 1038);
+  note1038_->setGeometry(toQRect(layout.note1038));
+  note1038_->setWordWrap(true);
+  note1039_ = new QLabel(this);
+  setId(note1039_, "Note1039", 1039);
+  note1039_->setGeometry(toQRect(layout.note1039));
+  note1039_->setWordWrap(true);
+
+  panel_ = new WindowColourPanelWidget(model_.panel(), model_, dialogs, this);
+  panel_->setGeometry(toQRect(layout.panel));
+  refresh();
+}
+
+void SkinSettingPageWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  canvas_->setGeometry(rect());
+}
+
+void SkinSettingPageWidget::refresh() {
+  model_.takeRepaint();
+  shownStale_ = true;
+  const QSignalBlocker block(windowList_);
+  windowList_->setCurrentIndex(model_.selectedWindowItem());
+  windowList_->setEnabled(model_.windowListEnabled());
+  for (QPushButton* chip : frameChips_) chip->setEnabled(model_.frameChipsEnabled());
+  const SkinSettingPage::Notes& notes = model_.notes();
+  warning_->setVisible(notes.warningId != 0);
+  note1038_->setText(notes.note1038Id ? UiString(notes.note1038Id) : QString());
+  note1038_->setVisible(notes.note1038Shown);
+  note1039_->setText(notes.note1039Id ? UiString(notes.note1039Id) : QString());
+  panel_->setVisible(model_.panelShown());
+  panel_->refresh();
+  paintChip(mouseChip_, model_.mouseColour());
+  paintChip(currentChip_, model_.currentColour());
+  applyCursor();
+  canvas_->update();
+}
+
+void SkinSettingPageWidget::afterEvent() {
+  const unsigned repaint = model_.takeRepaint();
+  if (repaint & SkinSettingPage::kRepaintSkinArea) {
+    shownStale_ = true;
+    canvas_->update();
+  }
+  if (repaint & SkinSettingPage::kRepaintMouseColour) paintChip(mouseChip_, model_.mouseColour());
+  if (repaint & SkinSettingPage::kRepaintCurrentColour) paintChip(currentChip_, model_.currentColour());
+  if (repaint & SkinSettingPage::kRepaintPanel) panel_->refresh();
+  if (repaint & SkinSettingPage::kRepaintControls) {
+    const QSignalBlocker block(windowList_);
+    windowList_->setCurrentIndex(model_.selectedWindowItem());
+    for (QPushButton* chip : frameChips_) chip->setEnabled(model_.frameChipsEnabled());
+  }
+  applyCursor();
+}
+
+void SkinSettingPageWidget::applyCursor() {
+  switch (model_.cursor()) {
+    case SkinSettingPage::Cursor::kCross:
+      canvas_->setCursor(Qt::CrossCursor);
+      break;
+    case SkinSettingPage::Cursor::kWait:
+      canvas_->setCursor(Qt::WaitCursor);
+      break;
+    case SkinSettingPage::Cursor::kArrow:
+      canvas_->setCursor(Qt::ArrowCursor);
+      break;
+  }
+}
+
+void SkinSettingPageWidget::paintCanvas(QPainter& painter) {
+  if (frozen_) {
+    if (!shown_.isNull()) painter.drawImage(shownRect_.topLeft(), shown_);
+    return;
+  }
+  if (!model_.skinReady()) return;
+  const CImage* picture = model_.shownPicture();
+  if (picture != shownOf_ || shownStale_) {
+    shown_ = picture ? ToQImage(*picture) : QImage();
+    shownOf_ = picture;
+    shownStale_ = false;
+  }
+  shownRect_ = toQRect(model_.shownPictureRect());
+  if (!shown_.isNull()) painter.drawImage(shownRect_.topLeft(), shown_);
+  if (!model_.showsSelection()) return;
+  QPen dotted(toQColor(model_.frameColour()), 1, Qt::DotLine);
+  painter.setPen(dotted);
+  painter.setBrush(Qt::NoBrush);
+  for (const RECT& r : model_.selectionRects()) painter.drawRect(toQRect(r).adjusted(0, 0, -1, -1));
+  if (model_.rubberBand()) painter.drawRect(toQRect(*model_.rubberBand()).adjusted(0, 0, -1, -1));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+
+#include "app/core/skin_setting_page.h"
+
+class Dialogs;
+class WindowColourPanelWidget;
+
+/// The skin setting page: draws the SkinSettingPage model (the window being
+/// edited, the selection and the rubber band, the colour chips, the window
+/// list and notes) and forwards mouse, list and chip events to it. The
+/// window colour panel sits at its right.
+class SkinSettingPageWidget : public QWidget {
+  Q_OBJECT
+ public:
+  SkinSettingPageWidget(SkinSettingPage& model, Dialogs& dialogs, QWidget* parent);
+
+  /// Redraws everything from the model (after the entry routine).
+  void refresh();
+  /// The layer that draws the skin and takes the mouse (page coordinates).
+  QWidget* canvas() const { return canvas_; }
+  WindowColourPanelWidget* panelWidget() const { return panel_; }
+  QComboBox* windowList() const { return windowList_; }
+  /// While a save runs on another thread the page shows what it showed and
+  /// reads nothing from the engine.
+  void setFrozen(bool frozen) { frozen_ = frozen; }
+
+ private:
+  class Canvas;
+  friend class Canvas;
+  void paintCanvas(QPainter& painter);
+  void afterEvent();
+  void applyCursor();
+
+  SkinSettingPage& model_;
+  QWidget* canvas_;
+  WindowColourPanelWidget* panel_;
+  QComboBox* windowList_;
+  QPushButton* mouseChip_;
+  QPushButton* currentChip_;
+  std::array<QPushButton*, 4> frameChips_{};
+  QLabel* warning_;
+  QLabel* note1038_;
+  QLabel* note1039_;
+  QImage shown_;
+  QRect shownRect_;
+  const CImage* shownOf_ = nullptr;
+  bool shownStale_ = true;
+  bool frozen_ = false;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+};
