@@ -1,0 +1,185 @@
+// mirelo-skin-view: shows a saved skin (".ssk") as the player would show its
+// windows, or writes that picture as PNG. It stands in for the player when a
+// saved skin is checked; what the layouts and bitmaps disagree on is printed
+// as warnings.
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QString>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/core/environment.h"
+#include "app/core/skin_view.h"
+#include "platform/packwell_loader.h"
+#include "tools/common/png_writer.h"
+
+namespace {
+
+constexpr const char* kProgram = "mirelo-skin-view";
+
+// Exit statuses.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;       // the skin cannot be viewed, or the output cannot be written
+constexpr int kExitUsage = 2;        // a bad option
+constexpr int kExitNoComponent = 3;  // the archive component cannot be loaded
+
+// A hostile layout can hold any number of controls; the rest are counted.
+constexpr std::size_t kMaxPrintedFindings = 100;
+
+constexpr const char* kUsage =
+    "usage: mirelo-skin-view SKIN.ssk [-o OUT.png] [--window NAME]\n"
+    "Draws every window of a saved skin as the player shows it, side by side.\n"
+    "  -o, --output OUT.png  write the picture as PNG instead of showing it\n"
+    "  --window NAME         only that window (Control, Equalizer, Lyric, Playlist,\n"
+    "                        Control_Shade, Lyric_Shade, MireloBand)\n"
+    "  -h, --help            this text\n"
+    "Exit status: 0 drawn, 1 the skin cannot be viewed or written, 2 a bad option,\n"
+    "3 the archive component libPackwell.so is missing.\n";
+
+struct Options {
+  std::filesystem::path skin;
+  std::optional<std::filesystem::path> output;
+  std::optional<std::string> window;
+  bool help = false;
+};
+
+int complain(const std::string& message, int status) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+  return status;
+}
+
+// The options, or the one-line reason they are refused.
+std::optional<Options> parseOptions(const std::vector<std::string_view>& args, std::string& error) {
+  Options options;
+  bool haveSkin = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    auto value = [&](std::string_view option) -> std::optional<std::string> {
+      if (i + 1 >= args.size()) {
+        error = "option " + std::string(option) + " needs a value";
+        return std::nullopt;
+      }
+      return std::string(args[++i]);
+    };
+    if (arg == "-h" || arg == "--help") {
+      options.help = true;
+    } else if (arg == "-o" || arg == "--output") {
+      const std::optional<std::string> path = value(arg);
+      if (!path) return std::nullopt;
+      options.output = *path;
+    } else if (arg == "--window") {
+      const std::optional<std::string> name = value(arg);
+      if (!name) return std::nullopt;
+      options.window = *name;
+    } else if (arg.size() > 1 && arg.front() == '-') {
+      error = "unknown option " + std::string(arg) + " (see --help)";
+      return std::nullopt;
+    } else if (haveSkin) {
+      error = "more than one skin given (see --help)";
+      return std::nullopt;
+    } else {
+      options.skin = std::string(arg);
+      haveSkin = true;
+    }
+  }
+  if (!haveSkin && !options.help) {
+    error = "no skin given (see --help)";
+    return std::nullopt;
+  }
+  return options;
+}
+
+QImage toQImage(const CImage& image) {
+  QImage out(image.GetWidth(), image.GetHeight(), QImage::Format_RGB888);
+  const std::int32_t bytes = image.GetBPP() / 8;
+  for (std::int32_t y = 0; y < image.GetHeight(); ++y) {
+    const std::uint8_t* from = image.GetBits() + static_cast<std::ptrdiff_t>(y) * image.GetPitch();
+    std::uint8_t* to = out.scanLine(y);
+    for (std::int32_t x = 0; x < image.GetWidth(); ++x, from += bytes, to += 3) {
+      to[0] = from[2];
+      to[1] = from[1];
+      to[2] = from[0];
+    }
+  }
+  return out;
+}
+
+int show(int argc, char** argv, const CImage& image, const std::string& title) {
+  QApplication app(argc, argv);
+  QLabel* label = new QLabel;
+  label->setPixmap(QPixmap::fromImage(toQImage(image)));
+  QScrollArea area;
+  area.setWidget(label);
+  area.setWindowTitle(QString::fromStdString(title));
+  // The whole picture when it fits, else most of the screen.
+  QSize size(image.GetWidth() + 4, image.GetHeight() + 4);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableSize() * 9 / 10);
+  area.resize(size);
+  area.show();
+  return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + std::max(argc, 1));
+  std::string error;
+  const std::optional<Options> options = parseOptions(args, error);
+  if (!options) return complain(error, kExitUsage);
+  if (options->help) {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+
+  // The component beside the program first, as the wizard loads it.
+  PackwellLibrary archive;
+  const PackwellLoadResult loaded = archive.load(AppEnvironment::FromProcess().GetProgramFolder());
+  if (!archive.canUnpack()) {
+    std::string reason =
+        loaded.status == PackwellLoadStatus::kLibraryMissing ? "it cannot be loaded" : "it lacks its unpacking exports";
+    return complain(std::string("the archive component ") + PackwellLibrary::kFileName + " is missing: " + reason,
+                    kExitNoComponent);
+  }
+
+  SkinView view;
+  const SkinViewStatus status = view.load(options->skin, archive);
+  const std::vector<SkinFinding>& findings = view.findings();
+  for (std::size_t i = 0; i < std::min(findings.size(), kMaxPrintedFindings); ++i)
+    std::fprintf(stderr, "%s: warning: %s\n", kProgram, FormatSkinFinding(findings[i]).c_str());
+  if (findings.size() > kMaxPrintedFindings)
+    std::fprintf(stderr, "%s: warning: %zu more findings\n", kProgram, findings.size() - kMaxPrintedFindings);
+  if (status != SkinViewStatus::kOk) return complain(view.errorMessage(), kExitFailed);
+
+  CImage picture;
+  std::string title = view.skinName();
+  if (options->window) {
+    const SkinWindowView* window = view.findWindow(*options->window);
+    if (!window) return complain("the skin has no window \"" + *options->window + "\" that can be drawn", kExitFailed);
+    picture = window->image;
+    title += " - " + window->name;
+  } else {
+    picture = view.contactSheet().image;
+    if (picture.IsNull()) return complain("the windows together are too large for one picture", kExitFailed);
+  }
+
+  if (options->output) {
+    if (!WritePng(picture, *options->output))
+      return complain("cannot write \"" + options->output->string() + "\"", kExitFailed);
+    return kExitOk;
+  }
+  return show(argc, argv, picture, title);
+}
