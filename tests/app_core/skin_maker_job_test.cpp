@@ -1,0 +1,1 @@
+// skin_maker_job_test

@@ -1,0 +1,1 @@
+// skin_save_test
