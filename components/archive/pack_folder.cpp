@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "components/archive/archive_support.h"
+#include "components/archive/compression_choice.h"
 #include "components/archive/packwell.h"
 
 namespace packwell {
@@ -24,11 +25,13 @@ struct SourceEntry {
   std::string name;  // relative, "/"-separated; folders end in "/"
   fs::path path;
   bool folder = false;
+  EntryMethod method = EntryMethod::kDeflated;
 };
 
 struct Collection {
   std::vector<SourceEntry> entries;
   std::uint64_t declaredBytes = 0;
+  int deflateLevel = kDefaultDeflateLevel;
 };
 
 // Walks one folder in byte order of the names: each folder entry comes before
@@ -74,6 +77,20 @@ std::int32_t collectFolder(const fs::path& folder, const std::string& prefix, Co
   return PACKWELL_OK;
 }
 
+// Chooses each file's method and the archive's deflate level before anything
+// is written, since libarchive fixes the level when the archive is opened.
+void planCompression(Collection& collection) {
+  CompressionProbe probe;
+  bool deflatesLargeFile = false;
+  for (SourceEntry& source : collection.entries) {
+    if (source.folder) continue;
+    const ProbeResult result = probe.measure(source.path.native());
+    source.method = chooseMethod(result);
+    if (source.method == EntryMethod::kDeflated && isLargeEntry(result.fileSize)) deflatesLargeFile = true;
+  }
+  collection.deflateLevel = deflatesLargeFile ? kFastDeflateLevel : kDefaultDeflateLevel;
+}
+
 class FileDescriptor {
  public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -116,6 +133,9 @@ std::int32_t writeFile(archive* writer, archive_entry* entry, const SourceEntry&
   setCommonFields(entry, source.name, info);
   archive_entry_set_filetype(entry, AE_IFREG);
   archive_entry_set_size(entry, static_cast<la_int64_t>(size));
+  const int method = source.method == EntryMethod::kStored ? archive_write_zip_set_compression_store(writer)
+                                                           : archive_write_zip_set_compression_deflate(writer);
+  if (method != ARCHIVE_OK) return PACKWELL_ERR_INTERNAL;
   if (archive_write_header(writer, entry) != ARCHIVE_OK) return PACKWELL_ERR_TARGET;
 
   std::uint64_t done = 0;
@@ -142,7 +162,9 @@ std::int32_t writeArchive(int fd, const Collection& collection) {
   ArchiveEntry entry(archive_entry_new());
   if (!writer || !entry) return PACKWELL_ERR_INTERNAL;
   archive* w = writer.get();
+  const std::string level = std::to_string(collection.deflateLevel);
   if (archive_write_set_format_zip(w) != ARCHIVE_OK || archive_write_zip_set_compression_deflate(w) != ARCHIVE_OK ||
+      archive_write_set_format_option(w, "zip", "compression-level", level.c_str()) != ARCHIVE_OK ||
       archive_write_set_options(w, "zip:hdrcharset=UTF-8") != ARCHIVE_OK ||
       archive_write_set_bytes_in_last_block(w, 1) != ARCHIVE_OK) {
     return PACKWELL_ERR_INTERNAL;
@@ -178,6 +200,7 @@ std::int32_t packFolder(const std::string& archivePath, const std::string& sourc
   Collection collection;
   const std::int32_t collected = collectFolder(fs::path(sourceFolder), std::string(), collection);
   if (collected != PACKWELL_OK) return collected;
+  planCompression(collection);
 
   std::string temporary;
   int fd = -1;

@@ -117,9 +117,12 @@ PACKWELL_API int32_t ArkoDllInitEx2(const PackwellInitBlock* block);
 /** Packs every file and folder under `sourceFolder` (names relative to it,
  *  folders first then their contents, in byte order) into a new ZIP archive
  *  at `archivePath`, replacing a file there. A symbolic link to a file is
- *  packed as that file. Atomic: the archive is written to a temporary file
- *  beside the target and renamed, so a failure leaves no half archive and an
- *  existing file at the path unchanged. */
+ *  packed as that file. Each file is stored or deflated (the two ZIP methods
+ *  every reader knows) by how well samples of it deflate, so a photo's large
+ *  BMP of noise is stored in a fraction of deflating's time. Atomic: the
+ *  archive is written to a temporary file beside the target and renamed, so a
+ *  failure leaves no half archive and an existing file at the path
+ *  unchanged. */
 PACKWELL_API int32_t AddEx(const PackwellAddBlock* block);
 
 /** Unpacks the ZIP archive at `archivePath` into `targetFolder`, creating it

@@ -1,0 +1,144 @@
+#include "components/archive/compression_choice.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <new>
+
+// Each file is stored or deflated, judged by deflating samples of it first.
+//
+// The probe deflates at most kProbeBytes (128 KiB) at level 1: the whole file
+// when it is no larger, else kProbeSamples (8) pieces of 16 KiB spread evenly
+// from its first byte to its last. Spread rather than only the start, since a
+// picture's first bytes are one edge of it (a BMP's bottom rows), often
+// flatter or darker than the rest; eight, so that one odd piece moves the
+// estimate by an eighth at most. The probe costs a few milliseconds at most
+// and reads those pieces only: a large file is read once, by the packing.
+//
+// Files under kLargeEntry (4 MiB), the layouts, skin bitmaps and text files,
+// are stored only when the probe saves less than a tenth (ratio above
+// kStoreAboveSmall, 0.9): such data is noise or compressed already, and
+// deflating it would only cost time.
+//
+// Files of kLargeEntry or more, in practice the user's photo as a BMP (72 MB
+// for 6000 x 4000 pixels), are most of a save's time: deflating takes about
+// 20 ms per MB on photo-like data even at level 1 (about 30 at level 6),
+// storing about 1. So they are deflated only when that saves at least a
+// quarter (ratio up to kStoreAboveLarge, 0.75), and then at level 1, which on
+// such data compresses about as well as level 6.
+//
+// libarchive takes the deflate level only before an archive is opened, so the
+// level is one per archive: kFastDeflateLevel when a large file is deflated,
+// else zlib's default, kDefaultDeflateLevel, which keeps small text and XML
+// entries well compressed. Next to a large deflated file the small entries'
+// few kilobytes lost at level 1 do not count.
+
+namespace packwell {
+namespace {
+
+constexpr std::size_t kProbeBytes = 128 * 1024;
+constexpr std::size_t kProbeSamples = 8;
+constexpr std::size_t kSampleBytes = kProbeBytes / kProbeSamples;
+constexpr std::uint64_t kLargeEntry = 4 * 1024 * 1024;
+constexpr double kStoreAboveSmall = 0.9;
+constexpr double kStoreAboveLarge = 0.75;
+constexpr int kProbeLevel = 1;
+// Raw deflate, as the ZIP method stores it; zlib's default window and memory.
+constexpr int kWindowBits = -15;
+constexpr int kMemoryLevel = 8;
+constexpr std::size_t kOutputChunk = 64 * 1024;
+
+class ProbeFile {
+ public:
+  explicit ProbeFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+  ~ProbeFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ProbeFile(const ProbeFile&) = delete;
+  ProbeFile& operator=(const ProbeFile&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Reads up to `count` bytes at `offset`; fewer only at the end of the file.
+bool readAt(int fd, std::uint64_t offset, unsigned char* into, std::size_t count, std::size_t& got) {
+  got = 0;
+  while (got < count) {
+    const ssize_t n = ::pread(fd, into + got, count - got, static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool isLargeEntry(std::uint64_t size) { return size >= kLargeEntry; }
+
+EntryMethod chooseMethod(const ProbeResult& probe) {
+  if (!probe.readable) return EntryMethod::kDeflated;
+  if (probe.fileSize == 0 || probe.sampledBytes == 0) return EntryMethod::kStored;
+  const double limit = isLargeEntry(probe.fileSize) ? kStoreAboveLarge : kStoreAboveSmall;
+  const double ratio = static_cast<double>(probe.deflatedBytes) / static_cast<double>(probe.sampledBytes);
+  return ratio > limit ? EntryMethod::kStored : EntryMethod::kDeflated;
+}
+
+CompressionProbe::CompressionProbe() : samples_(kProbeBytes), output_(kOutputChunk) {
+  if (deflateInit2(&stream_, kProbeLevel, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw std::bad_alloc();
+  }
+}
+
+CompressionProbe::~CompressionProbe() { deflateEnd(&stream_); }
+
+ProbeResult CompressionProbe::measure(const std::string& path) {
+  ProbeResult result;
+  ProbeFile file(path);
+  struct stat info {};
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return result;
+  result.fileSize = static_cast<std::uint64_t>(info.st_size);
+
+  std::size_t sampled = 0;
+  if (result.fileSize <= kProbeBytes) {
+    if (!readAt(file.get(), 0, samples_.data(), static_cast<std::size_t>(result.fileSize), sampled)) return result;
+  } else {
+    const std::uint64_t lastStart = result.fileSize - kSampleBytes;
+    for (std::size_t i = 0; i < kProbeSamples; ++i) {
+      const std::uint64_t offset = lastStart * i / (kProbeSamples - 1);
+      std::size_t got = 0;
+      if (!readAt(file.get(), offset, samples_.data() + sampled, kSampleBytes, got)) return result;
+      sampled += got;
+    }
+  }
+  result.sampledBytes = sampled;
+  result.deflatedBytes = deflatedSize(sampled);
+  result.readable = true;
+  return result;
+}
+
+// The deflated size of the first `bytes` of the sample buffer; the output
+// itself is thrown away chunk by chunk.
+std::uint64_t CompressionProbe::deflatedSize(std::size_t bytes) {
+  deflateReset(&stream_);
+  stream_.next_in = samples_.data();
+  stream_.avail_in = static_cast<uInt>(bytes);
+  // Z_FINISH with room made each time ends in Z_STREAM_END; an error instead
+  // leaves a short count, which only tips the choice toward deflating.
+  int status = Z_OK;
+  while (status == Z_OK) {
+    stream_.next_out = output_.data();
+    stream_.avail_out = static_cast<uInt>(output_.size());
+    status = deflate(&stream_, Z_FINISH);
+  }
+  return stream_.total_out;
+}
+
+}  // namespace packwell
