@@ -10,12 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,12 +33,23 @@ namespace {
 
 namespace fs = std::filesystem;
 using archive_testing::buildZip;
+using archive_testing::listZip;
+using archive_testing::rawDeflate;
+using archive_testing::ZipListing;
 using archive_testing::ZipMember;
 using testing_support::TempFolder;
 
 // Everything under a folder: files by content, folders and links marked, so
 // that one comparison shows any change anywhere in the tree.
 using Snapshot = std::map<std::string, std::string>;
+
+// Read in one piece: the pictures of the compression tests are megabytes.
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 Snapshot snapshot(const fs::path& root) {
   Snapshot out;
@@ -44,8 +61,7 @@ Snapshot snapshot(const fs::path& root) {
     } else if (it->is_directory()) {
       out[name] = "<folder>";
     } else {
-      std::ifstream in(it->path(), std::ios::binary);
-      out[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      out[name] = readFile(it->path());
     }
   }
   return out;
@@ -54,11 +70,6 @@ Snapshot snapshot(const fs::path& root) {
 void writeFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string randomBytes(std::size_t count, unsigned seed) {
@@ -96,6 +107,89 @@ std::string buildTar(const std::function<void(archive*, archive_entry*)>& addEnt
   return out;
 }
 
+// Data of known compressibility for the packer's choice of method.
+
+// A 24-bit bottom-up BMP whose pixel bytes, rows padded to four bytes, are
+// byteAt(row counted from the file's first row, byte in the row).
+template <typename ByteAt>
+std::string bitmap(int width, int height, ByteAt byteAt) {
+  const int pitch = (width * 3 + 3) & ~3;
+  const auto pixelBytes = static_cast<std::uint32_t>(pitch * height);
+  std::string out(54 + pixelBytes, '\0');
+  auto put = [&out](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put(2, static_cast<std::uint32_t>(out.size()));
+  put(10, 54);
+  put(14, 40);
+  put(18, static_cast<std::uint32_t>(width));
+  put(22, static_cast<std::uint32_t>(height));
+  out[26] = 1;
+  out[28] = 24;
+  put(34, pixelBytes);
+  for (int y = 0; y < height; ++y) {
+    for (int i = 0; i < width * 3; ++i)
+      out[54 + static_cast<std::size_t>(y) * pitch + i] = static_cast<char>(byteAt(y, i));
+  }
+  return out;
+}
+
+// A photo as a camera leaves it: smooth light with independent noise in every
+// byte, which deflate hardly shrinks. The first `flatRows` rows in the file
+// (the picture's bottom edge) are one flat colour instead.
+std::string photoBitmap(int width, int height, int flatRows) {
+  std::uint32_t noise = 12345;
+  return bitmap(width, height, [&](int y, int i) {
+    if (y < flatRows) return 20;
+    noise = noise * 1103515245u + 12345u;
+    const int grain = static_cast<int>(noise >> 25) - 64;
+    return std::clamp(64 + i / 75 + y / 16 + grain, 0, 255);
+  });
+}
+
+std::string flatBitmap(int width, int height) {
+  return bitmap(width, height, [](int, int i) { return i % 3 == 0 ? 200 : 90; });
+}
+
+// Bytes drawn evenly from `alphabet` values: about log2(alphabet) bits each,
+// so they deflate to a little more than that over eight.
+std::string bytesFromAlphabet(std::size_t count, unsigned alphabet, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string out(count, '\0');
+  for (char& c : out) c = static_cast<char>(generator() % alphabet);
+  return out;
+}
+
+std::string layoutXml(int controls) {
+  std::string out = "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\r\n<Control>\r\n  <ControlList>\r\n";
+  for (int i = 0; i < controls; ++i) {
+    out += "    <Control Name=\"button" + std::to_string(i) + "\" Type=\"Button\" Left=\"" +
+           std::to_string(i * 7 % 400) + "\" Top=\"" + std::to_string(i % 120) + "\" Width=\"24\" Height=\"18\"/>\r\n";
+  }
+  return out + "  </ControlList>\r\n</Control>\r\n";
+}
+
+std::map<std::string, ZipListing> listing(const fs::path& archive) {
+  std::map<std::string, ZipListing> out;
+  for (const ZipListing& entry : listZip(readFile(archive))) out[entry.name] = entry;
+  return out;
+}
+
+// Output of a command run through the shell.
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char chunk[4096];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, got);
+  ::pclose(pipe);
+  return out;
+}
+
+bool haveUnzip() { return std::system("command -v unzip >/dev/null 2>&1") == 0; }
+
 class ArchiveTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -124,6 +218,43 @@ class ArchiveTest : public ::testing::Test {
     writeFile(root / "레이아웃 폴더/깊은/더 깊은/끝.bin", randomBytes(5000, 11));
     writeFile(root / "a b/c d/empty", "");
     fs::create_directories(root / "빈 폴더");
+    return snapshot(root);
+  }
+
+  // One file of each kind the packer tells apart, made once per run: whether
+  // it must come out stored, and why. Large means 4 MiB or more.
+  struct MixedFile {
+    std::string name;
+    std::string bytes;
+    bool stored;
+  };
+  static const std::vector<MixedFile>& mixedFiles() {
+    static const std::vector<MixedFile> files = {
+        {"random.bin", randomBytes(300'000, 21), true},  // noise
+        // A large photo with sensor noise: deflate saves under a tenth.
+        {"photo.bmp", photoBitmap(1600, 1000, 0), true},
+        // The same with a flat tenth where the file starts: deflating the
+        // start alone would promise far more than the whole gives.
+        {"edge.bmp", photoBitmap(1600, 1000, 100), true},
+        // Large, and deflate saves about a sixth: not worth the time.
+        {"mid_large.bin", bytesFromAlphabet(4'500'000, 100, 6), true},
+        {"empty.txt", "", true},
+        {"Control.xml", layoutXml(300), false},
+        {"flat.bmp", flatBitmap(1600, 1000), false},
+        // Small, and deflate saves about a sixth.
+        {"mid_small.bin", bytesFromAlphabet(200'000, 100, 5), false},
+        {"폴더/설정.xml", layoutXml(20), false},
+    };
+    return files;
+  }
+  static const std::string& mixedBytes(const std::string& name) {
+    for (const MixedFile& file : mixedFiles()) {
+      if (file.name == name) return file.bytes;
+    }
+    throw std::out_of_range(name);
+  }
+  static Snapshot makeMixedFolder(const fs::path& root) {
+    for (const MixedFile& file : mixedFiles()) writeFile(root / file.name, file.bytes);
     return snapshot(root);
   }
 
@@ -195,6 +326,98 @@ TEST_F(ArchiveTest, ArchiveOfTheZipToolUnpacks) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   ASSERT_EQ(library().extract(path("tool/skin.zip"), path("tool/out")), PACKWELL_OK);
   EXPECT_EQ(snapshot(path("tool/out")), original);
+}
+
+TEST_F(ArchiveTest, EachFileIsStoredOrDeflatedByHowWellItCompresses) {
+  const fs::path source = path("mixed");
+  const Snapshot original = makeMixedFolder(source);
+  ASSERT_EQ(library().add(path("mixed.skm"), source), PACKWELL_OK);
+
+  const auto entries = listing(path("mixed.skm"));
+  for (const MixedFile& file : mixedFiles()) {
+    SCOPED_TRACE(file.name);
+    ASSERT_EQ(entries.count(file.name), 1u);
+    const ZipListing& entry = entries.at(file.name);
+    EXPECT_EQ(entry.method, file.stored ? 0u : 8u);
+    EXPECT_EQ(entry.size, file.bytes.size());
+    if (file.stored) {
+      EXPECT_EQ(entry.compressedSize, entry.size);
+    }
+  }
+  EXPECT_EQ(entries.at("폴더/").method, 0u);
+
+  ASSERT_EQ(library().extract(path("mixed.skm"), path("out")), PACKWELL_OK);
+  EXPECT_EQ(snapshot(path("out")), original);
+}
+
+// Small entries are deflated at zlib's default level, also beside a large
+// stored photo (the project file's usual case); a large file that is deflated
+// gets the fast level. Levels are told apart by the size zlib gives the same
+// bytes at each.
+TEST_F(ArchiveTest, DeflateLevelIsFastOnlyForLargeDeflatedFiles) {
+  const std::string& xml = mixedBytes("Control.xml");
+  const std::string& flat = mixedBytes("flat.bmp");
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string probed;  // the file whose level is checked
+    int level;
+  };
+  const Case cases[] = {
+      {"text alone", {{"a.xml", xml}}, "a.xml", 6},
+      {"text beside a large stored photo", {{"a.xml", xml}, {"photo.bmp", mixedBytes("photo.bmp")}}, "a.xml", 6},
+      {"large flat picture", {{"a.xml", xml}, {"flat.bmp", flat}}, "flat.bmp", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    for (const auto& [name, bytes] : c.files) writeFile(temp.path() / "source" / name, bytes);
+    ASSERT_EQ(library().add(temp.path() / "a.zip", temp.path() / "source"), PACKWELL_OK);
+    const ZipListing entry = listing(temp.path() / "a.zip").at(c.probed);
+    ASSERT_EQ(entry.method, 8u);
+    const std::string& bytes = c.probed == "a.xml" ? xml : flat;
+    const auto fast = static_cast<long>(rawDeflate(bytes, 1).size());
+    const auto normal = static_cast<long>(rawDeflate(bytes, 6).size());
+    ASSERT_NE(fast, normal);
+    const long actual = entry.compressedSize;
+    EXPECT_EQ(std::abs(actual - fast) < std::abs(actual - normal) ? 1 : 6, c.level)
+        << "compressed " << actual << ", level 1 gives " << fast << ", level 6 gives " << normal;
+  }
+}
+
+// The standard tool reads both methods: it checks every entry's CRC, lists
+// the methods the component chose, and unpacks the same bytes.
+TEST_F(ArchiveTest, UnzipReadsStoredAndDeflatedEntries) {
+  if (!haveUnzip()) GTEST_SKIP() << "unzip is not installed";
+  const Snapshot original = makeMixedFolder(path("mixed"));
+  const fs::path archive = path("mixed.skm");
+  ASSERT_EQ(library().add(archive, path("mixed")), PACKWELL_OK);
+
+  EXPECT_EQ(std::system(("unzip -tqq '" + archive.string() + "' >/dev/null").c_str()), 0);
+
+  // zipinfo lines: permissions, version, system, size, type, method, date,
+  // time, name; the names here have no blanks.
+  std::map<std::string, std::string> methods;
+  std::istringstream lines(commandOutput("unzip -Z '" + archive.string() + "'"));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::vector<std::string> field{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+    if (field.size() == 9) methods[field[8]] = field[5];
+  }
+  for (const MixedFile& file : mixedFiles()) {
+    SCOPED_TRACE(file.name);
+    ASSERT_EQ(methods.count(file.name), 1u);
+    if (file.stored) {
+      EXPECT_EQ(methods[file.name], "stor");
+    } else {
+      EXPECT_EQ(methods[file.name].substr(0, 3), "def");
+    }
+  }
+
+  const fs::path target = path("unzipped");
+  fs::create_directories(target);
+  ASSERT_EQ(std::system(("unzip -qo '" + archive.string() + "' -d '" + target.string() + "'").c_str()), 0);
+  EXPECT_EQ(snapshot(target), original);
 }
 
 // Packing failures leave no archive, no temporary file, and an older archive

@@ -17,9 +17,18 @@ void put32(std::string& out, std::uint32_t value) {
   put16(out, value >> 16);
 }
 
-std::string rawDeflate(const std::string& data) {
+std::uint32_t get16(const std::string& in, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(in.at(at))) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(in.at(at + 1))) << 8;
+}
+
+std::uint32_t get32(const std::string& in, std::size_t at) { return get16(in, at) | get16(in, at + 2) << 16; }
+
+}  // namespace
+
+std::string rawDeflate(const std::string& data, int level) {
   z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+  if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     throw std::runtime_error("deflateInit2");
   }
   std::string out(deflateBound(&stream, data.size()), '\0');
@@ -34,15 +43,13 @@ std::string rawDeflate(const std::string& data) {
   return out;
 }
 
-}  // namespace
-
 std::string buildZip(const std::vector<ZipMember>& members) {
   constexpr std::uint32_t kUtf8Names = 0x0800;
   constexpr std::uint32_t kDosDate = (30u << 9) | (1u << 5) | 1u;  // 2010-01-01
   std::string body;
   std::string directory;
   for (const ZipMember& member : members) {
-    const std::string stored = member.deflate ? rawDeflate(member.data) : member.data;
+    const std::string stored = member.deflate ? rawDeflate(member.data, Z_BEST_COMPRESSION) : member.data;
     const auto crc = static_cast<std::uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(member.data.data()), static_cast<uInt>(member.data.size())));
     const std::uint32_t size = member.declaredSize.value_or(static_cast<std::uint32_t>(member.data.size()));
@@ -91,6 +98,30 @@ std::string buildZip(const std::vector<ZipMember>& members) {
   put32(out, static_cast<std::uint32_t>(directory.size()));
   put32(out, static_cast<std::uint32_t>(body.size()));
   put16(out, 0);
+  return out;
+}
+
+std::vector<ZipListing> listZip(const std::string& archive) {
+  constexpr std::size_t kEndRecord = 22;
+  constexpr std::size_t kDirectoryHeader = 46;
+  if (archive.size() < kEndRecord || get32(archive, archive.size() - kEndRecord) != 0x06054b50) {
+    throw std::runtime_error("no end record right at the end");
+  }
+  const std::size_t end = archive.size() - kEndRecord;
+  const std::uint32_t count = get16(archive, end + 10);
+  std::size_t at = get32(archive, end + 16);
+  std::vector<ZipListing> out;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (get32(archive, at) != 0x02014b50) throw std::runtime_error("no central directory header");
+    const std::uint32_t nameLength = get16(archive, at + 28);
+    ZipListing entry;
+    entry.method = get16(archive, at + 10);
+    entry.compressedSize = get32(archive, at + 20);
+    entry.size = get32(archive, at + 24);
+    entry.name = archive.substr(at + kDirectoryHeader, nameLength);
+    out.push_back(entry);
+    at += kDirectoryHeader + nameLength + get16(archive, at + 30) + get16(archive, at + 32);
+  }
   return out;
 }
 
