@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release configuration and starts the
 # wizard. Without a display it runs the wizard under Xvfb, clicks through to
-# the image load page with the bundled sample photo, saves a screenshot and
-# says where it is.
+# the image load page with the bundled sample photo, saves a screenshot, then
+# makes a skin from the sample photo with mirelo-skinmaker, draws it with
+# mirelo-skin-view, and says where everything is.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -58,3 +59,14 @@ sleep 2.5
 shot="$build/wizard_image_load_page.png"
 xwd -id "$window" -silent | xwdtopnm 2>/dev/null | pnmtopng > "$shot"
 echo "The wizard on the image load page with data/sample/landscape.bmp: $shot"
+
+# The same work from the command line: a skin from the sample photo, and
+# the viewer's drawing of it.
+skins="$build/sample_skin"
+rm -rf "$skins" && mkdir -p "$skins"
+"$build/program/mirelo-skinmaker" make data/sample/landscape.bmp --type 0 --template 1 --zoom 120 --start 30,40 \
+  --pick 120,50 -o "$skins/Landscape.ssk"
+"$build/program/mirelo-skin-view" "$skins/Landscape.ssk" -o "$skins/Landscape_view.png" 2>/dev/null
+echo "A skin made from the sample photo: $skins/Landscape.ssk"
+echo "Its project:                       $skins/Landscape.skm"
+echo "The skin as the player shows it:   $skins/Landscape_view.png"
