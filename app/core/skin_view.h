@@ -47,6 +47,7 @@ enum class SkinFindingKind {
 /// One disagreement met while viewing. Names from the package are made
 /// printable (control characters become '?', long names are cut).
 struct SkinFinding {
+  /// What the finding is about; callers may filter on it.
   SkinFindingKind kind = SkinFindingKind::kLayoutDamaged;
   /// The window's layout name ("Control"), or a file name for file findings.
   std::string window;
@@ -93,6 +94,7 @@ struct SkinContactSheet {
   CImage image;
   std::vector<POINT> places;
 };
+/// Lays out `windows` as described above; the images are copied.
 SkinContactSheet MakeSkinContactSheet(const std::vector<SkinWindowView>& windows);
 
 /// The outcome of viewing a skin.
@@ -121,6 +123,7 @@ class SkinView {
   /// from the folder's name.
   SkinViewStatus loadFolder(const std::filesystem::path& folder);
 
+  /// The outcome of the last load; kNoWindow before any.
   SkinViewStatus status() const { return status_; }
   /// One line naming the package and the reason; empty for kOk.
   const std::string& errorMessage() const { return errorMessage_; }
