@@ -1,0 +1,1 @@
+#include "app/core/colour_suggestions.h"

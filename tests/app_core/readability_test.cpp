@@ -1,0 +1,1 @@
+// readability tests
