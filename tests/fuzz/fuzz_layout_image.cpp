@@ -1,7 +1,9 @@
 // Fuzzes the road from a template on disk to a moved button and the saved
 // window bitmaps: a layout text and a window bitmap from the input are written
 // as a tiny theme folder and template, then read, composed, drawn, hit-tested
-// and moved, and every window writer of a save runs on them.
+// and moved, and every window writer of a save runs on them. The same files
+// then go through the skin setting page: its entry routine builds a skin from
+// them, and a few presses, drags, releases, recolours and undos follow.
 //
 // Input: [u16 layout length][layout text][64 parameter bytes][bitmap bytes].
 // Missing parameter bytes read as 0.
@@ -15,9 +17,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
+#include "app/core/dialogs.h"
+#include "app/core/environment.h"
+#include "app/core/picture_source.h"
+#include "app/core/skin_setting_page.h"
+#include "app/core/wizard_context.h"
 #include "engine/image/image_control.h"
 #include "engine/image/image_map.h"
 #include "engine/layout/skinpress.h"
@@ -29,10 +39,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The per-process scratch folder (in memory when /dev/shm exists), with the
-/// theme folder and the template folder below it.
+/// The per-process scratch folder (in memory when /dev/shm exists), laid out
+/// as a program folder: the theme folder and the template folder below it.
 struct Scratch {
   fs::path root;
+  fs::path program;  // the program's path; its folder is root
   fs::path theme;
   fs::path templateFile;
   fs::path templateBitmap;
@@ -41,11 +52,12 @@ struct Scratch {
     std::error_code ec;
     const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path(ec);
     root = base / ("skinpress_fuzz_layout_image_" + std::to_string(::getpid()));
-    theme = root / "theme";
+    program = root / "MireloSkinMaker";
+    theme = root / "theme" / "Basic13";
     fs::create_directories(theme, ec);
-    fs::create_directories(root / "template", ec);
-    templateFile = root / "template" / "template1.xml";
-    templateBitmap = root / "template" / "template1.bmp";
+    fs::create_directories(root / "template" / "template", ec);
+    templateFile = root / "template" / "template" / "template1.xml";
+    templateBitmap = root / "template" / "template" / "template1.bmp";
   }
   ~Scratch() {
     std::error_code ec;
@@ -203,6 +215,89 @@ void runWriters(CImageControl& store, CSkinpress& layouts, Params& params, std::
   store.WriteTransparentEqualizerImage(u"newbg.bmp", &target, equalizer, &imageMap);
 }
 
+/// Answers every colour dialog with one colour; nothing else is asked.
+class FuzzDialogs : public Dialogs {
+ public:
+  COLORREF colour = 0;
+  void showMessage(const std::string&, const std::string&) override {}
+  bool askYesNo(const std::string&, const std::string&) override { return false; }
+  std::optional<std::filesystem::path> openFile(const std::filesystem::path&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<COLORREF> chooseColour(COLORREF) override { return colour; }
+};
+
+/// The skin setting page on the fuzzed files: a placement from the
+/// parameters, the entry routine, then a few edits in button and pick mode.
+void runPage(const Scratch& scratch, Params& params, std::uint8_t flags) {
+  static const AppEnvironment environment(scratch.program,
+                                          [](std::string_view) -> std::optional<std::string> { return std::nullopt; });
+  static constexpr SIZE kWholeSizes[3] = {{550, 500}, {275, 500}, {550, 300}};
+  WizardContext context;
+  SkinData& data = context.skinData;
+  data.SkinType = flags & 1;
+  data.DetailSkinType = params.u8() % 4;  // 3 is no layout
+  data.SkinSize = data.SkinType ? SIZE{275, 100} : SIZE{1 + params.u8(), 1 + (params.u8() >> 1)};
+  data.SkinWholeSize = kWholeSizes[data.DetailSkinType % 3];
+  const CImage source = makePicture(1 + (params.u8() & 63), 1 + (params.u8() & 63), flags);
+  // Resampling a whole skin's block is slow under the sanitizers and tests
+  // nothing the small main-window block does not: only those are zoomed.
+  data.Zoomed = (flags & 2) && data.SkinType == ST_USEONLYMAIN ? 1 : 0;
+  data.UsedImageSize =
+      data.Zoomed ? SIZE{1 + params.u8() * 2, 1 + params.u8() * 2} : SIZE{source.GetWidth(), source.GetHeight()};
+  data.StartPoint = POINT{params.u8() & 63, params.u8() & 63};
+  std::shared_ptr<const PictureSource> picture = (flags & 4) ? nullptr : PictureSource::fromImage(source, SIZE{16, 16});
+
+  FuzzDialogs dialogs;
+  dialogs.colour = RGB(params.u8(), params.u8(), params.u8());
+  SkinSettingPage page(context, environment, dialogs);
+  page.enter(picture);
+  page.panel().setButtonBox(true);
+
+  const RECT area = page.skinArea();
+  const auto pointNearArea = [&]() {
+    // Mostly inside the area, sometimes a little outside it.
+    const std::int32_t w = area.right - area.left + 40, h = area.bottom - area.top + 40;
+    return POINT{area.left - 20 + (w > 0 ? static_cast<std::int32_t>(params.u8() * 257 % w) : 0),
+                 area.top - 20 + (h > 0 ? static_cast<std::int32_t>(params.u8() * 257 % h) : 0)};
+  };
+  for (int k = 0; k < 12; ++k) {
+    const std::uint8_t op = params.u8();
+    switch (op % 10) {
+      case 0:
+      case 1:
+        page.mousePress(pointNearArea(), (op & 0x10) != 0);
+        break;
+      case 2:
+      case 3:
+        page.mouseMove(pointNearArea());
+        break;
+      case 4:
+      case 5:
+        page.mouseRelease(pointNearArea());
+        break;
+      case 6:
+        page.undoMove();
+        break;
+      case 7:
+        page.recolourSelected();
+        break;
+      case 8:
+        page.selectWindowItem(op >> 5);
+        if (op & 0x10) page.selectWindowItem(0);
+        page.panel().setButtonBox(true);
+        break;
+      case 9:
+        page.panel().setPickBox(true);
+        page.mousePress(pointNearArea());
+        page.chooseBackgroundColour();
+        page.panel().setButtonBox(true);
+        break;
+    }
+  }
+  while (page.undoDepth() > 0) page.undoMove();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -244,5 +339,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   store.DisplayTransparentEqualizerButtons(layouts.layoutRoots[1].childAt(1));
   if (controls && controls->childCount() > 0) hitAndMove(store, layouts, controls, params, flags);
   runWriters(store, layouts, params, flags);
+  runPage(scratch, params, flags);
   return 0;
 }
