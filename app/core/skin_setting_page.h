@@ -17,7 +17,6 @@
 
 class AppEnvironment;
 class Dialogs;
-struct _tagXMLNode;
 
 /// Where the page's frames and controls lie, in page coordinates. The
 /// selected window's picture is drawn inside `skinAreaFrame` (see
@@ -52,6 +51,7 @@ struct SkinSettingLayout {
 /// event they ask `takeRepaint()` what to redraw.
 class SkinSettingPage : public PanelListener {
  public:
+  /// The current and mouse colours before a skin is built: mid grey.
   static constexpr COLORREF kInitialColour = 0x808080;
   /// Selection frame colours of chips 1016 to 1019.
   static constexpr std::array<COLORREF, 4> kFrameColours{0x000000, 0xFFFFFF, 0xFF0000, 0x0000FF};
@@ -99,8 +99,13 @@ class SkinSettingPage : public PanelListener {
     SIZE size{};
   };
 
+  /// The page keeps references to the context, the environment (program
+  /// folders) and the dialogs; all three must outlive it. Nothing is built
+  /// until `enter`.
   SkinSettingPage(WizardContext& context, const AppEnvironment& environment, Dialogs& dialogs,
                   SkinSettingLayout layout = {});
+  /// The engine objects go with the page: unpublish them from the context
+  /// first if the context lives longer.
   ~SkinSettingPage() override;
   SkinSettingPage(const SkinSettingPage&) = delete;
   SkinSettingPage& operator=(const SkinSettingPage&) = delete;
@@ -155,8 +160,11 @@ class SkinSettingPage : public PanelListener {
   /// Repaints the sample of `window` from `colours`.
   void windowColoursChanged(const WindowColor& colours, int window) override;
 
+  /// The two exclusive editing modes; both off after the entry routine.
   bool pickMode() const { return pickMode_; }
   bool buttonMode() const { return buttonMode_; }
+  /// The main background colour being edited (chip 1028) and the colour
+  /// under the mouse in pick mode (chip 1026).
   COLORREF currentColour() const { return currentColour_; }
   COLORREF mouseColour() const { return mouseColour_; }
 
