@@ -130,6 +130,19 @@ constexpr GeometryWrite kGeometry[] = {
     {kLyricLayout, Place::kWindowPositionChild, 1, 3, Value::kLyricHeight},
     {kPlaylistLayout, Place::kWindowPositionChild, 1, 2, Value::kLyricWidth},
     {kPlaylistLayout, Place::kWindowPositionChild, 1, 3, Value::kPlaylistHeight},
+    // The windows' own sizes, which the player reads the window from: the
+    // rows above resize their client areas and faces only, so without these
+    // an equalizer narrower than the theme's, or an all-window skin's lyric
+    // and playlist, would keep the theme's window size around the new face.
+    {kEqualizerLayout, Place::kWindowPosition, 0, 2, Value::kWidth},
+    // The shaded windows take the main window's width above; their face is
+    // the left part of the theme's wider one.
+    {kControlShadeLayout, Place::kBitmapEntry, 0, 3, Value::kWidth},
+    {kLyricShadeLayout, Place::kBitmapEntry, 0, 3, Value::kWidth},
+    {kLyricLayout, Place::kWindowPosition, 0, 2, Value::kLyricWidth},
+    {kLyricLayout, Place::kWindowPosition, 0, 3, Value::kLyricHeight},
+    {kPlaylistLayout, Place::kWindowPosition, 0, 2, Value::kLyricWidth},
+    {kPlaylistLayout, Place::kWindowPosition, 0, 3, Value::kPlaylistHeight},
 };
 
 _tagXMLNode* geometryTarget(CSkinpress& layouts, const GeometryWrite& write) {

@@ -213,6 +213,19 @@ TEST_F(SkinSettingPageTest, EntryWritesTheSkinGeometryIntoTheLayouts) {
     EXPECT_EQ(sizeOf(l, 2, 3), c.lyricHeight.empty() ? sizeOf(theme, 2, 3) : c.lyricHeight);
     EXPECT_EQ(sizeOf(l, 3, 2), c.lyricWidth.empty() ? sizeOf(theme, 3, 2) : c.lyricWidth);
     EXPECT_EQ(sizeOf(l, 3, 3), c.playlistHeight.empty() ? sizeOf(theme, 3, 3) : c.playlistHeight);
+
+    // The windows' own sizes agree with their faces: the equalizer and the
+    // shaded windows as wide as the main window, an all-window skin's lyric
+    // and playlist as large as their pictures.
+    const auto windowSize = [](CSkinpress& s, int root, std::size_t a) {
+      return attr(child(child(child(&s.layoutRoots[root], 1), 0), 0), a);
+    };
+    EXPECT_EQ(windowSize(l, 1, 2), c.width);
+    for (int shade : {4, 5}) EXPECT_EQ(attr(child(child(child(&l.layoutRoots[shade], 0), 0), 0), 3), c.width);
+    EXPECT_EQ(windowSize(l, 2, 2), c.lyricWidth.empty() ? windowSize(theme, 2, 2) : c.lyricWidth);
+    EXPECT_EQ(windowSize(l, 2, 3), c.lyricHeight.empty() ? windowSize(theme, 2, 3) : c.lyricHeight);
+    EXPECT_EQ(windowSize(l, 3, 2), c.lyricWidth.empty() ? windowSize(theme, 3, 2) : c.lyricWidth);
+    EXPECT_EQ(windowSize(l, 3, 3), c.playlistHeight.empty() ? windowSize(theme, 3, 3) : c.playlistHeight);
   }
 }
 
