@@ -5,22 +5,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 
 // Each file is stored or deflated, judged by deflating samples of it first.
 //
-// The probe deflates at most kProbeBytes (128 KiB) at level 1: the whole file
-// when it is no larger, else kProbeSamples (8) pieces of 16 KiB spread evenly
-// from its first byte to its last. Spread rather than only the start, since a
-// picture's first bytes are one edge of it (a BMP's bottom rows), often
-// flatter or darker than the rest; eight, so that one odd piece moves the
-// estimate by an eighth at most. The probe costs a few milliseconds at most
-// and reads those pieces only: a large file is read once, by the packing.
+// The probe deflates an eighth of a file (kProbeShare) at level 1, at least
+// kProbeLeast (8 KiB) or the whole of a smaller file, at most kProbeMost
+// (128 KiB), so it adds a few per cent to packing a small file and a few
+// milliseconds to a large one, and reads those bytes only: a large file is
+// read once, by the packing. When the probe is not the whole file, it is
+// kProbeSamples (8) equal pieces spread evenly from the first byte to the
+// last. Spread rather than only the start, since a picture's first bytes are
+// one edge of it (a BMP's bottom rows), often flatter or darker than the
+// rest; eight, so that one odd piece moves the estimate by an eighth at most.
 //
 // Files under kLargeEntry (4 MiB), the layouts, skin bitmaps and text files,
-// are stored only when the probe saves less than a tenth (ratio above
-// kStoreAboveSmall, 0.9): such data is noise or compressed already, and
-// deflating it would only cost time.
+// take milliseconds either way, so only what deflate barely touches is stored:
+// a probe that saves less than a twentieth (ratio above kStoreAboveSmall,
+// 0.95), which is noise or data compressed already. Small probes come out a
+// few per cent worse than deflating the whole file, hence not a tenth.
 //
 // Files of kLargeEntry or more, in practice the user's photo as a BMP (72 MB
 // for 6000 x 4000 pixels), are most of a save's time: deflating takes about
@@ -38,11 +42,12 @@
 namespace packwell {
 namespace {
 
-constexpr std::size_t kProbeBytes = 128 * 1024;
+constexpr std::uint64_t kProbeShare = 8;
+constexpr std::size_t kProbeLeast = 8 * 1024;
+constexpr std::size_t kProbeMost = 128 * 1024;
 constexpr std::size_t kProbeSamples = 8;
-constexpr std::size_t kSampleBytes = kProbeBytes / kProbeSamples;
 constexpr std::uint64_t kLargeEntry = 4 * 1024 * 1024;
-constexpr double kStoreAboveSmall = 0.9;
+constexpr double kStoreAboveSmall = 0.95;
 constexpr double kStoreAboveLarge = 0.75;
 constexpr int kProbeLevel = 1;
 // Raw deflate, as the ZIP method stores it; zlib's default window and memory.
@@ -91,7 +96,7 @@ EntryMethod chooseMethod(const ProbeResult& probe) {
   return ratio > limit ? EntryMethod::kStored : EntryMethod::kDeflated;
 }
 
-CompressionProbe::CompressionProbe() : samples_(kProbeBytes), output_(kOutputChunk) {
+CompressionProbe::CompressionProbe() : samples_(kProbeMost), output_(kOutputChunk) {
   if (deflateInit2(&stream_, kProbeLevel, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
     throw std::bad_alloc();
   }
@@ -107,14 +112,17 @@ ProbeResult CompressionProbe::measure(const std::string& path) {
   result.fileSize = static_cast<std::uint64_t>(info.st_size);
 
   std::size_t sampled = 0;
-  if (result.fileSize <= kProbeBytes) {
+  if (result.fileSize <= kProbeLeast) {
     if (!readAt(file.get(), 0, samples_.data(), static_cast<std::size_t>(result.fileSize), sampled)) return result;
   } else {
-    const std::uint64_t lastStart = result.fileSize - kSampleBytes;
+    const auto probeBytes =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(result.fileSize / kProbeShare, kProbeLeast, kProbeMost));
+    const std::size_t sampleBytes = probeBytes / kProbeSamples;
+    const std::uint64_t lastStart = result.fileSize - sampleBytes;
     for (std::size_t i = 0; i < kProbeSamples; ++i) {
       const std::uint64_t offset = lastStart * i / (kProbeSamples - 1);
       std::size_t got = 0;
-      if (!readAt(file.get(), offset, samples_.data() + sampled, kSampleBytes, got)) return result;
+      if (!readAt(file.get(), offset, samples_.data() + sampled, sampleBytes, got)) return result;
       sampled += got;
     }
   }

@@ -41,7 +41,7 @@ bool isLargeEntry(std::uint64_t size);
 EntryMethod chooseMethod(const ProbeResult& probe);
 
 /// Deflates samples of files to see how well they compress. Owns one zlib
-/// stream and its buffers (well under a megabyte), reused from file to file;
+/// stream and its buffers (about half a megabyte), reused from file to file;
 /// not copyable. Throws std::bad_alloc when zlib finds no memory.
 class CompressionProbe {
  public:
@@ -50,8 +50,8 @@ class CompressionProbe {
   CompressionProbe(const CompressionProbe&) = delete;
   CompressionProbe& operator=(const CompressionProbe&) = delete;
 
-  /// Probes the regular file at `path` (a native path), reading at most the
-  /// probe's sample bytes of it, never the whole of a large file.
+  /// Probes the regular file at `path` (a native path), reading an eighth of
+  /// it or less, and all of it only when it is under 8 KiB.
   ProbeResult measure(const std::string& path);
 
  private:
