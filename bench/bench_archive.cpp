@@ -1,10 +1,10 @@
 // Packing and unpacking a skin-sized folder (13 layouts, 7 window bitmaps, a
 // preview: about 2 MB) with the archive component, against the zip and unzip
 // tools on the same folder in the same run. Then a project folder as the save
-// writes it: the user's 6000 x 4000 photo as a 72 MB BMP beside a few small
-// XML documents, packed and unpacked by the component and, as the yardstick,
-// packed by libarchive the plain way (every entry deflated at its default
-// level) and that archive unpacked by the component.
+// writes it: the user's 6000 x 4000 photo as a 72 MB BMP (two kinds of photo)
+// beside a few small XML documents, packed and unpacked by the component and,
+// as the yardstick, packed by libarchive the plain way (every entry deflated
+// at the default level) and that archive unpacked by the component.
 //
 // The component is loaded from ../components/archive beside this program's
 // folder (its place in the build tree); build both targets:
@@ -219,17 +219,35 @@ void BM_UnpackSkinUnzipTool(benchmark::State& state) {
 }
 BENCHMARK(BM_UnpackSkinUnzipTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The user's photo as the save stores it. kPhoto is bench_support's photo
+// (its fine grain, the same in all three channels, deflates to about half);
+// kGrainyPhoto is that picture with independent noise in every byte as a
+// camera's sensor leaves it, which deflate hardly shrinks.
+enum class Photo { kPhoto, kGrainyPhoto };
+
 // The project folder of a save: the photo's BMP and the project document,
 // plus a few layout documents so that the small entries weigh in too. Lies
 // beside the photo (in memory where possible) and goes with it at exit.
 class ProjectFolder {
  public:
-  ProjectFolder() {
-    const bench_support::PhotoFiles& photo = bench_support::photoFiles();
-    root_ = photo.folder / "archive";
+  explicit ProjectFolder(Photo photo) {
+    const bench_support::PhotoFiles& files = bench_support::photoFiles();
+    root_ = files.folder / (photo == Photo::kPhoto ? "archive" : "archive-grainy");
     const fs::path project = root_ / "project";
     fs::create_directories(project);
-    fs::copy_file(photo.bmpPath, project / "SkinMaker.bmp", fs::copy_options::overwrite_existing);
+    if (photo == Photo::kPhoto) {
+      fs::copy_file(files.bmpPath, project / "SkinMaker.bmp", fs::copy_options::overwrite_existing);
+    } else {
+      std::ifstream in(files.bmpPath, std::ios::binary);
+      std::string bmp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::uint32_t noise = 7;
+      for (std::size_t i = 54; i < bmp.size(); ++i) {
+        noise = noise * 1103515245u + 12345u;
+        const int grain = static_cast<int>(noise >> 26) - 32;
+        bmp[i] = static_cast<char>(std::clamp(static_cast<unsigned char>(bmp[i]) + grain, 0, 255));
+      }
+      std::ofstream(project / "SkinMaker.bmp", std::ios::binary) << bmp;
+    }
     std::ofstream(project / "SkinMaker.xml", std::ios::binary) << makeLayout("SkinMakerConfig", 40);
     for (const char* name : {"Control", "Equalizer", "Playlist"})
       std::ofstream(project / (std::string(name) + ".xml"), std::ios::binary) << makeLayout(name, 120);
@@ -244,9 +262,11 @@ class ProjectFolder {
   std::int64_t bytes_ = 0;
 };
 
-const ProjectFolder& projectFolder() {
-  static const ProjectFolder folder;
-  return folder;
+const ProjectFolder& projectFolder(Photo photo) {
+  static const ProjectFolder smooth(Photo::kPhoto);
+  if (photo == Photo::kPhoto) return smooth;
+  static const ProjectFolder grainy(Photo::kGrainyPhoto);
+  return grainy;
 }
 
 // The plain way with libarchive: every file of the (flat) folder deflated at
@@ -281,34 +301,40 @@ bool packDeflatingEverything(const fs::path& folder, const fs::path& archivePath
   return ok;
 }
 
-void BM_PackProject(benchmark::State& state) {
-  const ProjectFolder& folder = projectFolder();
-  const fs::path archive = folder.file("component.skm");
+bool packWithComponent(const fs::path& folder, const fs::path& archivePath) {
+  return library().add(archivePath, folder) == PACKWELL_OK;
+}
+
+// Packs the project folder of `photo` with `pack` (the component or the
+// plain way) again and again.
+void BM_PackProject(benchmark::State& state, Photo photo, bool component) {
+  const ProjectFolder& folder = projectFolder(photo);
+  const fs::path archive = folder.file(component ? "component.skm" : "deflated.skm");
   for (auto _ : state) {
-    if (library().add(archive, folder.project()) != PACKWELL_OK) state.SkipWithError("AddEx failed");
+    if (!(component ? packWithComponent : packDeflatingEverything)(folder.project(), archive))
+      state.SkipWithError("packing failed");
   }
   state.SetBytesProcessed(state.iterations() * folder.bytes());
   state.counters["archive_bytes"] = static_cast<double>(fs::file_size(archive));
 }
-BENCHMARK(BM_PackProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PackProject, photo_component, Photo::kPhoto, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PackProject, photo_deflating_everything, Photo::kPhoto, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PackProject, grainy_photo_component, Photo::kGrainyPhoto, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PackProject, grainy_photo_deflating_everything, Photo::kGrainyPhoto, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-void BM_PackProjectDeflatingEverything(benchmark::State& state) {
-  const ProjectFolder& folder = projectFolder();
-  const fs::path archive = folder.file("deflated.skm");
-  for (auto _ : state) {
-    if (!packDeflatingEverything(folder.project(), archive)) state.SkipWithError("libarchive failed");
-  }
-  state.SetBytesProcessed(state.iterations() * folder.bytes());
-  state.counters["archive_bytes"] = static_cast<double>(fs::file_size(archive));
-}
-BENCHMARK(BM_PackProjectDeflatingEverything)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Unpacks an archive of the project folder made by `pack` into a fresh folder.
-template <typename Pack>
-void unpackProject(benchmark::State& state, const char* archiveName, Pack pack) {
-  const ProjectFolder& folder = projectFolder();
-  const fs::path archive = folder.file(archiveName);
-  if (!pack(folder.project(), archive)) state.SkipWithError("packing failed");
+// Unpacks, with the component, an archive of the project folder that the
+// component or the plain way packed, into a fresh folder each time.
+void BM_UnpackProject(benchmark::State& state, Photo photo, bool component) {
+  const ProjectFolder& folder = projectFolder(photo);
+  const fs::path archive = folder.file(component ? "component-source.skm" : "deflated-source.skm");
+  if (!(component ? packWithComponent : packDeflatingEverything)(folder.project(), archive))
+    state.SkipWithError("packing failed");
   const fs::path target = folder.file("unpacked");
   for (auto _ : state) {
     state.PauseTiming();
@@ -319,17 +345,15 @@ void unpackProject(benchmark::State& state, const char* archiveName, Pack pack) 
   state.SetBytesProcessed(state.iterations() * folder.bytes());
   state.counters["archive_bytes"] = static_cast<double>(fs::file_size(archive));
 }
-
-void BM_UnpackProject(benchmark::State& state) {
-  unpackProject(state, "component-source.skm", [](const fs::path& source, const fs::path& archive) {
-    return library().add(archive, source) == PACKWELL_OK;
-  });
-}
-BENCHMARK(BM_UnpackProject)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_UnpackProjectDeflatedEverything(benchmark::State& state) {
-  unpackProject(state, "deflated-source.skm", packDeflatingEverything);
-}
-BENCHMARK(BM_UnpackProjectDeflatedEverything)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_UnpackProject, photo_component, Photo::kPhoto, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_UnpackProject, photo_deflated_everything, Photo::kPhoto, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_UnpackProject, grainy_photo_component, Photo::kGrainyPhoto, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_UnpackProject, grainy_photo_deflated_everything, Photo::kGrainyPhoto, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
