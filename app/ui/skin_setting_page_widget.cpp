@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <algorithm>
 
 #include "app/strings/string_table.h"
 #include "app/ui/image_convert.h"
@@ -40,7 +41,9 @@ class SkinSettingPageWidget::Canvas : public QWidget {
     QPainter painter(this);
     page_->paintCanvas(painter);
   }
+  // Only the left button edits, as on the player's own maker.
   void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton) return;
     const QPoint p = e->position().toPoint();
     page_->model_.mousePress(POINT{p.x(), p.y()}, (e->modifiers() & Qt::ControlModifier) != 0);
     page_->afterEvent();
@@ -51,6 +54,7 @@ class SkinSettingPageWidget::Canvas : public QWidget {
     page_->afterEvent();
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton) return;
     const QPoint p = e->position().toPoint();
     page_->model_.mouseRelease(POINT{p.x(), p.y()});
     page_->afterEvent();
@@ -132,6 +136,8 @@ SkinSettingPageWidget::SkinSettingPageWidget(SkinSettingPage& model, Dialogs& di
 
   panel_ = new WindowColourPanelWidget(model_.panel(), model_, dialogs, this);
   panel_->setGeometry(toQRect(layout.panel));
+  // The panel's clicks change this page's model too (undo, modes, colours).
+  connect(panel_, &WindowColourPanelWidget::edited, this, &SkinSettingPageWidget::afterEvent);
   refresh();
 }
 
@@ -152,12 +158,33 @@ void SkinSettingPageWidget::refresh() {
   note1038_->setText(notes.note1038Id ? UiString(notes.note1038Id) : QString());
   note1038_->setVisible(notes.note1038Shown);
   note1039_->setText(notes.note1039Id ? UiString(notes.note1039Id) : QString());
+  layOutNotes();
   panel_->setVisible(model_.panelShown());
   panel_->refresh();
   paintChip(mouseChip_, model_.mouseColour());
   paintChip(currentChip_, model_.currentColour());
   applyCursor();
   canvas_->update();
+}
+
+void SkinSettingPageWidget::layOutNotes() {
+  // A note that needs more lines than its place (long translations) grows,
+  // and the second keeps its distance below the first.
+  const SkinSettingLayout& layout = model_.layout();
+  QRect first = toQRect(layout.note1038);
+  if (!note1038_->text().isEmpty()) {
+    first.setHeight(std::max(first.height(), note1038_->heightForWidth(first.width())));
+  }
+  note1038_->setGeometry(first);
+  QRect second = toQRect(layout.note1039);
+  if (!note1038_->isHidden()) {
+    second.moveTop(
+        std::max(second.top(), first.top() + first.height() + (layout.note1039.top - layout.note1038.bottom)));
+  }
+  if (!note1039_->text().isEmpty()) {
+    second.setHeight(std::max(second.height(), note1039_->heightForWidth(second.width())));
+  }
+  note1039_->setGeometry(second);
 }
 
 void SkinSettingPageWidget::afterEvent() {

@@ -36,6 +36,7 @@ class SkinSettingPageWidget : public QWidget {
   void paintCanvas(QPainter& painter);
   void afterEvent();
   void applyCursor();
+  void layOutNotes();
 
   SkinSettingPage& model_;
   QWidget* canvas_;

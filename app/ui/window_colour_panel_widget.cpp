@@ -1,6 +1,7 @@
 #include "app/ui/window_colour_panel_widget.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "app/strings/string_table.h"
 #include "app/ui/qt_dialogs.h"
@@ -21,6 +22,39 @@ constexpr int kChipSize = 20;
 void setId(QWidget* w, const QString& name, int controlId) {
   w->setObjectName(name);
   w->setProperty("controlId", controlId);
+}
+
+// Breaks a text at spaces into lines no wider than `width`; a word wider
+// than that keeps a line of its own.
+QString breakAtSpaces(const QString& text, const QFontMetrics& metrics, int width) {
+  QStringList lines;
+  QString line;
+  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+    if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  if (!line.isEmpty()) lines.push_back(line);
+  return lines.join(QLatin1Char('\n'));
+}
+
+// A check box cannot wrap its text, and some translations are wider than
+// the panel: the text is broken into lines until the box fits `width`.
+// Returns the height the box then needs.
+int fitCheckBox(QCheckBox* box, int width) {
+  const QString text = box->text();
+  // What the style adds to the text: indicator, spacing, margins.
+  const int extra = box->sizeHint().width() - box->fontMetrics().horizontalAdvance(text);
+  // Lines of several rows measure a little wider than their longest one,
+  // so the limit narrows until the box fits.
+  for (int lines = width - extra; box->sizeHint().width() > width && lines > 0; lines -= 4) {
+    box->setText(breakAtSpaces(text, box->fontMetrics(), lines));
+  }
+  return std::max(24, box->sizeHint().height());
 }
 
 }  // namespace
@@ -45,6 +79,7 @@ WindowColourPanelWidget::WindowColourPanelWidget(WindowColourPanel& model, Panel
     connect(chips_[i], &QPushButton::clicked, this, [this, item] {
       model_.chipClicked(item);
       paintChip(item);
+      emit edited();
     });
   }
 
@@ -60,26 +95,44 @@ WindowColourPanelWidget::WindowColourPanelWidget(WindowColourPanel& model, Panel
   background_ = button("ChooseBackgroundButton", 1023, strings::kChooseBackgroundButton);
   recolour_ = button("ButtonColourButton", 1036, strings::kButtonColourButton);
   undo_ = button("UndoMoveButton", 1151, strings::kUndoMoveButton);
-  pickBox_->setGeometry(12, 28, 185, 24);
-  background_->setGeometry(12, 58, 181, 28);
-  buttonBox_->setGeometry(12, 104, 185, 24);
-  recolour_->setGeometry(12, 134, 181, 28);
-  undo_->setGeometry(12, 168, 181, 28);
+  // The tools stacked from the top; a box whose text needs two lines
+  // pushes the rest down.
+  int top = 28;
+  const int pickHeight = fitCheckBox(pickBox_, 185);
+  pickBox_->setGeometry(12, top, 185, pickHeight);
+  top += pickHeight + 6;
+  background_->setGeometry(12, top, 181, 28);
+  top += 28 + 18;
+  const int buttonHeight = fitCheckBox(buttonBox_, 185);
+  buttonBox_->setGeometry(12, top, 185, buttonHeight);
+  top += buttonHeight + 6;
+  recolour_->setGeometry(12, top, 181, 28);
+  top += 28 + 6;
+  undo_->setGeometry(12, top, 181, 28);
   // clicked(checked) is the user's own tick; the model decides the boxes.
   connect(pickBox_, &QCheckBox::clicked, this, [this](bool ticked) {
     model_.setPickBox(ticked);
     refresh();
+    emit edited();
   });
   connect(buttonBox_, &QCheckBox::clicked, this, [this](bool ticked) {
     model_.setButtonBox(ticked);
     refresh();
+    emit edited();
   });
-  connect(background_, &QPushButton::clicked, this, [this] { page_.chooseBackgroundColour(); });
+  connect(background_, &QPushButton::clicked, this, [this] {
+    page_.chooseBackgroundColour();
+    emit edited();
+  });
   connect(recolour_, &QPushButton::clicked, this, [this] {
     page_.recolourSelected();
     refresh();
+    emit edited();
   });
-  connect(undo_, &QPushButton::clicked, this, [this] { page_.undoMove(); });
+  connect(undo_, &QPushButton::clicked, this, [this] {
+    page_.undoMove();
+    emit edited();
+  });
 
   bandLabel_ = new QLabel(UiString(strings::kBandPictureLabel), this);
   setId(bandLabel_, QStringLiteral("BandPictureLabel"), 1202);
@@ -93,6 +146,7 @@ WindowColourPanelWidget::WindowColourPanelWidget(WindowColourPanel& model, Panel
       return dialog.model().regionOrigin();
     });
     refresh();
+    emit edited();
   });
   refresh();
 }

@@ -26,6 +26,12 @@ class WindowColourPanelWidget : public QWidget {
   /// The chip of an item (tests click it).
   QPushButton* chip(ColourItem item) const { return chips_[static_cast<std::size_t>(item)]; }
 
+ signals:
+  /// A click reached the panel model or the page (chip, check box, tool,
+  /// band picture). The page's model changed behind the page's widget, which
+  /// redraws what its model now asks for.
+  void edited();
+
  private:
   void paintChip(ColourItem item);
 
