@@ -4,12 +4,15 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <map>
+#include <optional>
 #include <system_error>
 
 #include "app/core/dialogs.h"
@@ -33,6 +36,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kWindowImages = SkinBitmaps::kCount;
+// How many names a project kept in the application-data folder may try
+// ("Sunset.skm", "Sunset (2).skm", ...).
+constexpr int kKeptProjectNames = 100;
 
 _tagXMLNode* controlList(CSkinpress& layouts, int window) { return layouts.layoutRoots[window].childAt(1); }
 
@@ -46,6 +52,31 @@ std::string todayText() {
   if (localtime_r(&now, &local) == nullptr) return "0/0/0";
   return std::to_string(local.tm_year + 1900) + "/" + std::to_string(local.tm_mon + 1) + "/" +
          std::to_string(local.tm_mday);
+}
+
+// Packs `folder` into a new file beside `beside` (same folder, a name no
+// file had) and checks that the archive lists every file of the folder. The
+// new file's path, or nothing, and then no file of it is left. Packing never
+// writes to the final name itself: an old file there is neither taken for
+// the new archive nor lost when packing fails.
+std::optional<fs::path> packChecked(const fs::path& programFolder, const fs::path& folder, const fs::path& beside) {
+  PackwellLibrary library;
+  library.load(programFolder);
+  if (!library.canPack()) return std::nullopt;
+  std::string name = beside.string() + ".part-XXXXXX";
+  const int descriptor = ::mkstemp(name.data());
+  if (descriptor < 0) return std::nullopt;
+  ::close(descriptor);
+  const fs::path packed = name;
+  library.init();
+  library.add(packed, folder);
+  const std::optional<std::map<std::string, std::uint64_t>> listed = ListZipEntries(packed);
+  if (!listed || *listed != ListFolderFiles(folder)) {
+    std::error_code ec;
+    fs::remove(packed, ec);
+    return std::nullopt;
+  }
+  return packed;
 }
 
 }  // namespace
@@ -195,7 +226,12 @@ bool SkinSaver::saveTo(const fs::path& chosen) {
   writeSkinConfig(paths);
   WritePreviewBitmap(paths);
   ImageMap imageMap;
-  if (!writeProject(paths, imageMap)) return false;
+  if (!writeProject(paths, imageMap)) {
+    // The skin folder holds only the preview so far, made again by the next
+    // save; left behind it would refuse the same name then.
+    DeleteFolderTree(paths.savePath);
+    return false;
+  }
   step(strings::kSaveStepImages);
   writeWindowImages(imageMap);
   if (!WriteLayoutsAndApply(paths)) return false;
@@ -243,18 +279,35 @@ bool SkinSaver::writeProject(const SavePaths& paths, ImageMap& imageMap) {
   }
 
   step(strings::kSaveStepPacking);
-  const fs::path packed = fs::path(paths.projectFolder.string() + ".skm");
-  if (!PackFolder(paths.projectFolder, packed)) {
+  const std::optional<fs::path> packed =
+      packChecked(environment_.GetProgramFolder(), paths.projectFolder, paths.project);
+  if (!packed) {
     failed(paths.projectFolder);
     return false;
   }
-  if (MoveWithoutReplacing(packed, paths.project)) {
-    projectWritten_ = paths.project;
-  } else {
-    // An existing project is never replaced; the new one stays here.
-    projectWritten_ = packed;
-    dialogs_.showMessage(strings::fill(strings::text(strings::kProjectKeptElsewhere), {}, {packed.string()}),
+  // An existing project is never replaced, neither at the target nor one an
+  // earlier save kept in the application-data folder: the new one goes there
+  // under the first name no file has.
+  std::error_code ec;
+  fs::path placed = paths.project;
+  bool moved = MoveWithoutReplacing(*packed, placed);
+  for (int n = 1; !moved && n <= kKeptProjectNames; ++n) {
+    placed = fs::path(paths.projectFolder.string() + (n == 1 ? "" : " (" + std::to_string(n) + ")") + ".skm");
+    moved = MoveWithoutReplacing(*packed, placed);
+    if (!moved && !fs::exists(placed, ec)) break;  // not a taken name: the folder refuses the file
+  }
+  if (!moved) {
+    fs::remove(*packed, ec);
+    failed(paths.projectFolder);
+    return false;
+  }
+  projectWritten_ = placed;
+  if (placed != paths.project)
+    dialogs_.showMessage(strings::fill(strings::text(strings::kProjectKeptElsewhere), {}, {placed.string()}),
                          strings::text(strings::kProgramName));
+  if (!DeleteFolderTree(paths.projectFolder)) {
+    failed(paths.projectFolder);
+    return false;
   }
   return true;
 }
@@ -340,14 +393,16 @@ bool SkinSaver::WriteLayoutsAndApply(const SavePaths& paths) {
 }
 
 bool SkinSaver::PackFolder(const fs::path& folder, const fs::path& archive) {
-  PackwellLibrary library;
-  library.load(environment_.GetProgramFolder());
-  if (!library.canPack()) return false;
-  library.init();
-  library.add(archive, folder);
-  // The work folder goes only when the archive holds every one of its files.
-  const std::optional<std::map<std::string, std::uint64_t>> listed = ListZipEntries(archive);
-  if (!listed || *listed != ListFolderFiles(folder)) return false;
+  // The work folder goes only when the archive holds every one of its files;
+  // the archive replaces an old one (the save dialog asked) only then.
+  const std::optional<fs::path> packed = packChecked(environment_.GetProgramFolder(), folder, archive);
+  if (!packed) return false;
+  std::error_code ec;
+  fs::rename(*packed, archive, ec);
+  if (ec) {
+    fs::remove(*packed, ec);
+    return false;
+  }
   return DeleteFolderTree(folder);
 }
 

@@ -1,1 +1,679 @@
-// skin_save_test
+#include "app/core/skin_save.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/strings/string_table.h"
+#include "engine/xml/xml_node.h"
+#include "engine/xml/xml_text.h"
+#include "engine/xml/xml_value.h"
+#include "platform/image.h"
+#include "platform/text.h"
+#include "tests/app_core/save_testing.h"
+#include "tests/support/image_testing.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using save_testing::archiveFiles;
+using save_testing::archiveNames;
+using save_testing::folderFiles;
+using save_testing::kLayoutNames;
+using save_testing::kSamplePicture;
+using save_testing::Placement;
+using save_testing::runAtStep2;
+using save_testing::WizardRun;
+using testing_support::TempFolder;
+
+/// A layout document as the save wrote it (CP949 bytes), parsed.
+std::unique_ptr<_tagXMLNode> parseLayout(const std::string& bytes) {
+  auto root = std::make_unique<_tagXMLNode>();
+  ParseLayoutText(Cp949ToUtf16(bytes), root.get());
+  return root;
+}
+
+std::string attr(const _tagXMLNode* node, std::size_t index) {
+  const std::u16string* value = node ? node->attributeValueAt(index) : nullptr;
+  return value ? Utf16ToUtf8(*value) : "<none>";
+}
+
+int number(const _tagXMLNode* node, std::size_t index) {
+  const std::u16string* value = node ? node->attributeValueAt(index) : nullptr;
+  return value ? parseDecimal(*value) : -1;
+}
+
+const _tagXMLNode* controlNamed(const _tagXMLNode& root, const std::string& name) {
+  const _tagXMLNode* list = root.childAt(1);
+  for (std::size_t i = 0; list && i < list->childCount(); ++i)
+    if (attr(list->childAt(i), 0) == name) return list->childAt(i);
+  return nullptr;
+}
+
+bool hasAttribute(const _tagXMLNode& node, std::u16string_view name) {
+  for (const auto& a : node.attributes)
+    if (equalsIgnoreCase(a->name, name)) return true;
+  return false;
+}
+
+CImage decode(const std::string& bytes) {
+  CImage image;
+  EXPECT_EQ(image.LoadFromMemory(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())),
+            ImageStatus::kOk);
+  return image;
+}
+
+std::string message(int id, const fs::path& path) { return strings::fill(strings::text(id), {}, {path.string()}); }
+
+/// The names in a folder (not recursive); empty when it does not exist.
+std::set<std::string> namesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+/// What a whole skin folder holds: the thirteen layouts, the seven window
+/// bitmaps, the preview and the stream files.
+std::set<std::string> skinFileNames() {
+  std::set<std::string> names{"preview.bmp"};
+  for (std::size_t i = 0; i < kLayoutNames.size(); ++i) {
+    names.insert(kLayoutNames[i] + ".xml");
+    if (i < 7) names.insert(kLayoutNames[i] + ".bmp");
+  }
+  for (const std::string& stream : save_testing::kStreamFiles) names.insert(stream);
+  return names;
+}
+
+std::set<std::string> keysOf(const std::map<std::string, std::string>& files) {
+  std::set<std::string> keys;
+  for (const auto& [name, bytes] : files) keys.insert(name);
+  return keys;
+}
+
+std::string todayText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::to_string(local.tm_year + 1900) + "/" + std::to_string(local.tm_mon + 1) + "/" +
+         std::to_string(local.tm_mday);
+}
+
+// ---------------------------------------------------------------------------
+// The paths of a save
+
+TEST(SavePathsTest, OnlyTheFileNamesLastExtensionIsCut) {
+  struct Case {
+    const char* chosen;
+    const char* savePath;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"/x/Skins/Sunset.ssk", "/x/Skins/Sunset", "Sunset"},
+      {"/x/my.skin.ssk", "/x/my.skin", "my.skin"},             // only the last extension goes
+      {"/x/my.skins/Sunset", "/x/my.skins/Sunset", "Sunset"},  // a dot in a folder name stays
+      {"/x/my.skins/Sunset.ssk", "/x/my.skins/Sunset", "Sunset"},
+      {"/x/노을.ssk", "/x/노을", "노을"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    const SavePaths paths = SavePathsFor(c.chosen, "/data/app");
+    EXPECT_EQ(paths.savePath, fs::path(c.savePath));
+    EXPECT_EQ(paths.title, c.title);
+    EXPECT_EQ(paths.projectFolder, fs::path("/data/app") / c.title);
+    EXPECT_EQ(paths.package, fs::path(std::string(c.savePath) + ".ssk"));
+    EXPECT_EQ(paths.project, fs::path(std::string(c.savePath) + ".skm"));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The analyser colours
+
+struct SpectrumCase {
+  COLORREF main;
+  const char* light;
+  const char* bars[10];
+};
+// Bars 1 to 8 step from the light colour towards the base in ninths, each
+// truncated toward zero (a floor would give one less on the falling channels).
+const SpectrumCase kSpectrumCases[] = {
+    // 175 + 80 = 255; 176 and above go straight to 255; 255 stays.
+    {RGB(175, 176, 255),
+     "ffffff",
+     {"afb0ff", "b8b9ff", "c1c2ff", "cacbff", "d3d4ff", "dcdcff", "e5e5ff", "eeeeff", "f7f7ff", "ffffff"}},
+    {RGB(0, 0, 0),
+     "505050",
+     {"000000", "090909", "121212", "1b1b1b", "242424", "2d2d2d", "363636", "3f3f3f", "484848", "505050"}},
+    {RGB(200, 100, 30),
+     "ffb46e",
+     {"c8641e", "cf6d27", "d57630", "db7f39", "e18842", "e7914b", "ed9a54", "f3a35d", "f9ac66", "ffb46e"}},
+    {RGB(255, 255, 255),
+     "ffffff",
+     {"ffffff", "ffffff", "ffffff", "ffffff", "ffffff", "ffffff", "ffffff", "ffffff", "ffffff", "ffffff"}},
+};
+
+TEST(SpectrumTest, BarsStepFromTheMainColourToItsLightColour) {
+  for (const SpectrumCase& c : kSpectrumCases) {
+    SCOPED_TRACE(c.bars[0]);
+    const Spectrum spectrum = SpectrumFor(c.main);
+    EXPECT_EQ(Utf16ToUtf8(spectrum.lightColor), c.light);
+    for (std::size_t k = 0; k < 10; ++k) EXPECT_EQ(Utf16ToUtf8(spectrum.barColors[k]), c.bars[k]) << "bar " << k;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A whole save
+
+/// A main-window skin of template 1 from the sample photo, on step 2.
+class SkinSaveTest : public ::testing::Test {
+ protected:
+  fs::path chosen() const { return out.path() / "Sunset.ssk"; }
+  fs::path package() const { return out.path() / "Sunset.ssk"; }
+  fs::path project() const { return out.path() / "Sunset.skm"; }
+  std::map<std::string, std::string> skin() const { return archiveFiles(package()); }
+
+  TempFolder out;
+  std::unique_ptr<WizardRun> run = runAtStep2(kSamplePicture, Placement{});
+};
+
+TEST_F(SkinSaveTest, SunsetGivesPackageAndProjectSideBySideAndLeavesNoFolder) {
+  ASSERT_TRUE(run->save(chosen()));
+  EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Sunset.skm", "Sunset.ssk"}));
+  // Neither the project's work folder nor its archive stays in the
+  // application-data folder.
+  EXPECT_EQ(namesIn(run->appData()), std::set<std::string>{});
+  EXPECT_EQ(run->projectWritten, project());
+  EXPECT_TRUE(run->dialogs.messages.empty());
+  EXPECT_TRUE(run->wizard.closed());
+}
+
+TEST_F(SkinSaveTest, StepsRunInOrderAndEachFolderGoesOnlyAfterItsArchive) {
+  const fs::path skinFolder = out.path() / "Sunset";
+  const fs::path projectFolder = run->appData() / "Sunset";
+  struct Seen {
+    int step;
+    std::set<std::string> skinFolder, projectFolder, out;
+  };
+  std::vector<Seen> seen;
+  run->onStep = [&](int step) {
+    seen.push_back(Seen{step, namesIn(skinFolder), namesIn(projectFolder), namesIn(out.path())});
+  };
+  ASSERT_TRUE(run->save(chosen()));
+
+  const std::set<std::string> none;
+  ASSERT_EQ(seen.size(), 5u);
+  // Folders made, skin information and preview written, then the project.
+  EXPECT_EQ(seen[0].step, strings::kSaveStepProject);
+  EXPECT_EQ(seen[0].skinFolder, none);
+  EXPECT_EQ(seen[0].out, std::set<std::string>{"Sunset"});
+  EXPECT_EQ(seen[1].step, strings::kSaveStepPacking);
+  EXPECT_EQ(seen[1].projectFolder, (std::set<std::string>{"SkinMaker.bmp", "SkinMaker.xml"}));
+  EXPECT_EQ(seen[1].skinFolder, std::set<std::string>{"preview.bmp"});
+  // The project is packed and in place before any window image is made.
+  EXPECT_EQ(seen[2].step, strings::kSaveStepImages);
+  EXPECT_EQ(seen[2].projectFolder, none);
+  EXPECT_EQ(seen[2].out, (std::set<std::string>{"Sunset", "Sunset.skm"}));
+  EXPECT_EQ(seen[3].step, strings::kSaveStepLayouts);
+  EXPECT_EQ(seen[3].skinFolder, std::set<std::string>{"preview.bmp"});
+  // Layouts, bitmaps and stream files, then the package.
+  EXPECT_EQ(seen[4].step, strings::kSaveStepPacking);
+  EXPECT_EQ(seen[4].skinFolder, skinFileNames());
+  EXPECT_EQ(namesIn(skinFolder), none);
+}
+
+TEST_F(SkinSaveTest, PackageAndProjectHoldExactlyTheirFiles) {
+  ASSERT_TRUE(run->save(chosen()));
+  const std::vector<std::string> listed = archiveNames(package());
+  EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), skinFileNames());
+  EXPECT_EQ(listed.size(), skinFileNames().size()) << "an entry is listed twice";
+  const std::vector<std::string> projectListed = archiveNames(project());
+  EXPECT_EQ(std::set<std::string>(projectListed.begin(), projectListed.end()),
+            (std::set<std::string>{"SkinMaker.bmp", "SkinMaker.xml"}));
+
+  const std::map<std::string, std::string> files = skin();
+  for (const std::string& stream : save_testing::kStreamFiles)
+    EXPECT_TRUE(files.at(stream) == save_testing::readFile(save_testing::kDataFolder / "stream" / stream)) << stream;
+
+  // The preview is the theme's Preview.bmp with the main window drawn into
+  // its 200 x 100 area at (16, 7) and nothing changed outside it.
+  CImage theme;
+  ASSERT_EQ(theme.Load(save_testing::kDataFolder / "theme" / "Basic13" / "Preview.bmp"), ImageStatus::kOk);
+  const CImage preview = decode(files.at("preview.bmp"));
+  ASSERT_EQ(preview.GetWidth(), theme.GetWidth());
+  ASSERT_EQ(preview.GetHeight(), theme.GetHeight());
+  int changedInside = 0, changedOutside = 0;
+  for (std::int32_t y = 0; y < theme.GetHeight(); ++y) {
+    for (std::int32_t x = 0; x < theme.GetWidth(); ++x) {
+      const bool inside = x >= 16 && x < 216 && y >= 7 && y < 107;
+      if (testing_support::pixelAt(preview, x, y) != testing_support::pixelAt(theme, x, y))
+        ++(inside ? changedInside : changedOutside);
+    }
+  }
+  EXPECT_EQ(changedOutside, 0);
+  EXPECT_GT(changedInside, 200 * 100 / 2);
+}
+
+TEST_F(SkinSaveTest, SkinConfigNamesTheSkinAndToday) {
+  const std::string before = todayText();
+  ASSERT_TRUE(run->save(chosen()));
+  const std::string after = todayText();
+  const auto config = parseLayout(skin().at("SkinConfig.xml"));
+  ASSERT_EQ(config->childCount(), 6u);
+  EXPECT_EQ(attr(config->childAt(0), 0), "Sunset");
+  EXPECT_EQ(attr(config->childAt(1), 0), "1.0.0.4");
+  EXPECT_EQ(attr(config->childAt(2), 0), "Quillon");
+  // Year, month and day without leading zeros, as the local clock says.
+  const std::string date = attr(config->childAt(3), 0);
+  EXPECT_TRUE(date == before || date == after) << date << ", expected " << before;
+  EXPECT_EQ(date.find("/0"), std::string::npos) << date;
+  EXPECT_EQ(attr(config->childAt(4), 0), "Sunset");
+  EXPECT_EQ(attr(config->childAt(5), 0), "Sunset");
+}
+
+TEST_F(SkinSaveTest, WrittenControlLayoutLosesOutlineAttributesButTheProjectKeepsThem) {
+  ASSERT_TRUE(run->save(chosen()));
+  const auto control = parseLayout(skin().at("Control.xml"));
+  const _tagXMLNode* list = control->childAt(1);
+  ASSERT_NE(list, nullptr);
+  int outlinedKinds = 0;
+  for (const auto& c : list->children) {
+    const std::string kind = attr(c.get(), 1);
+    if (kind != "Static" && kind != "Slider") continue;
+    ++outlinedKinds;
+    EXPECT_FALSE(hasAttribute(*c, u"drawOutline")) << attr(c.get(), 0);
+    EXPECT_EQ(c->attributeCount(), 2u) << attr(c.get(), 0) << ": name and kind stay";
+  }
+  EXPECT_GE(outlinedKinds, 4);
+  // The project was written before: the template's outline marks stay there.
+  const auto projectTree = parseLayout(archiveFiles(project()).at("SkinMaker.xml"));
+  const _tagXMLNode* display = controlNamed(*projectTree, "Display");
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(attr(display, 2), "true");
+}
+
+TEST_F(SkinSaveTest, WrittenSpectrumFollowsTheMainColour) {
+  const SpectrumCase& c = kSpectrumCases[2];
+  run->dialogs.colours.push_back(c.main);
+  run->setting.chooseBackgroundColour();
+  ASSERT_EQ(run->data().MainColor, c.main);
+  ASSERT_TRUE(run->save(chosen()));
+  const auto control = parseLayout(skin().at("Control.xml"));
+  const _tagXMLNode* spectrum = controlNamed(*control, "Spectrum");
+  ASSERT_NE(spectrum, nullptr);
+  EXPECT_EQ(attr(spectrum->childAt(4), 2), c.light);
+  for (std::size_t k = 0; k < 10; ++k) EXPECT_EQ(attr(spectrum->childAt(5 + k), 2), c.bars[k]) << "bar " << k;
+}
+
+// ---------------------------------------------------------------------------
+// Folders that cannot be made
+
+TEST(SkinSaveFolderTest, RefusedFoldersAreNamedAndNothingIsWritten) {
+  struct Case {
+    const char* what;
+    std::function<fs::path(const fs::path& out, WizardRun& run)> prepare;  // returns the chosen file
+    int messageId;
+    std::set<std::string> outAfter;
+  };
+  const Case cases[] = {
+      {"parent folder missing",
+       [](const fs::path& out, WizardRun&) { return out / "missing" / "Sunset.ssk"; },
+       strings::kPathNotFound,
+       {}},
+      {"skin folder exists",
+       [](const fs::path& out, WizardRun&) {
+         save_testing::writeFile(out / "Sunset" / "mine.txt", "the user's");
+         return out / "Sunset.ssk";
+       },
+       strings::kFolderExists,
+       {"Sunset"}},
+      {"a file has the skin folder's name",
+       [](const fs::path& out, WizardRun&) {
+         save_testing::writeFile(out / "Sunset", "the user's");
+         return out / "Sunset.ssk";
+       },
+       strings::kFolderExists,
+       {"Sunset"}},
+      // The skin folder made a moment before is removed again, so that the
+      // same name can be chosen once the project folder is gone.
+      {"project work folder exists",
+       [](const fs::path& out, WizardRun& run) {
+         fs::create_directories(run.appData() / "Sunset");
+         return out / "Sunset.ssk";
+       },
+       strings::kFolderExists,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder out;
+    auto run = runAtStep2(kSamplePicture, Placement{});
+    const fs::path chosen = c.prepare(out.path(), *run);
+    EXPECT_FALSE(run->save(chosen));
+    EXPECT_EQ(run->dialogs.messages, std::vector<std::string>{strings::text(c.messageId)});
+    EXPECT_EQ(run->wizard.WizardStep(), 2);
+    EXPECT_EQ(namesIn(out.path()), c.outAfter);
+    if (fs::is_directory(out.path() / "Sunset")) {
+      EXPECT_EQ(namesIn(out.path() / "Sunset"), std::set<std::string>{"mine.txt"});
+    }
+    EXPECT_TRUE(run->started.empty());
+  }
+}
+
+TEST(SkinSaveFolderTest, SavingAgainBesideAFolderOfTheSameNameIsRefused) {
+  TempFolder out;
+  auto first = runAtStep2(kSamplePicture, Placement{});
+  ASSERT_TRUE(first->save(out.path() / "Sunset.ssk"));
+  fs::create_directory(out.path() / "Sunset");  // e.g. the package unpacked beside it
+  auto second = runAtStep2(kSamplePicture, Placement{});
+  EXPECT_FALSE(second->save(out.path() / "Sunset.ssk"));
+  EXPECT_EQ(second->dialogs.messages, std::vector<std::string>{strings::text(strings::kFolderExists)});
+  EXPECT_EQ(namesIn(out.path() / "Sunset"), std::set<std::string>{});
+}
+
+// ---------------------------------------------------------------------------
+// Window images
+
+TEST(SkinSaveWindowImagesTest, EveryWindowImageMatchesItsLayout) {
+  struct Case {
+    int skinType, item;
+    SIZE control, equalizer, lyric, playlist;
+  };
+  // The lyric and playlist images are 50 wider and taller than their window
+  // (the strip's room); a picture skin of layout 0 draws the equalizer from
+  // the picture, the other layouts colour the theme's.
+  const Case cases[] = {
+      {ST_USEONLYMAIN, 1, {275, 100}, {340, 292}, {325, 250}, {325, 250}},
+      {ST_USEONLYMAIN, 5, {340, 140}, {340, 292}, {325, 250}, {325, 250}},
+      {ST_USEALLWINDOW, 0, {275, 100}, {295, 373}, {600, 250}, {600, 250}},
+      {ST_USEALLWINDOW, 1, {275, 100}, {340, 292}, {325, 250}, {325, 250}},
+      {ST_USEALLWINDOW, 2, {275, 100}, {340, 292}, {325, 250}, {325, 350}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("skin type " + std::to_string(c.skinType) + ", item " + std::to_string(c.item));
+    TempFolder out;
+    auto run = runAtStep2(kSamplePicture, Placement{c.skinType, c.item});
+    ASSERT_TRUE(run->save(out.path() / "Sunset.ssk"));
+    const std::map<std::string, std::string> files = archiveFiles(out.path() / "Sunset.ssk");
+    std::map<std::string, CImage> bitmaps;
+    for (std::size_t i = 0; i < 7; ++i) {
+      ASSERT_EQ(files.count(kLayoutNames[i] + ".bmp"), 1u) << kLayoutNames[i];
+      bitmaps[kLayoutNames[i]] = decode(files.at(kLayoutNames[i] + ".bmp"));
+      EXPECT_EQ(bitmaps[kLayoutNames[i]].GetBPP(), 24) << kLayoutNames[i];
+    }
+    // Every bitmap entry of a layout lies inside the bitmap it cuts from
+    // (the band's layouts all cut from MireloBand.bmp).
+    for (std::size_t i = 0; i < 12; ++i) {
+      const std::string& name = kLayoutNames[i];
+      const CImage& bitmap = bitmaps[i < 7 ? name : "MireloBand"];
+      const auto layout = parseLayout(files.at(name + ".xml"));
+      const _tagXMLNode* group = layout->childAt(0) ? layout->childAt(0)->childAt(0) : nullptr;
+      ASSERT_NE(group, nullptr) << name;
+      for (const auto& entry : group->children) {
+        const int x = number(entry.get(), 1), y = number(entry.get(), 2);
+        const int w = number(entry.get(), 3), h = number(entry.get(), 4);
+        EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= bitmap.GetWidth() && y + h <= bitmap.GetHeight())
+            << name << " " << attr(entry.get(), 0) << " (" << x << ", " << y << ", " << w << ", " << h << ") in "
+            << bitmap.GetWidth() << "x" << bitmap.GetHeight();
+      }
+    }
+    // The main window's face entry has the skin's size.
+    const auto control = parseLayout(files.at("Control.xml"));
+    const _tagXMLNode* face = control->childAt(0)->childAt(0)->childAt(0);
+    EXPECT_EQ(number(face, 3), c.control.cx);
+    EXPECT_EQ(number(face, 4), c.control.cy);
+    const auto size = [&](const std::string& name) {
+      return SIZE{bitmaps[name].GetWidth(), bitmaps[name].GetHeight()};
+    };
+    EXPECT_EQ(size("Equalizer"), c.equalizer);
+    EXPECT_EQ(size("Lyric"), c.lyric);
+    EXPECT_EQ(size("Playlist"), c.playlist);
+    // A picture skin sets the lyric and playlist windows' sizes; their
+    // images are made for them.
+    for (const char* name : {"Lyric", "Playlist"}) {
+      if (c.skinType != ST_USEALLWINDOW) break;
+      const auto layout = parseLayout(files.at(std::string(name) + ".xml"));
+      const _tagXMLNode* window = layout->childAt(1)->childAt(0)->childAt(0)->childAt(1);
+      EXPECT_EQ(number(window, 2) + 50, size(name).cx) << name;
+      EXPECT_EQ(number(window, 3) + 50, size(name).cy) << name;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// After the save: the player, or the viewer
+
+TEST(SkinSavePlayerTest, ThePlayerOrTheViewerIsStartedWithThePackage) {
+  struct Case {
+    const char* what;
+    bool playerRoot;
+    bool viewer;
+    const char* program;  // relative to the program folder when not absolute; null: nothing started
+    bool withSwitch;
+  };
+  const Case cases[] = {
+      {"player folder known", true, false, "/opt/Mirelo/Mirelo", true},
+      {"the player wins over the viewer", true, true, "/opt/Mirelo/Mirelo", true},
+      {"no player: the viewer", false, true, "mirelo-skin-view", false},
+      {"neither", false, false, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder out;
+    auto run = runAtStep2(kSamplePicture, Placement{});
+    if (c.playerRoot) run->setPlayerRoot("/opt/Mirelo");
+    if (c.viewer) run->program.addViewer();
+    ASSERT_TRUE(run->save(out.path() / "Sunset.ssk"));
+    const std::string package = (out.path() / "Sunset.ssk").string();
+    if (!c.program) {
+      EXPECT_TRUE(run->started.empty());
+      continue;
+    }
+    ASSERT_EQ(run->started.size(), 1u);
+    const save_testing::StartCall& call = run->started[0];
+    EXPECT_EQ(call.program,
+              fs::path(c.program).is_absolute() ? fs::path(c.program) : run->program.folder() / c.program);
+    const std::vector<std::string> args =
+        c.withSwitch ? std::vector<std::string>{"/skin", package} : std::vector<std::string>{package};
+    EXPECT_EQ(call.args, args);
+    EXPECT_TRUE(call.lastArgumentExisted) << "started before the package was written";
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Nothing is lost
+
+/// No file of the chosen name, whole or half-written, in `folder`.
+void expectNoChosenFiles(const fs::path& folder, const std::string& title) {
+  for (const std::string& name : namesIn(folder)) {
+    EXPECT_NE(name.rfind(title + ".ssk", 0), 0u) << name;
+    EXPECT_NE(name.rfind(title + ".skm", 0), 0u) << name;
+  }
+}
+
+TEST(SkinSaveKeepsWorkTest, WithoutTheArchiveComponentNothingIsWritten) {
+  TempFolder out;
+  auto run = runAtStep2(kSamplePicture, Placement{});
+  run->program.removeArchive();
+  EXPECT_FALSE(run->save(out.path() / "Sunset.ssk"));
+  EXPECT_EQ(run->dialogs.messages, std::vector<std::string>{strings::text(strings::kArchiveComponentMissing)});
+  EXPECT_EQ(namesIn(out.path()), std::set<std::string>{});
+  EXPECT_EQ(namesIn(run->appData()), std::set<std::string>{});
+  EXPECT_EQ(run->wizard.WizardStep(), 2);
+  EXPECT_FALSE(run->wizard.closed());
+}
+
+TEST(SkinSaveKeepsWorkTest, ABrokenProjectArchiveKeepsTheProjectFolder) {
+  // Variants of broken_packwell.cmake that break the project's packing
+  // (those without a suffix break every packing, the project's comes first).
+  for (const char* variant : {"nothing", "garbage", "empty", "truncated", "garbage_project", "truncated_project"}) {
+    SCOPED_TRACE(variant);
+    TempFolder out;
+    auto run = runAtStep2(kSamplePicture, Placement{});
+    run->program.useBrokenArchive(variant);
+    EXPECT_FALSE(run->save(out.path() / "Sunset.ssk"));
+    const fs::path kept = run->appData() / "Sunset";
+    EXPECT_EQ(run->dialogs.messages, std::vector<std::string>{message(strings::kSaveFailedKeptFolder, kept)});
+    const std::map<std::string, std::string> files = folderFiles(kept);
+    EXPECT_EQ(keysOf(files), (std::set<std::string>{"SkinMaker.bmp", "SkinMaker.xml"}));
+    for (const auto& [name, bytes] : files) EXPECT_GT(bytes.size(), 100u) << name;
+    // Nothing but the kept folder: no archive of the chosen name anywhere,
+    // and no skin folder that would refuse the same name next time.
+    EXPECT_EQ(namesIn(run->appData()), std::set<std::string>{"Sunset"});
+    EXPECT_EQ(namesIn(out.path()), std::set<std::string>{});
+    EXPECT_EQ(run->wizard.WizardStep(), 2);
+    EXPECT_TRUE(run->started.empty());
+  }
+}
+
+TEST(SkinSaveKeepsWorkTest, ABrokenSkinArchiveKeepsTheSkinFolder) {
+  for (const char* variant : {"nothing_skin", "garbage_skin", "truncated_skin"}) {
+    SCOPED_TRACE(variant);
+    TempFolder out;
+    auto run = runAtStep2(kSamplePicture, Placement{});
+    run->program.useBrokenArchive(variant);
+    EXPECT_FALSE(run->save(out.path() / "Sunset.ssk"));
+    const fs::path kept = out.path() / "Sunset";
+    EXPECT_EQ(run->dialogs.messages, std::vector<std::string>{message(strings::kSaveFailedKeptFolder, kept)});
+    EXPECT_EQ(keysOf(folderFiles(kept)), skinFileNames());
+    // The project was whole and is in place; the package is not there at
+    // all, neither whole nor in part.
+    EXPECT_EQ(keysOf(archiveFiles(out.path() / "Sunset.skm")),
+              (std::set<std::string>{"SkinMaker.bmp", "SkinMaker.xml"}));
+    EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Sunset", "Sunset.skm"}));
+    EXPECT_EQ(run->wizard.WizardStep(), 2);
+    EXPECT_TRUE(run->started.empty()) << "the player was given a package that is not there";
+  }
+}
+
+TEST(SkinSaveKeepsWorkTest, AnOldPackageIsNeitherTakenForTheNewOneNorLost) {
+  // The same skin saved before: its package lists the very files the new
+  // one would, so only a check of the new archive itself tells them apart.
+  TempFolder out;
+  auto first = runAtStep2(kSamplePicture, Placement{});
+  ASSERT_TRUE(first->save(out.path() / "Sunset.ssk"));
+  const std::string oldPackage = save_testing::readFile(out.path() / "Sunset.ssk");
+  fs::remove(out.path() / "Sunset.skm");
+
+  auto second = runAtStep2(kSamplePicture, Placement{});
+  second->program.useBrokenArchive("nothing_skin");
+  EXPECT_FALSE(second->save(out.path() / "Sunset.ssk"));
+  EXPECT_EQ(second->dialogs.messages,
+            std::vector<std::string>{message(strings::kSaveFailedKeptFolder, out.path() / "Sunset")});
+  EXPECT_EQ(keysOf(folderFiles(out.path() / "Sunset")), skinFileNames());
+  EXPECT_TRUE(save_testing::readFile(out.path() / "Sunset.ssk") == oldPackage) << "the old package changed";
+  EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Sunset", "Sunset.skm", "Sunset.ssk"}));
+}
+
+TEST(SkinSaveKeepsWorkTest, AnExistingProjectIsNotReplaced) {
+  TempFolder out;
+  save_testing::writeFile(out.path() / "Sunset.skm", "an older project");
+  auto run = runAtStep2(kSamplePicture, Placement{});
+  EXPECT_TRUE(run->save(out.path() / "Sunset.ssk"));
+  const fs::path kept = run->appData() / "Sunset.skm";
+  EXPECT_EQ(run->dialogs.messages, std::vector<std::string>{message(strings::kProjectKeptElsewhere, kept)});
+  EXPECT_EQ(run->projectWritten, kept);
+  EXPECT_TRUE(save_testing::readFile(out.path() / "Sunset.skm") == "an older project") << "replaced";
+  EXPECT_EQ(keysOf(archiveFiles(kept)), (std::set<std::string>{"SkinMaker.bmp", "SkinMaker.xml"}));
+  EXPECT_EQ(namesIn(run->appData()), std::set<std::string>{"Sunset.skm"});
+  EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Sunset.skm", "Sunset.ssk"}));
+}
+
+TEST(SkinSaveKeepsWorkTest, AProjectKeptEarlierIsNotReplacedEither) {
+  TempFolder out;
+  save_testing::writeFile(out.path() / "Sunset.skm", "an older project");
+  auto first = runAtStep2(kSamplePicture, Placement{});
+  // Both runs keep their projects in one application-data folder.
+  const fs::path appData = first->appData();
+  save_testing::writeFile(appData / "Sunset.skm", "kept by an earlier save");
+  EXPECT_TRUE(first->save(out.path() / "Sunset.ssk"));
+  ASSERT_EQ(first->dialogs.messages.size(), 1u);
+  const fs::path kept = first->projectWritten;
+  EXPECT_EQ(first->dialogs.messages[0], message(strings::kProjectKeptElsewhere, kept));
+  EXPECT_EQ(kept.parent_path(), appData);
+  EXPECT_NE(kept.filename(), "Sunset.skm");
+  EXPECT_EQ(kept.extension(), ".skm");
+  EXPECT_TRUE(save_testing::readFile(appData / "Sunset.skm") == "kept by an earlier save") << "replaced";
+  EXPECT_EQ(keysOf(archiveFiles(kept)), (std::set<std::string>{"SkinMaker.bmp", "SkinMaker.xml"}));
+  expectNoChosenFiles(appData / "Sunset", "Sunset");
+}
+
+TEST(SkinSaveKeepsWorkTest, NoFileOfTheChosenNameIsLeftHalfWritten) {
+  for (const char* variant : {"garbage", "truncated", "garbage_skin", "truncated_skin"}) {
+    SCOPED_TRACE(variant);
+    TempFolder out;
+    auto run = runAtStep2(kSamplePicture, Placement{});
+    run->program.useBrokenArchive(variant);
+    EXPECT_FALSE(run->save(out.path() / "Sunset.ssk"));
+    expectNoChosenFiles(run->appData(), "Sunset");
+    // A project that is there is whole.
+    if (fs::exists(out.path() / "Sunset.skm")) {
+      EXPECT_EQ(archiveFiles(out.path() / "Sunset.skm").size(), 2u);
+    }
+    EXPECT_FALSE(fs::exists(out.path() / "Sunset.ssk"));
+    for (const std::string& name : namesIn(out.path())) EXPECT_TRUE(name == "Sunset" || name == "Sunset.skm") << name;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The project's picture
+
+TEST(SkinSaveProjectPictureTest, AZoomedProjectKeepsThePictureAsOpened) {
+  TempFolder out;
+  fs::create_directories(out.path() / "first");
+  fs::create_directories(out.path() / "second");
+  auto run = runAtStep2(kSamplePicture, Placement{ST_USEONLYMAIN, 4, 150, {40, 30}});
+  ASSERT_TRUE(run->save(out.path() / "first" / "Sunset.ssk"));
+  const std::string firstPicture = archiveFiles(out.path() / "first" / "Sunset.skm").at("SkinMaker.bmp");
+  CImage original;
+  ASSERT_EQ(original.Load(kSamplePicture), ImageStatus::kOk);
+  // Not the 825 x 750 the skin used: the reopen zooms it again.
+  EXPECT_TRUE(testing_support::imagesEqual(original, decode(firstPicture)));
+
+  WizardRun reopened;
+  ASSERT_TRUE(reopened.loadProject(out.path() / "first" / "Sunset.skm"));
+  EXPECT_EQ(reopened.data().ZoomPosition, 150);
+  ASSERT_TRUE(reopened.toStep2());
+  ASSERT_TRUE(reopened.save(out.path() / "second" / "Sunset.ssk"));
+  EXPECT_TRUE(archiveFiles(out.path() / "second" / "Sunset.skm").at("SkinMaker.bmp") == firstPicture)
+      << "the reopened project's picture changed";
+}
+
+// ---------------------------------------------------------------------------
+// The folder helpers
+
+TEST(SaveFolderHelpersTest, DeleteFolderTreeRemovesEverythingBelow) {
+  TempFolder temp;
+  temp.write("work/a.txt", "a");
+  temp.write("work/sub/deeper/b.txt", "b");
+  fs::permissions(temp.path() / "work/a.txt", fs::perms::owner_read);
+  EXPECT_TRUE(DeleteFolderTree(temp.path() / "work"));
+  EXPECT_FALSE(fs::exists(temp.path() / "work"));
+  // A file, or nothing at all, is not a folder to remove.
+  temp.write("file.txt", "x");
+  EXPECT_FALSE(DeleteFolderTree(temp.path() / "file.txt"));
+  EXPECT_TRUE(fs::exists(temp.path() / "file.txt"));
+  EXPECT_FALSE(DeleteFolderTree(temp.path() / "missing"));
+}
+
+TEST(SaveFolderHelpersTest, MoveWithoutReplacingNeverReplaces) {
+  TempFolder temp;
+  temp.write("new.skm", "new");
+  temp.write("old.skm", "old");
+  EXPECT_FALSE(MoveWithoutReplacing(temp.path() / "new.skm", temp.path() / "old.skm"));
+  EXPECT_EQ(temp.read("old.skm"), "old");
+  EXPECT_EQ(temp.read("new.skm"), "new");
+  EXPECT_TRUE(MoveWithoutReplacing(temp.path() / "new.skm", temp.path() / "moved.skm"));
+  EXPECT_EQ(temp.read("moved.skm"), "new");
+  EXPECT_FALSE(fs::exists(temp.path() / "new.skm"));
+}
+
+}  // namespace
