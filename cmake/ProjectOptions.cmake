@@ -3,6 +3,12 @@
 # Applies the project's warning policy to one of our own targets.
 function(skinpress_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 at -O2 and above reports -Wrestrict on plain string concatenations
+  # ("text" + std::string) that cannot overlap (a known false positive of
+  # that release); it would fail optimised builds of correct code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 if(SKINPRESS_SANITIZE)
