@@ -91,53 +91,129 @@ bool inGamut(const Linear& c) {
 // ---------------------------------------------------------------------------
 // The fix
 
-// Lightness is walked in steps of this size, then the first passing step is
-// bisected; finer than any visible difference, coarse enough that a fix
-// costs a few hundred conversions.
+/// The luminances a text may take over a set of background luminances and
+/// still pass: fewer than `rank` of them (rank = ceil(n / 10)) may contrast
+/// less than the target. A background luminance b fails a text of luminance
+/// y when (b + 0.05) lies strictly between (y + 0.05) / t and (y + 0.05) * t.
+/// A single colour is a set of one, which every pixel must pass.
+class PassingLuminances {
+ public:
+  PassingLuminances(const std::vector<double>& sorted, double target)
+      : sorted_(sorted), t_(target), rank_((sorted.size() + 9) / 10) {}
+
+  /// The lowest passing luminance at or above y; none up to white.
+  std::optional<double> upFrom(double y) const {
+    if (failing(y) < rank_) return y;
+    // Going up, a background luminance b stops failing once y + 0.05 reaches
+    // (b + 0.05) * t: the first such point with few enough failures left.
+    for (auto i = std::upper_bound(sorted_.begin(), sorted_.end(), (y + 0.05) / t_ - 0.05); i != sorted_.end();) {
+      const double b = *i;
+      const double level = (b + 0.05) * t_ - 0.05;
+      if (level > 1.0 + 1e-12) return std::nullopt;
+      const auto past = std::upper_bound(i, sorted_.end(), b);
+      const auto top = std::lower_bound(past, sorted_.end(), (b + 0.05) * t_ * t_ - 0.05);
+      if (static_cast<std::size_t>(top - past) < rank_) return level;
+      i = past;
+    }
+    return std::nullopt;
+  }
+
+  /// The highest passing luminance at or below y; none down to black.
+  std::optional<double> downFrom(double y) const {
+    if (failing(y) < rank_) return y;
+    for (auto i = std::lower_bound(sorted_.begin(), sorted_.end(), (y + 0.05) * t_ - 0.05); i != sorted_.begin();) {
+      const double b = *std::prev(i);
+      const double level = (b + 0.05) / t_ - 0.05;
+      if (level < -1e-12) return std::nullopt;
+      const auto first = std::lower_bound(sorted_.begin(), i, b);
+      const auto bottom = std::upper_bound(sorted_.begin(), first, (b + 0.05) / t_ / t_ - 0.05);
+      if (static_cast<std::size_t>(first - bottom) < rank_) return std::max(level, 0.0);
+      i = first;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::size_t failing(double y) const {
+    const auto low = std::upper_bound(sorted_.begin(), sorted_.end(), (y + 0.05) / t_ - 0.05);
+    const auto high = std::lower_bound(low, sorted_.end(), (y + 0.05) * t_ - 0.05);
+    return static_cast<std::size_t>(high - low);
+  }
+
+  const std::vector<double>& sorted_;
+  double t_;
+  std::size_t rank_;
+};
+
+// Lightness is walked in steps of this size, then the first step that gets
+// there is bisected: finer than any visible difference, and a fix costs a
+// few hundred conversions.
 constexpr double kLightnessStep = 1.0 / 128;
 constexpr int kBisections = 12;
+// A passing luminance that no colour of the text's hue hits (the band is
+// narrower than an 8-bit step) sends the search on to the next band.
+constexpr int kBandsTried = 32;
 
-/// The fix for a text colour whose contrast with its background `contrast`
-/// gives. Only called for a text that fails.
+/// The fix of a failing text: `passing` says which luminances can pass and
+/// `contrast` measures a colour against the background.
 template <typename Contrast>
-COLORREF fixLightness(COLORREF text, double target, const Contrast& contrast) {
+COLORREF fixLightness(COLORREF text, double target, const PassingLuminances& passing, const Contrast& contrast) {
+  const auto passes = [&](COLORREF c) { return contrast(c) >= target; };
   const OkLch start = ToOkLch(text);
   const auto candidate = [&](double L) { return FromOkLchInGamut(L, start.C, start.h); };
-  const auto passes = [&](double L) { return contrast(candidate(L)) >= target; };
+  const auto luminance = [&](double L) { return RelativeLuminance(candidate(L)); };
+
+  // The lightness nearest `from` on the way to `end` (0 or 1) whose colour
+  // `reached` accepts.
+  const auto nearest = [&](double from, double end, const auto& reached) -> std::optional<double> {
+    const double direction = end > from ? 1.0 : -1.0;
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(end - from) / kLightnessStep)));
+    double before = from;
+    for (int k = 1; k <= steps; ++k) {
+      const double L = k == steps ? end : from + direction * k * kLightnessStep;
+      if (!reached(L)) {
+        before = L;
+        continue;
+      }
+      double after = L;
+      for (int i = 0; i < kBisections; ++i) {
+        const double mid = (before + after) / 2;
+        (reached(mid) ? after : before) = mid;
+      }
+      return after;
+    }
+    return std::nullopt;
+  };
 
   struct Found {
     COLORREF colour;
     double change;
   };
-  // The passing lightness nearest the start on the way to `end` (0 or 1).
-  const auto search = [&](double end) -> std::optional<Found> {
-    // The far end is black or white, the most any lightness can give.
-    if (!passes(end)) return std::nullopt;
-    const double direction = end > start.L ? 1.0 : -1.0;
-    const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(end - start.L) / kLightnessStep)));
-    double failed = start.L;
-    for (int k = 1; k <= steps; ++k) {
-      const double L = k == steps ? end : start.L + direction * k * kLightnessStep;
-      if (!passes(L)) {
-        failed = L;
-        continue;
-      }
-      double passed = L;
-      for (int i = 0; i < kBisections; ++i) {
-        const double mid = (failed + passed) / 2;
-        (passes(mid) ? passed : failed) = mid;
-      }
-      return Found{candidate(passed), std::abs(passed - start.L)};
+  const auto search = [&](bool up) -> std::optional<Found> {
+    double from = start.L;
+    double y = RelativeLuminance(text);
+    for (int band = 0; band < kBandsTried; ++band) {
+      const std::optional<double> goal = up ? passing.upFrom(y) : passing.downFrom(y);
+      if (!goal) return std::nullopt;
+      const std::optional<double> L = up ? nearest(from, 1.0, [&](double l) { return luminance(l) >= *goal; })
+                                         : nearest(from, 0.0, [&](double l) { return luminance(l) <= *goal; });
+      if (!L) return std::nullopt;
+      const COLORREF c = candidate(*L);
+      if (passes(c)) return Found{c, std::abs(*L - start.L)};
+      const double reachedY = RelativeLuminance(c);
+      if (up ? reachedY <= y : reachedY >= y) return std::nullopt;
+      from = *L;
+      y = reachedY;
     }
     return std::nullopt;
   };
 
-  const std::optional<Found> lighter = search(1.0);
-  const std::optional<Found> darker = search(0.0);
+  const std::optional<Found> lighter = search(true);
+  const std::optional<Found> darker = search(false);
   if (lighter && darker) return lighter->change <= darker->change ? lighter->colour : darker->colour;
   if (lighter) return lighter->colour;
   if (darker) return darker->colour;
-  // Neither reaches the target: the one that comes closer.
+  // Not even black or white reaches the target: the one that comes closer.
   const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
   return contrast(white) >= contrast(black) ? white : black;
 }
@@ -324,18 +400,28 @@ COLORREF FromOkLchInGamut(double L, double C, double h) {
 PictureBackdrop::PictureBackdrop(const CImage* picture, const RECT& area) {
   const RECT r = clipToPicture(picture, area);
   if (IsRectEmpty(r)) return;
+  struct Entry {
+    double luminance;
+    COLORREF pixel;
+  };
+  std::vector<Entry> entries;
   const int bytes = picture->GetBPP() / 8;
   const auto& t = linearTable();
-  pixels_.reserve(static_cast<std::size_t>(r.right - r.left) * static_cast<std::size_t>(r.bottom - r.top));
+  entries.reserve(static_cast<std::size_t>(r.right - r.left) * static_cast<std::size_t>(r.bottom - r.top));
   for (std::int32_t y = r.top; y < r.bottom; ++y) {
     const std::uint8_t* p = picture->GetBits() + static_cast<std::ptrdiff_t>(y) * picture->GetPitch() +
                             static_cast<std::ptrdiff_t>(r.left) * bytes;
     for (std::int32_t x = r.left; x < r.right; ++x, p += bytes) {
-      const double luminance = 0.2126 * t[p[2]] + 0.7152 * t[p[1]] + 0.0722 * t[p[0]];
-      pixels_.push_back({luminance, RGB(p[2], p[1], p[0])});
+      entries.push_back({0.2126 * t[p[2]] + 0.7152 * t[p[1]] + 0.0722 * t[p[0]], RGB(p[2], p[1], p[0])});
     }
   }
-  std::sort(pixels_.begin(), pixels_.end(), [](const Entry& a, const Entry& b) { return a.luminance < b.luminance; });
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.luminance < b.luminance; });
+  luminances_.reserve(entries.size());
+  pixels_.reserve(entries.size());
+  for (const Entry& e : entries) {
+    luminances_.push_back(e.luminance);
+    pixels_.push_back(e.pixel);
+  }
 }
 
 PictureBackdrop::Worst PictureBackdrop::worst(COLORREF text) const {
@@ -346,38 +432,38 @@ PictureBackdrop::Worst PictureBackdrop::worst(COLORREF text) const {
   // run's start, comparing (t / a) with (b / t), i.e. t * t with a * b.
   const std::size_t n = pixels_.size();
   const std::size_t rank = (n + 9) / 10;
-  const double t = RelativeLuminance(text) + 0.05;
+  const double y = RelativeLuminance(text);
+  const double t = y + 0.05;
   std::size_t lo = 0, hi = n - rank;
   while (lo < hi) {
     const std::size_t mid = (lo + hi) / 2;
-    const double a = pixels_[mid].luminance + 0.05;
-    const double b = pixels_[mid + rank].luminance + 0.05;
-    if (t * t > a * b) {
+    if (t * t > (luminances_[mid] + 0.05) * (luminances_[mid + rank] + 0.05)) {
       lo = mid + 1;
     } else {
       hi = mid;
     }
   }
-  // The run's far end from the text is the rank-th lowest contrast.
-  const Entry& first = pixels_[lo];
-  const Entry& last = pixels_[lo + rank - 1];
-  const double firstRatio = ratioOfLuminances(first.luminance, t - 0.05);
-  const double lastRatio = ratioOfLuminances(last.luminance, t - 0.05);
-  return firstRatio >= lastRatio ? Worst{first.pixel, firstRatio} : Worst{last.pixel, lastRatio};
+  // The run's end farther from the text, the higher contrast of the two, is
+  // the rank-th lowest.
+  const std::size_t last = lo + rank - 1;
+  const double firstRatio = ratioOfLuminances(luminances_[lo], y);
+  const double lastRatio = ratioOfLuminances(luminances_[last], y);
+  return firstRatio >= lastRatio ? Worst{pixels_[lo], firstRatio} : Worst{pixels_[last], lastRatio};
 }
 
 COLORREF FixTextColour(COLORREF text, COLORREF background, double target) {
   const double backgroundLuminance = RelativeLuminance(background);
   const auto contrast = [&](COLORREF c) { return ratioOfLuminances(RelativeLuminance(c), backgroundLuminance); };
   if (contrast(text) >= target) return text;
-  return fixLightness(text, target, contrast);
+  const std::vector<double> one{backgroundLuminance};
+  return fixLightness(text, target, PassingLuminances(one, target), contrast);
 }
 
 COLORREF FixTextColour(COLORREF text, const PictureBackdrop& backdrop, double target) {
   if (backdrop.empty()) return text;
   const auto contrast = [&](COLORREF c) { return backdrop.worst(c).ratio; };
   if (contrast(text) >= target) return text;
-  return fixLightness(text, target, contrast);
+  return fixLightness(text, target, PassingLuminances(backdrop.luminances(), target), contrast);
 }
 
 ReadabilityInput ReadabilityInputOf(const CSkinpress& layouts, const CImageControl& images,

@@ -67,16 +67,15 @@ class PictureBackdrop {
 
   bool empty() const { return pixels_.empty(); }
   std::size_t pixelCount() const { return pixels_.size(); }
+  /// The relative luminance of every pixel, ascending.
+  const std::vector<double>& luminances() const { return luminances_; }
   /// The measure of `text`; an empty backdrop gives pixel 0 and ratio 1.
   Worst worst(COLORREF text) const;
 
  private:
-  struct Entry {
-    double luminance;
-    COLORREF pixel;
-  };
-  // Every pixel of the area with its relative luminance, darkest first.
-  std::vector<Entry> pixels_;
+  // The pixels of the area, darkest first, and their luminances.
+  std::vector<double> luminances_;
+  std::vector<COLORREF> pixels_;
 };
 
 /// The text colour nearest `text` in lightness that reaches `target` against
