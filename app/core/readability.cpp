@@ -95,7 +95,7 @@ bool inGamut(const Linear& c) {
 /// still pass: fewer than `rank` of them (rank = ceil(n / 10)) may contrast
 /// less than the target. A background luminance b fails a text of luminance
 /// y when (b + 0.05) lies strictly between (y + 0.05) / t and (y + 0.05) * t.
-/// A single colour is a set of one, which every pixel must pass.
+/// A plain background is a set of one, which the text must pass.
 class PassingLuminances {
  public:
   PassingLuminances(const std::vector<double>& sorted, double target)
