@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/core/colour_suggestions.h"
 #include "app/core/dialogs.h"
 #include "app/core/environment.h"
 #include "engine/image/colour.h"
@@ -287,6 +288,7 @@ void SkinSettingPage::enter(std::shared_ptr<const PictureSource> picture) {
   // 12-13.
   panel_.DeriveWindowColors(currentColour_);
   makeSamples();
+  makeSuggestions(picture.get());
 
   // 14.
   panelShown_ = true;
@@ -348,6 +350,52 @@ void SkinSettingPage::makeSamples() {
 
 void SkinSettingPage::repaintSamples() {
   for (int window = 1; window <= kBandWindow; ++window) images_.SetSampleBgColor(panel_.colours(window), window);
+}
+
+void SkinSettingPage::makeSuggestions(const PictureSource* picture) {
+  suggestions_.clear();
+  if (!picture) return;
+  const SkinData& data = context_.skinData;
+  const SIZE area = data.SkinType == ST_USEALLWINDOW ? data.SkinWholeSize : data.SkinSize;
+  const CImage& main = images_.previewPictures[0];
+  const CImage& equalizer = images_.sampleImages[1];
+  const SIZE size = kSuggestionPreviewSize;
+  for (const ColourSuggestion& s : SuggestBackgroundColours(*picture, data.UsedImageSize, data.StartPoint, area)) {
+    SuggestedColour suggestion{s.colour, s.share, {}};
+    // The equalizer sample painted in the proposal's derived colours; the
+    // samples are made again from the current colour below.
+    panel_.DeriveWindowColors(s.colour);
+    images_.SetSampleBgColor(panel_.colours(1), 1);
+    CImage& preview = suggestion.preview;
+    if (preview.Create(size.cx, size.cy, 24)) {
+      for (std::int32_t y = 0; y < size.cy; ++y)
+        for (std::int32_t x = 0; x < size.cx; ++x) preview.SetPixel(x, y, s.colour);
+      // The main window over the upper part, the equalizer under it, both
+      // scaled to the width less a frame of the colour.
+      const std::int32_t w = size.cx - 4;
+      std::int32_t top = 2;
+      for (const CImage* window : {&main, &equalizer}) {
+        if (window->IsNull()) continue;
+        const std::int32_t h = std::max(1, window->GetHeight() * w / std::max(1, window->GetWidth()));
+        window->Draw(preview, RECT{2, top, 2 + w, top + h}, RECT{0, 0, window->GetWidth(), window->GetHeight()},
+                     Interpolation::kBilinear);
+        top += h + 2;
+      }
+    }
+    suggestions_.push_back(std::move(suggestion));
+  }
+  if (!suggestions_.empty()) {
+    panel_.DeriveWindowColors(currentColour_);
+    makeSamples();
+  }
+}
+
+void SkinSettingPage::chooseSuggestedColour(std::size_t index) {
+  if (!skinReady_ || index >= suggestions_.size()) return;
+  // As a pick-mode click that found this colour.
+  mouseColour_ = suggestions_[index].colour;
+  takeMainColour(mouseColour_);
+  repaint_ |= kRepaintMouseColour | kRepaintSkinArea;
 }
 
 void SkinSettingPage::takeMainColour(COLORREF colour) {

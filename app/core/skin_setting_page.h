@@ -157,6 +157,23 @@ class SkinSettingPage : public PanelListener {
   void setButtonMode(bool on) override;
   /// The colour dialog for the main background colour.
   void chooseBackgroundColour() override;
+
+  /// A background colour proposed from the picture, with a small picture of
+  /// the skin in it: the main window above its equalizer painted in that
+  /// colour.
+  struct SuggestedColour {
+    COLORREF colour = 0;
+    double share = 0;
+    CImage preview;
+  };
+  /// The colours proposed at the entry (the part of the picture the skin
+  /// uses, clustered), most of the picture first; at most five.
+  const std::vector<SuggestedColour>& suggestedColours() const { return suggestions_; }
+  /// A click on proposal `index`: the same as a pick-mode click on that
+  /// colour (the current colour, every window's colours, the samples).
+  void chooseSuggestedColour(std::size_t index);
+  /// Width and height of a proposal's picture.
+  static constexpr SIZE kSuggestionPreviewSize{92, 72};
   /// Repaints the sample of `window` from `colours`.
   void windowColoursChanged(const WindowColor& colours, int window) override;
 
@@ -256,4 +273,7 @@ class SkinSettingPage : public PanelListener {
   std::vector<std::size_t> undoGroups_;
 
   unsigned repaint_ = kRepaintNothing;
+  std::vector<SuggestedColour> suggestions_;
+
+  void makeSuggestions(const PictureSource* picture);
 };

@@ -193,6 +193,8 @@ constexpr Entry kEntries[] = {
     {kSaveStepImages, QT_TRANSLATE_NOOP3("strings", "스킨 이미지 만드는 중…", "9027")},
     {kSaveStepLayouts, QT_TRANSLATE_NOOP3("strings", "스킨 파일 쓰는 중…", "9028")},
     {kSaveStepPacking, QT_TRANSLATE_NOOP3("strings", "압축하는 중…", "9029")},
+    {kSuggestedColoursFrame, QT_TRANSLATE_NOOP3("strings", "사진에서 고른 추천 배경색", "9030")},
+    {kSuggestedColourTip, QT_TRANSLATE_NOOP3("strings", "이 색을 스킨 배경색으로 씁니다", "9031")},
 };
 
 constexpr bool ascendingUnique() {

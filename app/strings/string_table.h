@@ -153,6 +153,8 @@ enum StringId : int {
   kSaveStepImages = 9027,
   kSaveStepLayouts = 9028,
   kSaveStepPacking = 9029,
+  kSuggestedColoursFrame = 9030,
+  kSuggestedColourTip = 9031,
 };
 
 /// The Korean text of an id; empty for an id the table does not hold. The

@@ -1,8 +1,10 @@
 #include "app/ui/skin_setting_page_widget.h"
 
 #include <QGroupBox>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -138,7 +140,46 @@ SkinSettingPageWidget::SkinSettingPageWidget(SkinSettingPage& model, Dialogs& di
   panel_->setGeometry(toQRect(layout.panel));
   // The panel's clicks change this page's model too (undo, modes, colours).
   connect(panel_, &WindowColourPanelWidget::edited, this, &SkinSettingPageWidget::afterEvent);
+
+  suggestionsFrame_ = new QGroupBox(UiString(strings::kSuggestedColoursFrame), this);
+  suggestionsFrame_->setObjectName(QStringLiteral("SuggestedColoursFrame"));
   refresh();
+}
+
+void SkinSettingPageWidget::showSuggestions() {
+  for (QPushButton* chip : suggestionChips_) delete chip;
+  suggestionChips_.clear();
+  const auto& suggestions = model_.suggestedColours();
+  suggestionsFrame_->setVisible(!suggestions.empty());
+  if (suggestions.empty()) return;
+  const SIZE size = SkinSettingPage::kSuggestionPreviewSize;
+  const RECT& area = model_.layout().skinAreaFrame;
+  // Below the notes, within the page.
+  int top = model_.layout().note1038.top;
+  if (note1038_->isVisible()) top = note1038_->geometry().bottom() + 6;
+  if (!note1039_->text().isEmpty()) top = note1039_->geometry().bottom() + 6;
+  const int frameHeight = size.cy + 4 + 22;
+  top = std::min(top, height() - frameHeight);
+  suggestionsFrame_->setGeometry(area.left, top, area.right - area.left, frameHeight);
+  int x = area.left + 8;
+  for (std::size_t i = 0; i < suggestions.size(); ++i) {
+    auto* chip = new QPushButton(this);
+    chip->setObjectName(QStringLiteral("SuggestedColour%1").arg(i));
+    chip->setGeometry(x, top + 18, size.cx + 4, size.cy + 4);
+    chip->setIcon(QIcon(QPixmap::fromImage(ToQImage(suggestions[i].preview))));
+    chip->setIconSize(QSize(size.cx, size.cy));
+    chip->setFlat(true);
+    chip->setCursor(Qt::PointingHandCursor);
+    chip->setToolTip(UiString(strings::kSuggestedColourTip));
+    connect(chip, &QPushButton::clicked, this, [this, i] {
+      model_.chooseSuggestedColour(i);
+      afterEvent();
+      panel_->refresh();
+    });
+    chip->show();
+    suggestionChips_.push_back(chip);
+    x += size.cx + 4 + 6;
+  }
 }
 
 void SkinSettingPageWidget::resizeEvent(QResizeEvent* event) {
@@ -159,6 +200,7 @@ void SkinSettingPageWidget::refresh() {
   note1038_->setVisible(notes.note1038Shown);
   note1039_->setText(notes.note1039Id ? UiString(notes.note1039Id) : QString());
   layOutNotes();
+  showSuggestions();
   panel_->setVisible(model_.panelShown());
   panel_->refresh();
   paintChip(mouseChip_, model_.mouseColour());

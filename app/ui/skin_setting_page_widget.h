@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 #include "app/core/skin_setting_page.h"
 
@@ -26,6 +28,8 @@ class SkinSettingPageWidget : public QWidget {
   QWidget* canvas() const { return canvas_; }
   WindowColourPanelWidget* panelWidget() const { return panel_; }
   QComboBox* windowList() const { return windowList_; }
+  /// The chips of the suggested background colours, in their order.
+  const std::vector<QPushButton*>& suggestionChips() const { return suggestionChips_; }
   /// While a save runs on another thread the page shows what it showed and
   /// reads nothing from the engine.
   void setFrozen(bool frozen) { frozen_ = frozen; }
@@ -48,6 +52,9 @@ class SkinSettingPageWidget : public QWidget {
   QLabel* warning_;
   QLabel* note1038_;
   QLabel* note1039_;
+  QGroupBox* suggestionsFrame_ = nullptr;
+  std::vector<QPushButton*> suggestionChips_;
+  void showSuggestions();
   QImage shown_;
   QRect shownRect_;
   const CImage* shownOf_ = nullptr;

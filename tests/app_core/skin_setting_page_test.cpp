@@ -14,6 +14,7 @@
 #include "app/core/image_load_page.h"
 #include "app/strings/string_table.h"
 #include "engine/image/colour.h"
+#include "engine/xml/xml_text.h"
 #include "engine/xml/xml_value.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -227,6 +228,36 @@ TEST_F(SkinSettingPageTest, EntryWritesTheSkinGeometryIntoTheLayouts) {
     EXPECT_EQ(windowSize(l, 3, 2), c.lyricWidth.empty() ? windowSize(theme, 3, 2) : c.lyricWidth);
     EXPECT_EQ(windowSize(l, 3, 3), c.playlistHeight.empty() ? windowSize(theme, 3, 3) : c.playlistHeight);
   }
+}
+
+TEST_F(SkinSettingPageTest, ASuggestedColourActsAsThatColourChosenByHand) {
+  build(Placement{ST_USEONLYMAIN, 1, 0, {400, 300}});
+  const auto& suggestions = page.suggestedColours();
+  ASSERT_FALSE(suggestions.empty());
+  for (const auto& s : suggestions) {
+    EXPECT_EQ(s.preview.GetWidth(), SkinSettingPage::kSuggestionPreviewSize.cx);
+    EXPECT_EQ(s.preview.GetPixel(0, 0), s.colour) << "the proposal's picture is framed in its colour";
+  }
+  const COLORREF chosen = suggestions.back().colour;
+  // The samples are the current colour's again after the proposals were drawn.
+  const CImage samplesBefore = page.imageControl().sampleImages[1];
+  page.chooseSuggestedColour(suggestions.size() - 1);
+  const std::u16string suggestedLayouts = MakeXmlString(&page.skinpress().layoutRoots[1]);
+  const WindowColor suggestedLyric = page.panel().colours(2);
+  const CImage suggestedSample = page.imageControl().sampleImages[1];
+  EXPECT_EQ(page.currentColour(), chosen);
+  EXPECT_EQ(context.skinData.MainColor, chosen);
+
+  // The same colour through the colour dialog on a fresh entry.
+  build(Placement{ST_USEONLYMAIN, 1, 0, {400, 300}});
+  EXPECT_TRUE(testing_support::imagesEqual(samplesBefore, page.imageControl().sampleImages[1]));
+  dialogs.colours.push_back(chosen);
+  page.chooseBackgroundColour();
+  EXPECT_EQ(MakeXmlString(&page.skinpress().layoutRoots[1]), suggestedLayouts);
+  EXPECT_EQ(page.panel().colours(2).Font, suggestedLyric.Font);
+  EXPECT_EQ(page.panel().colours(2).Bg, suggestedLyric.Bg);
+  EXPECT_TRUE(testing_support::imagesEqual(suggestedSample, page.imageControl().sampleImages[1]));
+  EXPECT_EQ(context.skinData.MainColor, chosen);
 }
 
 TEST_F(SkinSettingPageTest, EntryTakesTheMainColourFromTheStartPointAndColoursTheTexts) {

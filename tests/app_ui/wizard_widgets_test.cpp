@@ -22,6 +22,7 @@
 #include "app/ui/qt_resource_bitmaps.h"
 #include "app/ui/radio_scroll_view.h"
 #include "app/ui/region_dialog.h"
+#include "app/ui/skin_setting_page_widget.h"
 #include "app/ui/ui_font.h"
 #include "tests/app_core/wizard_testing.h"
 #include "tests/support/temp_folder.h"
@@ -215,6 +216,25 @@ TEST_F(WizardWindowTest, NextBuildsStepTwoAndFinishCaption) {
   click("PrevButton");
   EXPECT_EQ(button("NextButton")->text(), QStringLiteral("다음(&N)"));
   EXPECT_TRUE(window.pageWidget(1)->isVisible());
+}
+
+TEST_F(WizardWindowTest, SuggestedColoursAreChipsThatSetTheColour) {
+  openPicture(wizard_testing::kSourceDir / "data/sample/landscape.bmp");
+  click("NextButton");
+  ASSERT_EQ(window.wizard().WizardStep(), 2);
+  const auto& chips = window.settingPage()->suggestionChips();
+  const auto& suggestions = window.settingModel().suggestedColours();
+  ASSERT_FALSE(chips.empty());
+  ASSERT_EQ(chips.size(), suggestions.size());
+  EXPECT_TRUE(chips.front()->isVisible());
+  shot(&window, QStringLiteral("step2_suggestions"));
+  QTest::mouseClick(chips.back(), Qt::LeftButton);
+  EXPECT_EQ(window.context().skinData.MainColor, suggestions.back().colour);
+  EXPECT_EQ(window.settingModel().currentColour(), suggestions.back().colour);
+  // The current colour chip shows it at once.
+  auto* current = window.settingPage()->findChild<QPushButton*>(QStringLiteral("CurrentColourChip"));
+  const COLORREF c = suggestions.back().colour;
+  EXPECT_TRUE(current->styleSheet().contains(QColor(GetRValue(c), GetGValue(c), GetBValue(c)).name()));
 }
 
 TEST(RegionDialogWidget, DragShowsTheChosenPart) {

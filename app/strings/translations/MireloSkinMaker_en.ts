@@ -680,5 +680,15 @@ Please choose a larger image.</translation>
         <comment>9029</comment>
         <translation>Packing…</translation>
     </message>
+    <message>
+        <source>사진에서 고른 추천 배경색</source>
+        <comment>9030</comment>
+        <translation>Background colours suggested by the photo</translation>
+    </message>
+    <message>
+        <source>이 색을 스킨 배경색으로 씁니다</source>
+        <comment>9031</comment>
+        <translation>Use this colour as the skin's background</translation>
+    </message>
 </context>
 </TS>
