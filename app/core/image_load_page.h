@@ -120,6 +120,9 @@ class ImageLoadPage {
   int zoomTo(int position);
   /// The largest zoom position whose used size stays inside the image limits.
   int maxZoomPosition() const;
+  /// The used size zoomTo(position) would set, for a position it accepts;
+  /// 0 x 0 without a picture. Lets a helper weigh zooms without applying them.
+  SIZE usedSizeAt(int position) const { return picture_ ? usedSizeForZoom(position) : SIZE{}; }
   bool zoomEnabled() const { return zoomEnabled_; }
   int zoomPosition() const { return zoomPosition_; }
   /// Whether a drag or a zoom gesture runs: previews are then made from a
