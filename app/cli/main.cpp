@@ -41,11 +41,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: mirelo-skinmaker make PICTURE... --type 0|1 [--detail 0-2] [--template N] [--start X,Y]\n"
-    "                        [--zoom 1-200] [--colour RRGGBB | --pick X,Y]\n"
+    "                        [--zoom 1-200] [--colour RRGGBB|auto | --pick X,Y]\n"
     "                        [--window-colour N:ITEM=RRGGBB ...] [--band-picture FILE --band-region X,Y]\n"
     "                        -o OUT.ssk|FOLDER [--jobs N]\n"
     "       mirelo-skinmaker info PROJECT.skm [--json]\n"
     "       mirelo-skinmaker templates [PICTURE]\n"
+    "       mirelo-skinmaker palette PICTURE [--type 0|1] [--template N] [--zoom Z] [--start X,Y] [--json]\n"
     "       mirelo-skinmaker view SKIN.ssk [-o OUT.png] [--window NAME]\n";
 
 int usageError(const std::string& what) {
@@ -103,7 +104,12 @@ int runMake(const std::vector<std::string>& args, const AppEnvironment& environm
       if (!(v = value()) || !(base.start = point(*v)) || base.start->x < 0 || base.start->y < 0)
         return usageError("--start takes X,Y");
     } else if (a == "--colour" || a == "--color") {
-      if (!(v = value()) || !(base.colour = colour(*v))) return usageError("--colour takes RRGGBB");
+      if (!(v = value())) return usageError("--colour takes RRGGBB or auto");
+      if (*v == "auto") {
+        base.autoColour = true;
+      } else if (!(base.colour = colour(*v))) {
+        return usageError("--colour takes RRGGBB or auto");
+      }
     } else if (a == "--pick") {
       if (!(v = value()) || !(base.pick = point(*v))) return usageError("--pick takes X,Y");
     } else if (a == "--window-colour" || a == "--window-color") {
@@ -141,7 +147,7 @@ int runMake(const std::vector<std::string>& args, const AppEnvironment& environm
   if (pictures.empty()) return usageError("make needs a picture");
   if (!type) return usageError("make needs --type 0 or 1");
   if (!output) return usageError("make needs -o");
-  if (base.colour && base.pick) return usageError("--colour and --pick exclude each other");
+  if ((base.colour || base.autoColour) && base.pick) return usageError("--colour and --pick exclude each other");
   base.skinType = *type;
 
   std::vector<MakeOptions> work;
@@ -197,6 +203,56 @@ int runMake(const std::vector<std::string>& args, const AppEnvironment& environm
   worker();
   for (std::thread& t : threads) t.join();
   return failures == 0 ? 0 : 1;
+}
+
+int runPalette(const std::vector<std::string>& args, const AppEnvironment& environment) {
+  MakeOptions options;
+  bool json = false;
+  std::optional<fs::path> picture;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--json") {
+      json = true;
+    } else if (a == "--start" && hasValue) {
+      if (!(options.start = point(args[++i]))) return usageError("--start takes X,Y");
+    } else if (a == "--zoom" && hasValue) {
+      if (!(options.zoom = number(args[++i])) || *options.zoom < 1 || *options.zoom > 200)
+        return usageError("--zoom takes 1 to 200");
+    } else if (a == "--type" && hasValue) {
+      const auto t = number(args[++i]);
+      if (!t || (*t != 0 && *t != 1)) return usageError("--type takes 0 or 1");
+      options.skinType = *t;
+    } else if (a == "--template" && hasValue) {
+      if (!(options.templateNumber = number(args[++i]))) return usageError("--template takes a template number");
+    } else if (a == "--detail" && hasValue) {
+      if (!(options.detail = number(args[++i]))) return usageError("--detail takes 0, 1 or 2");
+    } else if (!a.empty() && a[0] == '-') {
+      return usageError("unknown option " + a);
+    } else {
+      picture = fs::path(a);
+    }
+  }
+  if (!picture) return usageError("palette needs a picture");
+  options.picture = *picture;
+  std::string error;
+  const auto suggestions = SuggestColoursFor(options, environment, error);
+  if (!suggestions) {
+    std::cerr << "mirelo-skinmaker: " << picture->string() << ": " << error << "\n";
+    return 1;
+  }
+  if (json) std::cout << "[";
+  for (std::size_t i = 0; i < suggestions->size(); ++i) {
+    const ColourSuggestion& s = (*suggestions)[i];
+    const std::string text = Utf16ToUtf8(ColorToHex(s.colour));
+    if (json) {
+      std::cout << (i ? ", " : "") << "{\"colour\": \"" << text << "\", \"share\": " << s.share << "}";
+    } else {
+      std::cout << text << "  " << static_cast<int>(s.share * 100 + 0.5) << " %\n";
+    }
+  }
+  if (json) std::cout << "]\n";
+  return 0;
 }
 
 int runInfo(const std::vector<std::string>& args, const AppEnvironment& environment) {
@@ -306,6 +362,7 @@ int main(int argc, char** argv) {
   const AppEnvironment environment = AppEnvironment::FromProcess();
   if (command == "make") return runMake(args, environment);
   if (command == "info") return runInfo(args, environment);
+  if (command == "palette") return runPalette(args, environment);
   if (command == "templates") return runTemplates(args, environment);
   if (command == "view") return runView(args, environment);
   return usageError("unknown command " + command);

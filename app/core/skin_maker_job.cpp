@@ -70,7 +70,44 @@ int windowItem(int window) {
   return -1;
 }
 
+// Step 1 as the options say: the picture opened, the template or layout
+// chosen, zoomed and placed. The reason when it cannot be done.
+std::string placePicture(const MakeOptions& options, ImageLoadPage& page, ScriptedDialogs& dialogs) {
+  dialogs.files.push_back(options.picture);
+  if (!page.LoadImage()) return dialogs.reason("the picture could not be read");
+  if (!page.listBuilt()) return dialogs.reason("no template fits the picture");
+  if (options.skinType == ST_USEALLWINDOW && options.detail &&
+      !selectItemWithValue(page, static_cast<std::uint32_t>(*options.detail)))
+    return "layout " + std::to_string(*options.detail) + " is not offered for this picture";
+  if (options.skinType != ST_USEALLWINDOW && options.templateNumber &&
+      !selectItemWithValue(page, static_cast<std::uint32_t>(*options.templateNumber)))
+    return "template " + std::to_string(*options.templateNumber) + " is not offered for this picture";
+  if (options.zoom) {
+    const int kept = page.zoomTo(*options.zoom);
+    if (kept != *options.zoom)
+      return "zoom " + std::to_string(*options.zoom) + " is beyond this picture's limit of " +
+             std::to_string(page.maxZoomPosition());
+  }
+  if (options.start) page.placeAt(*options.start);
+  return {};
+}
+
 }  // namespace
+
+std::optional<std::vector<ColourSuggestion>> SuggestColoursFor(const MakeOptions& options,
+                                                               const AppEnvironment& environment, std::string& error) {
+  ScriptedDialogs dialogs;
+  NoBitmaps bitmaps;
+  WizardContext context;
+  context.skinData.SkinType = options.skinType;
+  ImageLoadPage page(context, environment, dialogs, bitmaps);
+  page.ResetPage();
+  error = placePicture(options, page, dialogs);
+  if (!error.empty()) return std::nullopt;
+  const SkinData& d = context.skinData;
+  const SIZE area = d.SkinType == ST_USEALLWINDOW ? d.SkinWholeSize : d.SkinSize;
+  return SuggestBackgroundColours(*page.picture(), d.UsedImageSize, d.StartPoint, area);
+}
 
 std::optional<ColourItem> ColourItemNamed(std::string_view name) {
   static constexpr std::u16string_view kNames[kColourItemCount] = {
@@ -112,22 +149,7 @@ MakeResult MakeSkin(const MakeOptions& options, const AppEnvironment& environmen
 
   wizard.GoNext();
   stage("reading the picture");
-  dialogs.files.push_back(options.picture);
-  if (!page.LoadImage()) return fail(dialogs.reason("the picture could not be read"));
-  if (!page.listBuilt()) return fail(dialogs.reason("no template fits the picture"));
-  if (options.skinType == ST_USEALLWINDOW && options.detail &&
-      !selectItemWithValue(page, static_cast<std::uint32_t>(*options.detail)))
-    return fail("layout " + std::to_string(*options.detail) + " is not offered for this picture");
-  if (options.skinType != ST_USEALLWINDOW && options.templateNumber &&
-      !selectItemWithValue(page, static_cast<std::uint32_t>(*options.templateNumber)))
-    return fail("template " + std::to_string(*options.templateNumber) + " is not offered for this picture");
-  if (options.zoom) {
-    const int kept = page.zoomTo(*options.zoom);
-    if (kept != *options.zoom)
-      return fail("zoom " + std::to_string(*options.zoom) + " is beyond this picture's limit of " +
-                  std::to_string(page.maxZoomPosition()));
-  }
-  if (options.start) page.placeAt(*options.start);
+  if (std::string why = placePicture(options, page, dialogs); !why.empty()) return fail(why);
 
   stage("building the skin");
   dialogs.messages.clear();
@@ -137,6 +159,9 @@ MakeResult MakeSkin(const MakeOptions& options, const AppEnvironment& environmen
   if (options.colour) {
     dialogs.colours.push_back(*options.colour);
     setting.chooseBackgroundColour();
+  } else if (options.autoColour) {
+    if (setting.suggestedColours().empty()) return fail("the picture gives no colour to propose");
+    setting.chooseSuggestedColour(0);
   } else if (options.pick) {
     const RECT area = setting.skinArea();
     const POINT at{area.left + options.pick->x, area.top + options.pick->y};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/colour_suggestions.h"
 #include "app/core/window_colour_panel.h"
 #include "engine/layout/skin_data.h"
 #include "platform/geometry.h"
@@ -31,6 +32,7 @@ struct MakeOptions {
   std::optional<int> zoom;            // 1..200
   std::optional<POINT> start;         // on the zoomed picture
   std::optional<COLORREF> colour;     // the background colour, as the colour dialog gives it
+  bool autoColour = false;            // or the first colour step 2 proposes, as its chip gives it
   std::optional<POINT> pick;          // or picked from the main window picture at this point
   std::vector<WindowColourEdit> windowColours;
   std::optional<std::filesystem::path> bandPicture;
@@ -54,6 +56,12 @@ using MakeProgress = std::function<void(const std::string& stage)>;
 /// clicking through. Every call has its own engine objects, so calls may
 /// run on several threads at once.
 MakeResult MakeSkin(const MakeOptions& options, const AppEnvironment& environment, const MakeProgress& progress = {});
+
+/// The background colours step 2 would propose for a picture placed as the
+/// options say (picture, skin type, detail, template, zoom, start). Empty
+/// with `error` set when the picture cannot be placed.
+std::optional<std::vector<ColourSuggestion>> SuggestColoursFor(const MakeOptions& options,
+                                                               const AppEnvironment& environment, std::string& error);
 
 /// The item named like a colour field ("Bg", "FocusTop", any case).
 std::optional<ColourItem> ColourItemNamed(std::string_view name);
