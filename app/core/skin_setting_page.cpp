@@ -289,6 +289,7 @@ void SkinSettingPage::enter(std::shared_ptr<const PictureSource> picture) {
   panel_.DeriveWindowColors(currentColour_);
   makeSamples();
   makeSuggestions(picture.get());
+  readabilityFixes_.clear();
 
   // 14.
   panelShown_ = true;
@@ -390,6 +391,44 @@ void SkinSettingPage::makeSuggestions(const PictureSource* picture) {
   }
 }
 
+std::vector<ReadabilityItem> SkinSettingPage::readability() {
+  if (!skinReady_) return {};
+  return CheckReadability(ReadabilityInputOf(*this, context_.skinData.SkinType));
+}
+
+bool SkinSettingPage::fixReadability() {
+  if (!skinReady_) return false;
+  ReadabilityInput input = ReadabilityInputOf(*this, context_.skinData.SkinType);
+  std::vector<ReadabilityFix> fixes = ApplyReadabilityFixes(input);
+  if (fixes.empty()) return false;
+  for (const ReadabilityFix& fix : fixes) setFixedColour(fix.window, fix.item, fix.after);
+  readabilityFixes_ = std::move(fixes);
+  repaint_ |= kRepaintPanel | kRepaintSkinArea;
+  return true;
+}
+
+void SkinSettingPage::undoReadabilityFix() {
+  for (auto it = readabilityFixes_.rbegin(); it != readabilityFixes_.rend(); ++it)
+    setFixedColour(it->window, it->item, it->before);
+  readabilityFixes_.clear();
+  repaint_ |= kRepaintPanel | kRepaintSkinArea;
+}
+
+void SkinSettingPage::setFixedColour(int window, const std::u16string& item, COLORREF colour) {
+  if (window == kMainWindow) {
+    // A display text: its colour stands in the Control layout.
+    if (_tagXMLNode* list = skinpress_.layoutRoots[kControlLayout].childAt(1)) {
+      for (const auto& control : list->children) {
+        const std::u16string* name = control->attributeValueAt(0);
+        if (name && *name == item) setAttribute(control->childAt(2), 2, ColorToHex(colour));
+      }
+    }
+    return;
+  }
+  const ColourItem which = item == u"FocusFont" ? ColourItem::kFocusFont : ColourItem::kFont;
+  panel_.setColour(window, which, colour);
+}
+
 void SkinSettingPage::chooseSuggestedColour(std::size_t index) {
   if (!skinReady_ || index >= suggestions_.size()) return;
   // As a pick-mode click that found this colour.
@@ -399,6 +438,8 @@ void SkinSettingPage::chooseSuggestedColour(std::size_t index) {
 }
 
 void SkinSettingPage::takeMainColour(COLORREF colour) {
+  // Every scheme is derived afresh: a readability fix made before is gone.
+  readabilityFixes_.clear();
   currentColour_ = colour;
   panel_.DeriveWindowColors(colour);
   if (context_.skinData.SkinType == ST_USEONLYMAIN) repaintSamples();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/core/picture_source.h"
+#include "app/core/readability.h"
 #include "app/core/window_colour_panel.h"
 #include "app/core/wizard_context.h"
 #include "app/strings/string_table.h"
@@ -172,6 +173,16 @@ class SkinSettingPage : public PanelListener {
   /// A click on proposal `index`: the same as a pick-mode click on that
   /// colour (the current colour, every window's colours, the samples).
   void chooseSuggestedColour(std::size_t index);
+  /// Every text of the skin and how well it reads against what lies behind
+  /// it (contrast 4.5:1 and more passes). Made afresh on each call.
+  std::vector<ReadabilityItem> readability();
+  /// Gives every failing text the smallest lightness change that makes it
+  /// read, through the same path as a chip edit; passing texts stay. True
+  /// when something changed; `undoReadabilityFix` then brings it back.
+  bool fixReadability();
+  bool canUndoReadabilityFix() const { return !readabilityFixes_.empty(); }
+  void undoReadabilityFix();
+
   /// Width and height of a proposal's picture.
   static constexpr SIZE kSuggestionPreviewSize{92, 72};
   /// Repaints the sample of `window` from `colours`.
@@ -274,6 +285,8 @@ class SkinSettingPage : public PanelListener {
 
   unsigned repaint_ = kRepaintNothing;
   std::vector<SuggestedColour> suggestions_;
+  std::vector<ReadabilityFix> readabilityFixes_;
+  void setFixedColour(int window, const std::u16string& item, COLORREF colour);
 
   void makeSuggestions(const PictureSource* picture);
 };

@@ -205,6 +205,17 @@ void WindowColourPanel::chipClicked(ColourItem item) {
   listener_.windowColoursChanged(scheme, window);
 }
 
+std::u16string& WindowColourPanel::colourField(WindowColor& scheme, ColourItem item) { return field(scheme, item); }
+
+void WindowColourPanel::setColour(int window, ColourItem item, COLORREF colour) {
+  if (window < 0 || window >= static_cast<int>(colours_.size())) return;
+  WindowColor& scheme = colours(window);
+  field(scheme, item) = ColorToHex(colour);
+  writeTextColours(window);
+  if (images_) images_->SetSampleBgColor(scheme, window);
+  listener_.windowColoursChanged(scheme, window);
+}
+
 void WindowColourPanel::writeTextColours(int window) {
   if (!layouts_ || !images_) return;
   // The engine's window operations write exactly these places (and are what

@@ -103,6 +103,14 @@ class WindowColourPanel {
   /// the selected window does not show is ignored.
   void chipClicked(ColourItem item);
 
+  /// The chip path without its dialog: `item` of `window` becomes `colour`,
+  /// the window's text colours are written into its layouts, its sample is
+  /// refreshed and the listener told. For edits the program proposes (the
+  /// readability fix and its undo).
+  void setColour(int window, ColourItem item, COLORREF colour);
+  /// The colour text field of `item` in a scheme.
+  static std::u16string& colourField(WindowColor& scheme, ColourItem item);
+
   /// The check boxes: pick mode (1041) and button mode (1042).
   void setPickBox(bool ticked);
   void setButtonBox(bool ticked);

@@ -155,6 +155,13 @@ enum StringId : int {
   kSaveStepPacking = 9029,
   kSuggestedColoursFrame = 9030,
   kSuggestedColourTip = 9031,
+  kReadabilityFrame = 9032,
+  kReadabilityAllGood = 9033,
+  kReadabilityItem = 9034,
+  kReadabilityFix = 9035,
+  kReadabilityUndo = 9036,
+  kReadabilityDisplayText = 9037,
+  kReadabilityMore = 9038,
 };
 
 /// The Korean text of an id; empty for an id the table does not hold. The

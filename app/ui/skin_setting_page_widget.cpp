@@ -1,5 +1,7 @@
 #include "app/ui/skin_setting_page_widget.h"
 
+#include <cstdio>
+
 #include <QGroupBox>
 #include <QIcon>
 #include <QMouseEvent>
@@ -143,7 +145,78 @@ SkinSettingPageWidget::SkinSettingPageWidget(SkinSettingPage& model, Dialogs& di
 
   suggestionsFrame_ = new QGroupBox(UiString(strings::kSuggestedColoursFrame), this);
   suggestionsFrame_->setObjectName(QStringLiteral("SuggestedColoursFrame"));
+
+  // The readability check in the lower part of the panel's column, below
+  // the longest list of colour items.
+  const RECT& p = layout.panel;
+  readabilityFrame_ = new QGroupBox(UiString(strings::kReadabilityFrame), this);
+  readabilityFrame_->setObjectName(QStringLiteral("ReadabilityFrame"));
+  readabilityFrame_->setGeometry(p.left + 6, p.bottom - 215, p.right - p.left - 12, 208);
+  readabilityList_ = new QLabel(readabilityFrame_);
+  readabilityList_->setObjectName(QStringLiteral("ReadabilityList"));
+  readabilityList_->setWordWrap(false);
+  QFont small = readabilityList_->font();
+  small.setPointSizeF(small.pointSizeF() * 0.9);
+  readabilityList_->setFont(small);
+  readabilityList_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  readabilityList_->setGeometry(8, 22, readabilityFrame_->width() - 16, 112);
+  readabilityFix_ = new QPushButton(UiString(strings::kReadabilityFix), readabilityFrame_);
+  readabilityFix_->setObjectName(QStringLiteral("ReadabilityFixButton"));
+  readabilityFix_->setGeometry(8, 138, readabilityFrame_->width() - 16, 28);
+  readabilityUndo_ = new QPushButton(UiString(strings::kReadabilityUndo), readabilityFrame_);
+  readabilityUndo_->setObjectName(QStringLiteral("ReadabilityUndoButton"));
+  readabilityUndo_->setGeometry(8, 170, readabilityFrame_->width() - 16, 28);
+  connect(readabilityFix_, &QPushButton::clicked, this, [this] {
+    model_.fixReadability();
+    afterEvent();
+    panel_->refresh();
+    showReadability();
+  });
+  connect(readabilityUndo_, &QPushButton::clicked, this, [this] {
+    model_.undoReadabilityFix();
+    afterEvent();
+    panel_->refresh();
+    showReadability();
+  });
+  connect(panel_, &WindowColourPanelWidget::edited, this, &SkinSettingPageWidget::showReadability);
   refresh();
+}
+
+void SkinSettingPageWidget::showReadability() {
+  readabilityFrame_->setVisible(model_.skinReady());
+  if (!model_.skinReady()) return;
+  const std::vector<ReadabilityItem> items = model_.readability();
+  QStringList lines;
+  std::vector<ColourItem> flagged;
+  for (const ReadabilityItem& item : items) {
+    if (item.passes) continue;
+    int windowText = strings::kWindowMain;
+    for (const SkinSettingPage::WindowListItem& w : SkinSettingPage::kWindowList)
+      if (w.window == item.window) windowText = w.textId;
+    const int itemText = item.window == 0            ? strings::kReadabilityDisplayText
+                         : item.item == u"FocusFont" ? strings::kColourFocusFont
+                                                     : strings::kColourFont;
+    char ratio[16];
+    std::snprintf(ratio, sizeof ratio, "%.1f", item.ratio);
+    const QString line = UiText(strings::fill(strings::text(strings::kReadabilityItem), {},
+                                              {strings::text(windowText), strings::text(itemText), ratio}));
+    // The three display texts of the main window read alike: one line.
+    if (!lines.contains(line)) lines << line;
+    if (item.window == model_.selectedWindow())
+      flagged.push_back(item.item == u"FocusFont" ? ColourItem::kFocusFont : ColourItem::kFont);
+  }
+  const bool fails = !lines.isEmpty();
+  // As many as the box holds; the rest counted.
+  constexpr int kShownLines = 4;
+  if (lines.size() > kShownLines) {
+    const int more = static_cast<int>(lines.size()) - (kShownLines - 1);
+    lines = lines.mid(0, kShownLines - 1);
+    lines << UiText(strings::fill(strings::text(strings::kReadabilityMore), {more}));
+  }
+  readabilityList_->setText(fails ? lines.join(QLatin1Char('\n')) : UiString(strings::kReadabilityAllGood));
+  readabilityFix_->setEnabled(fails);
+  readabilityUndo_->setEnabled(model_.canUndoReadabilityFix());
+  panel_->setFlagged(std::move(flagged));
 }
 
 void SkinSettingPageWidget::showSuggestions() {
@@ -201,6 +274,7 @@ void SkinSettingPageWidget::refresh() {
   note1039_->setText(notes.note1039Id ? UiString(notes.note1039Id) : QString());
   layOutNotes();
   showSuggestions();
+  showReadability();
   panel_->setVisible(model_.panelShown());
   panel_->refresh();
   paintChip(mouseChip_, model_.mouseColour());
@@ -238,6 +312,7 @@ void SkinSettingPageWidget::afterEvent() {
   if (repaint & SkinSettingPage::kRepaintMouseColour) paintChip(mouseChip_, model_.mouseColour());
   if (repaint & SkinSettingPage::kRepaintCurrentColour) paintChip(currentChip_, model_.currentColour());
   if (repaint & SkinSettingPage::kRepaintPanel) panel_->refresh();
+  if (repaint & (SkinSettingPage::kRepaintPanel | SkinSettingPage::kRepaintCurrentColour)) showReadability();
   if (repaint & SkinSettingPage::kRepaintControls) {
     const QSignalBlocker block(windowList_);
     windowList_->setCurrentIndex(model_.selectedWindowItem());

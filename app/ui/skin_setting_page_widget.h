@@ -28,6 +28,10 @@ class SkinSettingPageWidget : public QWidget {
   QWidget* canvas() const { return canvas_; }
   WindowColourPanelWidget* panelWidget() const { return panel_; }
   QComboBox* windowList() const { return windowList_; }
+  /// The readability list's text and its two buttons (tests read them).
+  QLabel* readabilityList() const { return readabilityList_; }
+  QPushButton* readabilityFixButton() const { return readabilityFix_; }
+  QPushButton* readabilityUndoButton() const { return readabilityUndo_; }
   /// The chips of the suggested background colours, in their order.
   const std::vector<QPushButton*>& suggestionChips() const { return suggestionChips_; }
   /// While a save runs on another thread the page shows what it showed and
@@ -55,6 +59,11 @@ class SkinSettingPageWidget : public QWidget {
   QGroupBox* suggestionsFrame_ = nullptr;
   std::vector<QPushButton*> suggestionChips_;
   void showSuggestions();
+  QGroupBox* readabilityFrame_ = nullptr;
+  QLabel* readabilityList_ = nullptr;
+  QPushButton* readabilityFix_ = nullptr;
+  QPushButton* readabilityUndo_ = nullptr;
+  void showReadability();
   QImage shown_;
   QRect shownRect_;
   const CImage* shownOf_ = nullptr;

@@ -188,9 +188,20 @@ void WindowColourPanelWidget::refresh() {
   }
 }
 
+void WindowColourPanelWidget::setFlagged(std::vector<ColourItem> items) {
+  flagged_ = std::move(items);
+  for (int i = 0; i < kColourItemCount; ++i)
+    if (chips_[static_cast<std::size_t>(i)]->isVisible()) paintChip(static_cast<ColourItem>(i));
+}
+
+bool WindowColourPanelWidget::flagged(ColourItem item) const {
+  return std::find(flagged_.begin(), flagged_.end(), item) != flagged_.end();
+}
+
 void WindowColourPanelWidget::paintChip(ColourItem item) {
   const COLORREF c = model_.chipColour(item);
   chips_[static_cast<std::size_t>(item)]->setStyleSheet(
-      QStringLiteral("background-color: %1; border: 1px solid #606060;")
-          .arg(QColor(GetRValue(c), GetGValue(c), GetBValue(c)).name()));
+      QStringLiteral("background-color: %1; border: %2;")
+          .arg(QColor(GetRValue(c), GetGValue(c), GetBValue(c)).name(),
+               flagged(item) ? QStringLiteral("2px solid #e00000") : QStringLiteral("1px solid #606060")));
 }

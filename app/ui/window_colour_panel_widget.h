@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 #include "app/core/window_colour_panel.h"
 
@@ -32,8 +33,15 @@ class WindowColourPanelWidget : public QWidget {
   /// redraws what its model now asks for.
   void edited();
 
+ public:
+  /// Marks the chips of texts that do not read well (a red frame); the
+  /// items of the shown window.
+  void setFlagged(std::vector<ColourItem> items);
+  bool flagged(ColourItem item) const;
+
  private:
   void paintChip(ColourItem item);
+  std::vector<ColourItem> flagged_;
 
   WindowColourPanel& model_;
   PanelListener& page_;

@@ -24,7 +24,9 @@
 #include "app/ui/region_dialog.h"
 #include "app/ui/skin_setting_page_widget.h"
 #include "app/ui/ui_font.h"
+#include "app/ui/window_colour_panel_widget.h"
 #include "tests/app_core/wizard_testing.h"
+#include "tests/support/image_testing.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -235,6 +237,46 @@ TEST_F(WizardWindowTest, SuggestedColoursAreChipsThatSetTheColour) {
   auto* current = window.settingPage()->findChild<QPushButton*>(QStringLiteral("CurrentColourChip"));
   const COLORREF c = suggestions.back().colour;
   EXPECT_TRUE(current->styleSheet().contains(QColor(GetRValue(c), GetGValue(c), GetBValue(c)).name()));
+}
+
+TEST_F(WizardWindowTest, ReadabilityListShowsFailingTextsAndTheFixMakesThemRead) {
+  // A dark photo: the derived text colours are darker still and do not read.
+  CImage dark = testing_support::makeImage(400, 300, RGB(24, 22, 40));
+  const std::filesystem::path file = home.path() / "dark.bmp";
+  ASSERT_EQ(dark.Save(file), ImageStatus::kOk);
+  openPicture(file);
+  click("NextButton");
+  ASSERT_EQ(window.wizard().WizardStep(), 2);
+  SkinSettingPageWidget* page = window.settingPage();
+  const auto failing = [&] {
+    int n = 0;
+    for (const ReadabilityItem& item : window.settingModel().readability()) n += item.passes ? 0 : 1;
+    return n;
+  };
+  ASSERT_GT(failing(), 0);
+  EXPECT_NE(page->readabilityList()->text(), UiString(strings::kReadabilityAllGood));
+  EXPECT_TRUE(page->readabilityFixButton()->isEnabled());
+  EXPECT_FALSE(page->readabilityUndoButton()->isEnabled());
+  // The lyric window's failing font chip is marked.
+  page->windowList()->setCurrentIndex(2);
+  emit page->windowList()->activated(2);
+  EXPECT_TRUE(page->panelWidget()->flagged(ColourItem::kFont));
+  shot(&window, QStringLiteral("step2_readability_failing"));
+
+  const WindowColor lyricBefore = window.settingModel().panel().colours(2);
+  QTest::mouseClick(page->readabilityFixButton(), Qt::LeftButton);
+  EXPECT_EQ(failing(), 0);
+  EXPECT_EQ(page->readabilityList()->text(), UiString(strings::kReadabilityAllGood));
+  EXPECT_FALSE(page->panelWidget()->flagged(ColourItem::kFont));
+  EXPECT_NE(window.settingModel().panel().colours(2).Font, lyricBefore.Font);
+  EXPECT_EQ(window.settingModel().panel().colours(2).Bg, lyricBefore.Bg) << "only text colours change";
+  EXPECT_TRUE(page->readabilityUndoButton()->isEnabled());
+  shot(&window, QStringLiteral("step2_readability_fixed"));
+
+  // One click takes the fix back.
+  QTest::mouseClick(page->readabilityUndoButton(), Qt::LeftButton);
+  EXPECT_EQ(window.settingModel().panel().colours(2).Font, lyricBefore.Font);
+  EXPECT_GT(failing(), 0);
 }
 
 TEST(RegionDialogWidget, DragShowsTheChosenPart) {

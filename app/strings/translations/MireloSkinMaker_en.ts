@@ -690,5 +690,40 @@ Please choose a larger image.</translation>
         <comment>9031</comment>
         <translation>Use this colour as the skin's background</translation>
     </message>
+    <message>
+        <source>글자 읽기 검사</source>
+        <comment>9032</comment>
+        <translation>Readability check</translation>
+    </message>
+    <message>
+        <source>모든 글자를 잘 읽을 수 있습니다.</source>
+        <comment>9033</comment>
+        <translation>Every text is easy to read.</translation>
+    </message>
+    <message>
+        <source>%s · %s %s:1</source>
+        <comment>9034</comment>
+        <translation>%s · %s %s:1</translation>
+    </message>
+    <message>
+        <source>읽기 쉽게 고치기</source>
+        <comment>9035</comment>
+        <translation>Make it readable</translation>
+    </message>
+    <message>
+        <source>고치기 전으로</source>
+        <comment>9036</comment>
+        <translation>Undo the fix</translation>
+    </message>
+    <message>
+        <source>표시창 글자</source>
+        <comment>9037</comment>
+        <translation>display text</translation>
+    </message>
+    <message>
+        <source>그 밖에 %d개</source>
+        <comment>9038</comment>
+        <translation>%d more</translation>
+    </message>
 </context>
 </TS>
