@@ -139,3 +139,148 @@ BENCHMARK(SuggestPlacementOnPhoto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 
 }  // namespace placement_suggestion_bench
 // ---- end of placement suggestion --------------------------------------------
+
+// ---- Readability ------------------------------------------------------------
+// The readability check, and the check with its fix, on skins that the skin
+// setting page builds from the 6000 x 4000 photo at zoom 100 (both skin
+// types, template 1), against libjpeg-turbo decoding the same photo in the
+// same run. The check reads the engine's small window pictures only, so its
+// cost does not grow with the photo.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/core/dialogs.h"
+#include "app/core/environment.h"
+#include "app/core/image_load_page.h"
+#include "app/core/picture_source.h"
+#include "app/core/readability.h"
+#include "app/core/resource_bitmaps.h"
+#include "app/core/skin_setting_page.h"
+#include "bench/photo_files.h"
+
+namespace readability_bench {
+
+using Clock = std::chrono::steady_clock;
+
+class SilentDialogs : public Dialogs {
+ public:
+  void showMessage(const std::string&, const std::string&) override {}
+  bool askYesNo(const std::string&, const std::string&) override { return false; }
+  std::optional<std::filesystem::path> openFile(const std::filesystem::path&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<COLORREF> chooseColour(COLORREF) override { return std::nullopt; }
+};
+
+class NoBitmaps : public ResourceBitmaps {
+ public:
+  std::shared_ptr<const CImage> bitmap(int) override { return nullptr; }
+};
+
+// Both pages over the bundled data: the photo opened on the first, step 2
+// entered from it.
+struct Skin {
+  WizardContext context;
+  SilentDialogs dialogs;
+  NoBitmaps bitmaps;
+  AppEnvironment environment{std::filesystem::path(SKINPRESS_SOURCE_DIR) / "data" / "MireloSkinMaker",
+                             [](std::string_view) -> std::optional<std::string> { return std::nullopt; }};
+  ImageLoadPage load{context, environment, dialogs, bitmaps};
+  SkinSettingPage setting{context, environment, dialogs};
+
+  explicit Skin(int skinType) {
+    context.skinData.SkinType = skinType;
+    load.ResetPage();
+    ImageStatus status = ImageStatus::kOk;
+    auto picture = PictureSource::open(bench_support::photoFiles().jpegPath, load.pictureBoxSize(), status);
+    load.openDecodedImage(bench_support::photoFiles().jpegPath, std::move(picture), status);
+    load.zoomTo(100);
+    context.skinData.PageMarker = 1;
+    setting.enter(load.sharedPicture());
+  }
+};
+
+Skin& skinOf(int skinType) {
+  static std::unique_ptr<Skin> skins[2];
+  if (!skins[skinType]) skins[skinType] = std::make_unique<Skin>(skinType);
+  return *skins[skinType];
+}
+
+// libjpeg-turbo decoding the photo, the fastest of five, measured once so
+// that every ratio is taken against the same yardstick.
+double decodeSeconds() {
+  static const double seconds = [] {
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+      const auto start = Clock::now();
+      benchmark::DoNotOptimize(bench_support::decodeWithLibjpeg(bench_support::photoFiles().jpeg, nullptr));
+      best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+  }();
+  return seconds;
+}
+
+void reportAgainstDecode(benchmark::State& state, Clock::duration elapsed, const std::vector<ReadabilityItem>& items) {
+  if (state.iterations() == 0) return;
+  const double each = std::chrono::duration<double>(elapsed).count() / static_cast<double>(state.iterations());
+  state.counters["decode_ms"] = decodeSeconds() * 1e3;
+  state.counters["x_decode"] = each / decodeSeconds();
+  state.counters["texts"] = static_cast<double>(items.size());
+  state.counters["failing"] = static_cast<double>(
+      std::count_if(items.begin(), items.end(), [](const ReadabilityItem& i) { return !i.passes; }));
+}
+
+// The yardstick on its own.
+void DecodePhotoForReadability(benchmark::State& state) {
+  const auto& files = bench_support::photoFiles();
+  for (auto _ : state) benchmark::DoNotOptimize(bench_support::decodeWithLibjpeg(files.jpeg, nullptr));
+}
+
+// Argument: skin type. What the panel shows: the input read from the page
+// and every text checked.
+void CheckSkinReadability(benchmark::State& state) {
+  const int skinType = static_cast<int>(state.range(0));
+  Skin& skin = skinOf(skinType);
+  decodeSeconds();
+  std::vector<ReadabilityItem> items;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    items = CheckReadability(ReadabilityInputOf(skin.setting, skinType));
+    benchmark::DoNotOptimize(items.data());
+  }
+  reportAgainstDecode(state, Clock::now() - start, items);
+  state.SetLabel("type " + std::to_string(skinType));
+}
+
+// Argument: skin type. The check shown, then the fix applied to a copy of
+// the page's colours, as a click on the fix does.
+void CheckAndFixSkinReadability(benchmark::State& state) {
+  const int skinType = static_cast<int>(state.range(0));
+  Skin& skin = skinOf(skinType);
+  decodeSeconds();
+  std::vector<ReadabilityItem> items;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    ReadabilityInput input = ReadabilityInputOf(skin.setting, skinType);
+    items = CheckReadability(input);
+    benchmark::DoNotOptimize(ApplyReadabilityFixes(input).size());
+  }
+  reportAgainstDecode(state, Clock::now() - start, items);
+  state.SetLabel("type " + std::to_string(skinType));
+}
+
+BENCHMARK(DecodePhotoForReadability)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckSkinReadability)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckAndFixSkinReadability)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace readability_bench
+// ---- end of readability -----------------------------------------------------
