@@ -40,7 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: mirelo-skinmaker make PICTURE... --type 0|1 [--detail 0-2] [--template N] [--start X,Y]\n"
+    "usage: mirelo-skinmaker make PICTURE... --type 0|1 [--detail 0-2] [--template N] [--start X,Y|auto]\n"
     "                        [--zoom 1-200] [--colour RRGGBB|auto | --pick X,Y]\n"
     "                        [--window-colour N:ITEM=RRGGBB ...] [--band-picture FILE --band-region X,Y]\n"
     "                        -o OUT.ssk|FOLDER [--jobs N]\n"
@@ -101,8 +101,12 @@ int runMake(const std::vector<std::string>& args, const AppEnvironment& environm
       if (!(v = value()) || !(base.zoom = number(*v)) || *base.zoom < 1 || *base.zoom > 200)
         return usageError("--zoom takes 1 to 200");
     } else if (a == "--start") {
-      if (!(v = value()) || !(base.start = point(*v)) || base.start->x < 0 || base.start->y < 0)
-        return usageError("--start takes X,Y");
+      if (!(v = value())) return usageError("--start takes X,Y or auto");
+      if (*v == "auto") {
+        base.autoStart = true;
+      } else if (!(base.start = point(*v)) || base.start->x < 0 || base.start->y < 0) {
+        return usageError("--start takes X,Y or auto");
+      }
     } else if (a == "--colour" || a == "--color") {
       if (!(v = value())) return usageError("--colour takes RRGGBB or auto");
       if (*v == "auto") {
@@ -148,6 +152,7 @@ int runMake(const std::vector<std::string>& args, const AppEnvironment& environm
   if (!type) return usageError("make needs --type 0 or 1");
   if (!output) return usageError("make needs -o");
   if ((base.colour || base.autoColour) && base.pick) return usageError("--colour and --pick exclude each other");
+  if (base.autoStart && base.zoom) return usageError("--start auto chooses the zoom too: leave --zoom out");
   base.skinType = *type;
 
   std::vector<MakeOptions> work;

@@ -6,6 +6,7 @@
 #include "app/core/dialogs.h"
 #include "app/core/environment.h"
 #include "app/core/image_load_page.h"
+#include "app/core/placement_suggestion.h"
 #include "app/core/region_select.h"
 #include "app/core/resource_bitmaps.h"
 #include "app/core/skin_save.h"
@@ -89,6 +90,7 @@ std::string placePicture(const MakeOptions& options, ImageLoadPage& page, Script
              std::to_string(page.maxZoomPosition());
   }
   if (options.start) page.placeAt(*options.start);
+  if (options.autoStart) ApplySuggestion(page, SuggestPlacement(page));
   return {};
 }
 

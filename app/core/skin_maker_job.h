@@ -31,6 +31,7 @@ struct MakeOptions {
   std::optional<int> templateNumber;  // skin type 0
   std::optional<int> zoom;            // 1..200
   std::optional<POINT> start;         // on the zoomed picture
+  bool autoStart = false;             // or the suggested placement (its zoom too), as its button gives it
   std::optional<COLORREF> colour;     // the background colour, as the colour dialog gives it
   bool autoColour = false;            // or the first colour step 2 proposes, as its chip gives it
   std::optional<POINT> pick;          // or picked from the main window picture at this point

@@ -206,6 +206,10 @@ constexpr Entry kEntries[] = {
     {kReadabilityUndo, QT_TRANSLATE_NOOP3("strings", "고치기 전으로", "9036")},
     {kReadabilityDisplayText, QT_TRANSLATE_NOOP3("strings", "표시창 글자", "9037")},
     {kReadabilityMore, QT_TRANSLATE_NOOP3("strings", "그 밖에 %d개", "9038")},
+    {kSuggestPlacement, QT_TRANSLATE_NOOP3("strings", "추천 배치", "9039")},
+    {kSuggestPlacementTip,
+     QT_TRANSLATE_NOOP3(
+         "strings", "사진에서 눈에 띄는 부분이 스킨 안에, 버튼에 가리지 않게 놓이도록 위치와 확대를 고릅니다", "9040")},
 };
 
 constexpr bool ascendingUnique() {

@@ -162,6 +162,8 @@ enum StringId : int {
   kReadabilityUndo = 9036,
   kReadabilityDisplayText = 9037,
   kReadabilityMore = 9038,
+  kSuggestPlacement = 9039,
+  kSuggestPlacementTip = 9040,
 };
 
 /// The Korean text of an id; empty for an id the table does not hold. The

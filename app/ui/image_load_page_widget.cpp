@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "app/core/placement_suggestion.h"
 #include "app/strings/string_table.h"
 #include "app/ui/image_convert.h"
 #include "app/ui/qt_dialogs.h"
@@ -85,6 +86,9 @@ ImageLoadPageWidget::ImageLoadPageWidget(ImageLoadPage& model, QWidget* parent) 
   setId(zoomSlider_, "ZoomSlider", 1007);
   zoomSlider_->setGeometry(pf.right + 8, pf.top + 34, 24, pf.bottom - pf.top - 68);
   zoomSlider_->setRange(ImageLoadPage::kZoomMin, ImageLoadPage::kZoomMax);
+  // The smallest zoom at the top, under "축소", the largest at the bottom.
+  zoomSlider_->setInvertedAppearance(true);
+  zoomSlider_->setInvertedControls(true);
   zoomSlider_->setValue(ImageLoadPage::kZoomNeutral);
   zoomSlider_->setEnabled(false);
   connect(zoomSlider_, &QSlider::valueChanged, this, &ImageLoadPageWidget::onZoomMoved);
@@ -99,7 +103,20 @@ ImageLoadPageWidget::ImageLoadPageWidget(ImageLoadPage& model, QWidget* parent) 
 
   label(this, "PictureSizeCaption", 1013, UiString(strings::kPictureSizeCaption),
         QRect(pf.left, pf.bottom + 6, 150, 22));
-  pictureSize_ = label(this, "PictureSizeValue", 1028, QString(), QRect(pf.left + 160, pf.bottom + 6, 200, 22));
+  pictureSize_ = label(this, "PictureSizeValue", 1028, QString(), QRect(pf.left + 160, pf.bottom + 6, 120, 22));
+  suggest_ = new QPushButton(UiString(strings::kSuggestPlacement), this);
+  setId(suggest_, "SuggestPlacementButton", 0);
+  suggest_->setToolTip(UiString(strings::kSuggestPlacementTip));
+  suggest_->setGeometry(pf.right - 110, pf.bottom + 4, 110, 26);
+  suggest_->setEnabled(false);
+  connect(suggest_, &QPushButton::clicked, this, [this] {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Through the page's own zoom and placement, as a slider move and a
+    // drag would make them: the user adjusts from there.
+    ApplySuggestion(model_, SuggestPlacement(model_));
+    QApplication::restoreOverrideCursor();
+    refreshFromModel();
+  });
   const RECT& vf = layout.previewFrame;
   label(this, "SkinSizeCaption", 1014, UiString(strings::kSkinSizeCaption), QRect(vf.left, vf.bottom + 6, 150, 22));
   skinSize_ = label(this, "SkinSizeValue", 1029, QString(), QRect(vf.left + 160, vf.bottom + 6, 200, 22));
@@ -170,6 +187,7 @@ void ImageLoadPageWidget::refreshFromModel() {
   const QSignalBlocker block(zoomSlider_);
   zoomSlider_->setValue(model_.zoomPosition());
   zoomSlider_->setEnabled(model_.zoomEnabled() && !decoding_);
+  suggest_->setEnabled(model_.zoomEnabled() && model_.listBuilt() && !decoding_);
   pictureSize_->setText(QString::fromStdString(model_.pictureSizeText()));
   skinSize_->setText(QString::fromStdString(model_.skinSizeText()));
   const PictureSource* picture = model_.picture();

@@ -34,6 +34,7 @@ class ImageLoadPageWidget : public QWidget {
   /// The template list view and the slider (tests use them).
   RadioScrollView* templateView() const { return templateView_; }
   QSlider* zoomSlider() const { return zoomSlider_; }
+  QPushButton* suggestButton() const { return suggest_; }
   /// The layer that draws the pictures and takes the mouse, in page
   /// coordinates (over the frames, under the controls).
   QWidget* canvas() const { return canvas_; }
@@ -65,6 +66,7 @@ class ImageLoadPageWidget : public QWidget {
   ImageLoadPage& model_;
   QPushButton* loadImageButton_;
   QPushButton* loadSkinButton_;
+  QPushButton* suggest_;
   QLabel* pictureSize_;
   QLabel* skinSize_;
   QSlider* zoomSlider_;

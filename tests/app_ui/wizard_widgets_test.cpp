@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "app/core/environment.h"
+#include "app/core/placement_suggestion.h"
 #include "app/strings/string_table.h"
 #include "app/strings/translation.h"
 #include "app/ui/image_convert.h"
@@ -277,6 +278,21 @@ TEST_F(WizardWindowTest, ReadabilityListShowsFailingTextsAndTheFixMakesThemRead)
   QTest::mouseClick(page->readabilityUndoButton(), Qt::LeftButton);
   EXPECT_EQ(window.settingModel().panel().colours(2).Font, lyricBefore.Font);
   EXPECT_GT(failing(), 0);
+}
+
+TEST_F(WizardWindowTest, SuggestPlacementMovesTheFrameThroughTheSliderAndTheDragRules) {
+  openPicture(wizard_testing::kSourceDir / "data/sample/landscape.bmp");
+  QPushButton* suggest = page()->suggestButton();
+  ASSERT_TRUE(suggest->isEnabled());
+  const PlacementSuggestion expected = SuggestPlacement(model());
+  QTest::mouseClick(suggest, Qt::LeftButton);
+  EXPECT_EQ(window.context().skinData.ZoomPosition, expected.zoom);
+  EXPECT_EQ(page()->zoomSlider()->value(), expected.zoom);
+  EXPECT_EQ(window.context().skinData.StartPoint, expected.start);
+  shot(&window, QStringLiteral("step1_suggested_placement"));
+  // The user adjusts from there: the slider still zooms from that point.
+  page()->zoomSlider()->setValue(100);
+  EXPECT_EQ(window.context().skinData.ZoomPosition, 100);
 }
 
 TEST(RegionDialogWidget, DragShowsTheChosenPart) {

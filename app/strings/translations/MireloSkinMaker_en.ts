@@ -725,5 +725,15 @@ Please choose a larger image.</translation>
         <comment>9038</comment>
         <translation>%d more</translation>
     </message>
+    <message>
+        <source>추천 배치</source>
+        <comment>9039</comment>
+        <translation>Suggest</translation>
+    </message>
+    <message>
+        <source>사진에서 눈에 띄는 부분이 스킨 안에, 버튼에 가리지 않게 놓이도록 위치와 확대를 고릅니다</source>
+        <comment>9040</comment>
+        <translation>Chooses the place and zoom that keep the photo's subject inside the skin and clear of the buttons</translation>
+    </message>
 </context>
 </TS>
