@@ -263,6 +263,12 @@ ImageLoadPage::ProjectOpening ImageLoadPage::openProject(const std::filesystem::
   if (!text) return opening;  // the load ends quietly, the paths stay set
   _tagXMLNode root;
   ParseLayoutText(*text, &root);
+  // Without its settings at their place the document is no project of this
+  // program, whatever the two file names say (garbage, or some other XML).
+  if (!root.childAt(2)) {
+    opening.messageId = strings::kNotAProject;
+    return opening;
+  }
   ReadSkinData(root, opening.settings);
   opening.readable = true;
   opening.picture = PictureSource::open(picture, pictureBoxSize(), opening.pictureStatus);
@@ -302,15 +308,27 @@ bool ImageLoadPage::finishProject(const ProjectOpening& opening) {
   BuildTemplateList();
   zoomEnabled_ = listBuilt_;
   // The list loaded the first item's template; the project names its own.
-  if (d.SkinType == ST_USEALLWINDOW) {
-    templateList_.SelectByValue(static_cast<std::uint32_t>(storedDetail));
-    if (templateList_.selectedItem() && static_cast<int>(templateList_.selectedItem()->value) == storedDetail) {
+  // A number the list does not offer (a damaged or hand-made project) keeps
+  // what the list chose: there is no template file to build it from.
+  const RadioListModel::Item* chosen = templateList_.selectedItem();
+  const int wanted = d.SkinType == ST_USEALLWINDOW ? storedDetail : storedTemplate;
+  templateList_.SelectByValue(static_cast<std::uint32_t>(wanted));
+  const RadioListModel::Item* selected = templateList_.selectedItem();
+  if (selected && static_cast<int>(selected->value) == wanted) {
+    if (d.SkinType == ST_USEALLWINDOW) {
       d.DetailSkinType = storedDetail;
       d.SkinWholeSize = kWholeSizes[storedDetail];
+    } else {
+      d.Template = storedTemplate;
     }
-  } else {
-    templateList_.SelectByValue(static_cast<std::uint32_t>(storedTemplate));
-    d.Template = storedTemplate;
+  } else if (chosen) {
+    templateList_.SelectByValue(chosen->value);
+  }
+  // A project document without a main window of its own size builds nothing.
+  if (listBuilt_ && (skinArea().cx <= 0 || skinArea().cy <= 0)) {
+    ResetPage();
+    dialogs_.showMessage(strings::text(strings::kNotAProject), strings::text(strings::kProgramName));
+    return false;
   }
   centrePreviewRect();
   // The zoom as stored, the start point as stored: the used size is made

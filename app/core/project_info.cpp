@@ -7,6 +7,8 @@
 #include "app/core/environment.h"
 #include "app/core/skin_save.h"
 #include "engine/layout/skinpress.h"
+#include "engine/xml/xml_node.h"
+#include "engine/xml/xml_text.h"
 #include "platform/files.h"
 #include "platform/packwell_loader.h"
 #include "platform/text.h"
@@ -33,8 +35,16 @@ std::optional<SkinData> ReadProjectSettings(const std::filesystem::path& file, c
   archive.init();
   archive.extract(file, folder);
   SkinData data;
-  const bool read = std::filesystem::is_regular_file(folder / "SkinMaker.bmp", ec) &&
-                    ReadSkinDataFile(EnginePath(folder / "SkinMaker.xml"), data);
+  bool read = false;
+  if (std::filesystem::is_regular_file(folder / "SkinMaker.bmp", ec)) {
+    if (const std::optional<std::u16string> text = ReadTextFile(EnginePath(folder / "SkinMaker.xml"))) {
+      _tagXMLNode root;
+      ParseLayoutText(*text, &root);
+      // As Load Skin judges it: the settings must stand at their place.
+      read = root.childAt(2) != nullptr;
+      if (read) ReadSkinData(root, data);
+    }
+  }
   DeleteFolderTree(folder);
   if (!read) {
     error = "not a project of this program";

@@ -113,6 +113,29 @@ inline std::string withoutDate(const std::string& skinConfig) {
   return std::regex_replace(skinConfig, kDate, "<Date value=\"\"");
 }
 
+/// What two saves of one skin must share: every file of the package and,
+/// under "project/", of the project beside it, the date aside.
+inline std::map<std::string, std::string> savedFiles(const fs::path& package) {
+  std::map<std::string, std::string> files = archiveFiles(package);
+  files["SkinConfig.xml"] = withoutDate(files["SkinConfig.xml"]);
+  for (auto& [name, bytes] : archiveFiles(fs::path(package).replace_extension(".skm")))
+    files["project/" + name] = bytes;
+  return files;
+}
+
+/// Whether two saves wrote the same files; names the first that differs.
+inline ::testing::AssertionResult sameFiles(const std::map<std::string, std::string>& expected,
+                                            const std::map<std::string, std::string>& actual) {
+  for (const auto& [name, bytes] : expected) {
+    const auto found = actual.find(name);
+    if (found == actual.end()) return ::testing::AssertionFailure() << name << " is missing";
+    if (found->second != bytes) return ::testing::AssertionFailure() << name << " differs";
+  }
+  for (const auto& [name, bytes] : actual)
+    if (!expected.count(name)) return ::testing::AssertionFailure() << name << " is extra";
+  return ::testing::AssertionSuccess();
+}
+
 /// A program folder in a temporary folder: theme/, template/, stream/ and
 /// sample/ link to the bundled data, libPackwell.so to an archive component
 /// (the real one unless a test changes it).

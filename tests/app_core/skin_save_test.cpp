@@ -196,6 +196,29 @@ TEST_F(SkinSaveTest, SunsetGivesPackageAndProjectSideBySideAndLeavesNoFolder) {
   EXPECT_TRUE(run->wizard.closed());
 }
 
+TEST(SkinSaveNamesTest, DotsInTheChosenNameCutOnlyTheFileNamesExtension) {
+  struct Case {
+    const char* chosen;  // relative to the output folder
+    const char* folder;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"my.skin.ssk", "", "my.skin"},
+      {"my.skins/Sunset", "my.skins", "Sunset"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    TempFolder out;
+    fs::create_directories(out.path() / c.folder);
+    auto run = runAtStep2(kSamplePicture, Placement{});
+    ASSERT_TRUE(run->save(out.path() / c.chosen));
+    const std::string title = c.title;
+    EXPECT_EQ(namesIn(out.path() / c.folder), (std::set<std::string>{title + ".skm", title + ".ssk"}));
+    const auto config = parseLayout(archiveFiles(out.path() / c.folder / (title + ".ssk")).at("SkinConfig.xml"));
+    EXPECT_EQ(attr(config->childAt(0), 0), title);
+  }
+}
+
 TEST_F(SkinSaveTest, StepsRunInOrderAndEachFolderGoesOnlyAfterItsArchive) {
   const fs::path skinFolder = out.path() / "Sunset";
   const fs::path projectFolder = run->appData() / "Sunset";
