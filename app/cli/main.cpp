@@ -28,6 +28,7 @@
 #include "app/core/environment.h"
 #include "app/core/image_load_page.h"
 #include "app/core/project_info.h"
+#include "app/core/skin_check.h"
 #include "app/core/skin_maker_job.h"
 #include "app/strings/language.h"
 #include "app/strings/translation.h"
@@ -43,8 +44,9 @@ constexpr const char* kUsage =
     "usage: mirelo-skinmaker make PICTURE... --type 0|1 [--detail 0-2] [--template N] [--start X,Y|auto]\n"
     "                        [--zoom 1-200] [--colour RRGGBB|auto | --pick X,Y]\n"
     "                        [--window-colour N:ITEM=RRGGBB ...] [--band-picture FILE --band-region X,Y]\n"
-    "                        -o OUT.ssk|FOLDER [--jobs N]\n"
+    "                        [--fix-contrast] -o OUT.ssk|FOLDER [--jobs N]\n"
     "       mirelo-skinmaker info PROJECT.skm [--json]\n"
+    "       mirelo-skinmaker check SKIN.ssk [--json]\n"
     "       mirelo-skinmaker templates [PICTURE]\n"
     "       mirelo-skinmaker palette PICTURE [--type 0|1] [--template N] [--zoom Z] [--start X,Y] [--json]\n"
     "       mirelo-skinmaker view SKIN.ssk [-o OUT.png] [--window NAME]\n";
@@ -138,6 +140,8 @@ int runMake(const std::vector<std::string>& args, const AppEnvironment& environm
     } else if (a == "-o" || a == "--output") {
       if (!(v = value())) return usageError("-o takes a file or folder");
       output = fs::path(*v);
+    } else if (a == "--fix-contrast") {
+      base.fixContrast = true;
     } else if (a == "--jobs" || a == "-j") {
       std::optional<int> n;
       if (!(v = value()) || !(n = number(*v)) || *n < 1) return usageError("--jobs takes a count");
@@ -260,6 +264,51 @@ int runPalette(const std::vector<std::string>& args, const AppEnvironment& envir
   return 0;
 }
 
+int runCheck(const std::vector<std::string>& args, const AppEnvironment& environment) {
+  bool json = false;
+  std::optional<fs::path> file;
+  for (const std::string& a : args) {
+    if (a == "--json") {
+      json = true;
+    } else if (!a.empty() && a[0] == '-') {
+      return usageError("unknown option " + a);
+    } else {
+      file = fs::path(a);
+    }
+  }
+  if (!file) return usageError("check needs a skin file");
+  const PackageCheck check = CheckPackageReadability(*file, environment);
+  if (!check.ok) {
+    std::cerr << "mirelo-skinmaker: " << file->string() << ": " << check.error << "\n";
+    return 2;
+  }
+  static const char* const kWindowNames[7] = {"main",        "equalizer",    "lyric", "playlist",
+                                              "main shaded", "lyric shaded", "band"};
+  bool fails = false;
+  if (json) std::cout << "[";
+  for (std::size_t i = 0; i < check.items.size(); ++i) {
+    const ReadabilityItem& item = check.items[i];
+    fails = fails || !item.passes;
+    const std::string name = Utf16ToUtf8(item.item);
+    const char* window = item.window >= 0 && item.window < 7 ? kWindowNames[item.window] : "?";
+    char ratio[16];
+    std::snprintf(ratio, sizeof ratio, "%.2f", item.ratio);
+    if (json) {
+      std::cout << (i ? ", " : "") << "{\"window\": \"" << window << "\", \"item\": \"" << name << "\", \"text\": \""
+                << Utf16ToUtf8(ColorToHex(item.text)) << "\", \"background\": \""
+                << Utf16ToUtf8(ColorToHex(item.background)) << "\", \"ratio\": " << ratio
+                << ", \"passes\": " << (item.passes ? "true" : "false") << "}";
+    } else {
+      std::cout << (item.passes ? "ok    " : "FAILS ") << window << " " << name << "  " << ratio << ":1  ("
+                << Utf16ToUtf8(ColorToHex(item.text)) << " on " << Utf16ToUtf8(ColorToHex(item.background)) << ")\n";
+    }
+  }
+  if (json) std::cout << "]\n";
+  if (!check.schemesKnown)
+    std::cerr << "mirelo-skinmaker: no project beside the skin: only the texts over its pictures were checked\n";
+  return fails ? 1 : 0;
+}
+
 int runInfo(const std::vector<std::string>& args, const AppEnvironment& environment) {
   bool json = false;
   std::optional<fs::path> file;
@@ -368,6 +417,7 @@ int main(int argc, char** argv) {
   if (command == "make") return runMake(args, environment);
   if (command == "info") return runInfo(args, environment);
   if (command == "palette") return runPalette(args, environment);
+  if (command == "check") return runCheck(args, environment);
   if (command == "templates") return runTemplates(args, environment);
   if (command == "view") return runView(args, environment);
   return usageError("unknown command " + command);

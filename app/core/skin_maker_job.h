@@ -36,6 +36,7 @@ struct MakeOptions {
   bool autoColour = false;            // or the first colour step 2 proposes, as its chip gives it
   std::optional<POINT> pick;          // or picked from the main window picture at this point
   std::vector<WindowColourEdit> windowColours;
+  bool fixContrast = false;  // then every text that does not read is made to, as step 2's fix does
   std::optional<std::filesystem::path> bandPicture;
   POINT bandRegion{0, 0};
   std::filesystem::path output;  // the .ssk; the .skm goes beside it
