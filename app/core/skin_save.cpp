@@ -263,6 +263,9 @@ void SkinSaver::WritePreviewBitmap(const SavePaths& paths) {
 
 bool SkinSaver::writeProject(const SavePaths& paths, ImageMap& imageMap) {
   const SkinData& data = context_.skinData;
+  // A failed save before this one left its project tree: built on it, the
+  // document would hold the layout and the settings twice.
+  CSkinpress::DestroyXml(&layouts_.projectRoot);
   layouts_.MakeSkinMakerConfigXml(enginePath(paths.savePath), data, &imageMap);
   layouts_.SetWindowColorXml(data.MainColor, data.MainColor);
   for (int window = 1; window <= 6; ++window) layouts_.SetWindowColorXml(panel_.colours(window), window);
@@ -360,13 +363,18 @@ void SkinSaver::writeWindowImages(ImageMap& imageMap) {
 
 bool SkinSaver::WriteLayoutsAndApply(const SavePaths& paths) {
   step(strings::kSaveStepLayouts);
-  if (_tagXMLNode* controls = controlList(layouts_, 0)) layouts_.RemoveOutlineAttr(controls);
+  // The outline marks go from a copy: the layout stays as step 2 holds it,
+  // so that a save tried again after a failure draws and writes the same.
+  _tagXMLNode control;
+  CSkinpress::CopyXml(&control, &layouts_.layoutRoots[0]);
+  if (_tagXMLNode* controls = control.childAt(1)) layouts_.RemoveOutlineAttr(controls);
   int written = 0;
   for (int i = 0; i < kLayoutCount; ++i) {
     const std::string name = strings::text(strings::kLayoutNameBase + i);
     const CImage* image = i < kWindowImages ? context_.bitmaps.images[static_cast<std::size_t>(i)].get() : nullptr;
     if (i < kWindowImages && (!image || image->IsNull())) continue;
-    CSkinpress::WriteXmlFile(enginePath(paths.savePath / (name + ".xml")), &layouts_.layoutRoots[i]);
+    CSkinpress::WriteXmlFile(enginePath(paths.savePath / (name + ".xml")),
+                             i == 0 ? &control : &layouts_.layoutRoots[i]);
     if (image) {
       image->Save(paths.savePath / (name + ".bmp"));
       ++written;

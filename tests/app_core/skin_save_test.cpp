@@ -577,6 +577,39 @@ TEST(SkinSaveKeepsWorkTest, ABrokenSkinArchiveKeepsTheSkinFolder) {
   }
 }
 
+TEST(SkinSaveKeepsWorkTest, ASaveAfterAFailedOneWritesWhatAFirstSaveWrites) {
+  // The user stays on step 2 after a failed save and saves again under
+  // another name: nothing of the failed attempt may show in the new files.
+  for (const char* variant : {"garbage_project", "nothing_skin"}) {
+    SCOPED_TRACE(variant);
+    TempFolder out;
+    fs::create_directories(out.path() / "reference");
+    auto reference = runAtStep2(kSamplePicture, Placement{ST_USEONLYMAIN, 2, 120, {30, 40}});
+    ASSERT_TRUE(reference->save(out.path() / "reference" / "Again.ssk"));
+
+    auto run = runAtStep2(kSamplePicture, Placement{ST_USEONLYMAIN, 2, 120, {30, 40}});
+    run->program.useBrokenArchive(variant);
+    ASSERT_FALSE(run->save(out.path() / "Sunset.ssk"));
+    run->program.useArchive(save_testing::kPackwellLibrary);
+    ASSERT_TRUE(run->save(out.path() / "Again.ssk"));
+    std::map<std::string, std::string> expected = save_testing::savedFiles(out.path() / "reference" / "Again.ssk");
+    std::map<std::string, std::string> actual = save_testing::savedFiles(out.path() / "Again.ssk");
+    // The project document once, with the settings and colours of this
+    // save. Its copy of the main layout is the one the failed attempt's
+    // writers finished (bitmap entries packed for Control.bmp, analyser
+    // colours) when that attempt got as far as the window images.
+    const auto expectedProject = parseLayout(expected.at("project/SkinMaker.xml"));
+    const auto actualProject = parseLayout(actual.at("project/SkinMaker.xml"));
+    ASSERT_EQ(actualProject->childCount(), 4u);
+    for (std::size_t i = variant == std::string("nothing_skin") ? 2 : 0; i < 4; ++i)
+      EXPECT_EQ(MakeXmlString(actualProject->childAt(i)), MakeXmlString(expectedProject->childAt(i))) << "child " << i;
+    EXPECT_EQ(attr(controlNamed(*actualProject, "Display"), 2), "true");
+    expected.erase("project/SkinMaker.xml");
+    actual.erase("project/SkinMaker.xml");
+    EXPECT_TRUE(save_testing::sameFiles(expected, actual));
+  }
+}
+
 TEST(SkinSaveKeepsWorkTest, AnOldPackageIsNeitherTakenForTheNewOneNorLost) {
   // The same skin saved before: its package lists the very files the new
   // one would, so only a check of the new archive itself tells them apart.
