@@ -210,6 +210,7 @@ constexpr Entry kEntries[] = {
     {kSuggestPlacementTip,
      QT_TRANSLATE_NOOP3(
          "strings", "사진에서 눈에 띄는 부분이 스킨 안에, 버튼에 가리지 않게 놓이도록 위치와 확대를 고릅니다", "9040")},
+    {kOpeningProject, QT_TRANSLATE_NOOP3("strings", "스킨 프로젝트 여는 중…", "9041")},
 };
 
 constexpr bool ascendingUnique() {

@@ -164,6 +164,7 @@ enum StringId : int {
   kReadabilityMore = 9038,
   kSuggestPlacement = 9039,
   kSuggestPlacementTip = 9040,
+  kOpeningProject = 9041,
 };
 
 /// The Korean text of an id; empty for an id the table does not hold. The

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "app/core/placement_suggestion.h"
@@ -242,11 +243,19 @@ void ImageLoadPageWidget::loadProject() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const SkinData current = model_.context().skinData;
   const std::filesystem::path path = *file;
+  // Unpacking a large project takes a moment: say so if it does.
+  progress_ = new QProgressDialog(UiString(strings::kOpeningProject), QString(), 0, 0, this);
+  progress_->setObjectName(QStringLiteral("OpenProgress"));
+  progress_->setWindowTitle(UiString(strings::kProgramName));
+  progress_->setWindowModality(Qt::WindowModal);
+  progress_->setCancelButton(nullptr);
+  progress_->setMinimumDuration(500);
   projectWatcher_.setFuture(QtConcurrent::run([this, path, current] { return model_.openProject(path, current); }));
 }
 
 void ImageLoadPageWidget::projectFinished() {
   const ImageLoadPage::ProjectOpening opening = projectWatcher_.result();
+  delete progress_.data();
   decoding_ = false;
   loadImageButton_->setEnabled(true);
   loadSkinButton_->setEnabled(true);

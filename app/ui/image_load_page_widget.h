@@ -3,6 +3,8 @@
 #include <QFutureWatcher>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -79,4 +81,5 @@ class ImageLoadPageWidget : public QWidget {
   std::filesystem::path decodingPath_;
   QFutureWatcher<std::pair<std::shared_ptr<const PictureSource>, ImageStatus>> decodeWatcher_;
   QFutureWatcher<ImageLoadPage::ProjectOpening> projectWatcher_;
+  QPointer<QProgressDialog> progress_;
 };

@@ -735,5 +735,10 @@ Please choose a larger image.</translation>
         <comment>9040</comment>
         <translation>Chooses the place and zoom that keep the photo's subject inside the skin and clear of the buttons</translation>
     </message>
+    <message>
+        <source>스킨 프로젝트 여는 중…</source>
+        <comment>9041</comment>
+        <translation>Opening the skin project…</translation>
+    </message>
 </context>
 </TS>
