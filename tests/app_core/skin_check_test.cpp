@@ -13,16 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A program folder with the bundled data and the archive component.
-fs::path programIn(const fs::path& root) {
-  const fs::path folder = root / "program";
-  fs::create_directories(folder);
-  for (const char* name : {"theme", "template", "stream", "sample"})
-    fs::create_directory_symlink(wizard_testing::kSourceDir / "data" / name, folder / name);
-  fs::create_symlink(PACKWELL_LIBRARY, folder / "libPackwell.so");
-  return folder / "MireloSkinMaker";
-}
-
 int failingSchemeTexts(const PackageCheck& check) {
   int n = 0;
   for (const ReadabilityItem& item : check.items) n += item.window != 0 && !item.passes ? 1 : 0;
@@ -31,7 +21,8 @@ int failingSchemeTexts(const PackageCheck& check) {
 
 TEST(PackageCheck, ReportsTheSchemesOfTheProjectBesideTheSkinAndTheFixMakesThemRead) {
   testing_support::TempFolder home;
-  const AppEnvironment environment = wizard_testing::TestEnvironment(programIn(home.path()), home.path());
+  const AppEnvironment environment =
+      wizard_testing::TestEnvironment(wizard_testing::ProgramWithArchive(home.path()), home.path());
   MakeOptions options;
   options.picture = wizard_testing::kSourceDir / "data/sample/landscape.bmp";
   options.colour = RGB(24, 22, 40);  // dark: the derived texts are darker still

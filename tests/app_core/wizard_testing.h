@@ -102,6 +102,20 @@ inline AppEnvironment TestEnvironment(const std::filesystem::path& programPath, 
   });
 }
 
+#ifdef PACKWELL_LIBRARY
+/// A program folder as the install lays it out, under `root`: the bundled
+/// data folders and the archive component beside the program. Returns the
+/// program's path.
+inline std::filesystem::path ProgramWithArchive(const std::filesystem::path& root) {
+  const std::filesystem::path folder = root / "program";
+  std::filesystem::create_directories(folder);
+  for (const char* name : {"theme", "template", "stream", "sample"})
+    std::filesystem::create_directory_symlink(kSourceDir / "data" / name, folder / name);
+  std::filesystem::create_symlink(PACKWELL_LIBRARY, folder / "libPackwell.so");
+  return folder / "MireloSkinMaker";
+}
+#endif
+
 /// A picture whose pixels all differ from their neighbours, so that any
 /// misplaced copy or resample shows.
 inline CImage PatternPicture(std::int32_t width, std::int32_t height) {

@@ -40,17 +40,6 @@ namespace {
 namespace fs = std::filesystem;
 using wizard_testing::AnsweredDialogs;
 
-// A program folder as the install lays it out: the bundled data and the
-// archive component beside the program.
-fs::path makeProgramFolder(const fs::path& root) {
-  const fs::path folder = root / "program";
-  fs::create_directories(folder);
-  for (const char* name : {"theme", "template", "stream", "sample"})
-    fs::create_directory_symlink(wizard_testing::kSourceDir / "data" / name, folder / name);
-  fs::create_symlink(PACKWELL_LIBRARY, folder / "libPackwell.so");
-  return folder / "MireloSkinMaker";
-}
-
 void clickRadio(QRadioButton* radio) {
   ASSERT_NE(radio, nullptr);
   QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(6, radio->height() / 2));
@@ -81,7 +70,7 @@ Placement placementOf(const SkinData& d) {
 
 TEST(EndToEnd, FromTheFirstPageToTheSavedFilesAndBack) {
   testing_support::TempFolder home;
-  const fs::path program = makeProgramFolder(home.path());
+  const fs::path program = wizard_testing::ProgramWithArchive(home.path());
   AnsweredDialogs dialogs;
   QtResourceBitmaps bitmaps;
   const AppEnvironment environment = wizard_testing::TestEnvironment(program, home.path());
