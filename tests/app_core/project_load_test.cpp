@@ -90,6 +90,18 @@ TEST(ProjectLoadTest, AMissingFileIsMessage149AndTouchesNothing) {
   EXPECT_FALSE(run.page.listBuilt());
 }
 
+TEST(ProjectLoadTest, TheFileDialogStartsInThePlayersSkinsFolder) {
+  for (const bool player : {true, false}) {
+    SCOPED_TRACE(player ? "player folder known" : "no player folder");
+    WizardRun run;
+    if (player) run.setPlayerRoot("/opt/Mirelo");
+    EXPECT_FALSE(run.page.LoadProject());  // the dialog is cancelled
+    ASSERT_EQ(run.dialogs.openFolders.size(), 1u);
+    EXPECT_EQ(run.dialogs.openFolders[0], player ? fs::path("/opt/Mirelo/skins/") : fs::path());
+    EXPECT_TRUE(run.dialogs.messages.empty());
+  }
+}
+
 TEST(ProjectLoadTest, AnArchiveWithoutBothProjectFilesIsMessage148) {
   const std::string picture = readFile(kSamplePicture);
   const std::string document = projectDocument(1, "");
@@ -295,6 +307,9 @@ Shown shown(const SkinData& d) {
 struct RoundTrip {
   int skinType, item, zoom;
 };
+void PrintTo(const RoundTrip& r, std::ostream* out) {
+  *out << "skin type " << r.skinType << ", item " << r.item << ", zoom " << r.zoom;
+}
 std::string roundTripName(const ::testing::TestParamInfo<RoundTrip>& info) {
   return std::string(info.param.skinType == ST_USEALLWINDOW ? "AllWindows" : "MainOnly") + "Item" +
          std::to_string(info.param.item) + "Zoom" + std::to_string(info.param.zoom);

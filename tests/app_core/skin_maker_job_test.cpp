@@ -263,6 +263,12 @@ TEST_F(SkinMakerJobTest, BadInputsGiveAClearErrorAndNoFiles) {
          o.windowColours = {{1, ColourItem::kBg, RGB(1, 2, 3)}};
        },
        "main window"},
+      {"band picture for skin type 1",
+       [&](MakeOptions& o) {
+         o.skinType = ST_USEALLWINDOW;
+         o.bandPicture = band;
+       },
+       "band picture"},
       {"window without colours",
        [](MakeOptions& o) {
          o.windowColours = {{4, ColourItem::kBg, 0}};
