@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -323,6 +324,20 @@ TEST_F(SkinMakerJobTest, TwoJobsAtOnceWriteWhatTheyWriteOneAfterTheOther) {
           << title;
     }
   }
+}
+
+TEST_F(SkinMakerJobTest, NoPlayerIsStarted) {
+  // A player that would leave a mark, where the player's settings name it.
+  const fs::path player = home.path() / "player";
+  const fs::path mark = home.path() / "started";
+  writeFile(player / "Mirelo", "#!/bin/sh\ntouch '" + mark.string() + "'\n");
+  fs::permissions(player / "Mirelo", fs::perms::owner_all);
+  writeFile(home.path() / "config" / "Quillon" / "Mirelo.conf", "[General]\nRootDir=" + player.string() + "\n");
+  program.addViewer();
+  ASSERT_EQ(environment.ReadPlayerRootDir(), Utf8ToUtf16(player.string()));
+  ASSERT_TRUE(MakeSkin(options(), environment).ok);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(fs::exists(mark));
 }
 
 TEST_F(SkinMakerJobTest, ProjectSettingsAreReadOnlyFromProjects) {
