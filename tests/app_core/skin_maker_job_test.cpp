@@ -408,7 +408,10 @@ TEST_F(SkinMakerJobTest, ProjectSettingsAreReadOnlyFromProjects) {
 }
 
 // ---------------------------------------------------------------------------
-// The command line program
+// The command line program (built beside the tests unless the build leaves
+// the programs out)
+
+#ifdef MIRELO_SKINMAKER
 
 /// What one run of the program gave.
 struct ProgramRun {
@@ -555,5 +558,7 @@ TEST_F(SkinMakerProgramTest, OneFailedPictureAmongSeveralFailsTheRun) {
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(namesIn(out.path() / "skins"), (std::set<std::string>{"landscape.skm", "landscape.ssk"}));
 }
+
+#endif  // MIRELO_SKINMAKER
 
 }  // namespace
