@@ -33,6 +33,12 @@
 // quarter (ratio up to kStoreAboveLarge, 0.75), and then at level 1, which on
 // such data compresses about as well as level 6.
 //
+// From kHugeEntry (16 MiB) on, deflating costs more than all the rest of a
+// save (a second and more for a photo's 72 MB), and the unpacking of a reopen
+// pays again: such a file is deflated only when that saves two thirds or more
+// (ratio up to kStoreAboveHuge, 0.35), as flat pictures do; a photo, which
+// deflate halves at best, is stored, and the save and reopen stay quick.
+//
 // libarchive takes the deflate level only before an archive is opened, so the
 // level is one per archive: kFastDeflateLevel when a large file is deflated,
 // else zlib's default, kDefaultDeflateLevel, which keeps small text and XML
@@ -49,6 +55,8 @@ constexpr std::size_t kProbeSamples = 8;
 constexpr std::uint64_t kLargeEntry = 4 * 1024 * 1024;
 constexpr double kStoreAboveSmall = 0.95;
 constexpr double kStoreAboveLarge = 0.75;
+constexpr std::uint64_t kHugeEntry = 16 * 1024 * 1024;
+constexpr double kStoreAboveHuge = 0.35;
 constexpr int kProbeLevel = 1;
 // Raw deflate, as the ZIP method stores it; zlib's default window and memory.
 constexpr int kWindowBits = -15;
@@ -91,7 +99,9 @@ bool isLargeEntry(std::uint64_t size) { return size >= kLargeEntry; }
 EntryMethod chooseMethod(const ProbeResult& probe) {
   if (!probe.readable) return EntryMethod::kDeflated;
   if (probe.fileSize == 0 || probe.sampledBytes == 0) return EntryMethod::kStored;
-  const double limit = isLargeEntry(probe.fileSize) ? kStoreAboveLarge : kStoreAboveSmall;
+  const double limit = probe.fileSize >= kHugeEntry   ? kStoreAboveHuge
+                       : isLargeEntry(probe.fileSize) ? kStoreAboveLarge
+                                                      : kStoreAboveSmall;
   const double ratio = static_cast<double>(probe.deflatedBytes) / static_cast<double>(probe.sampledBytes);
   return ratio > limit ? EntryMethod::kStored : EntryMethod::kDeflated;
 }

@@ -238,6 +238,8 @@ class ArchiveTest : public ::testing::Test {
         {"edge.bmp", photoBitmap(1600, 1000, 100), true},
         // Large, and deflate saves about a sixth: not worth the time.
         {"mid_large.bin", bytesFromAlphabet(4'500'000, 100, 6), true},
+        // Past 16 MiB, halving is not worth a second of every save: stored.
+        {"half_huge.bin", bytesFromAlphabet(17'000'000, 16, 7), true},
         {"empty.txt", "", true},
         {"Control.xml", layoutXml(300), false},
         {"flat.bmp", flatBitmap(1600, 1000), false},
@@ -357,6 +359,8 @@ TEST_F(ArchiveTest, EachFileIsStoredOrDeflatedByHowWellItCompresses) {
 TEST_F(ArchiveTest, DeflateLevelIsFastOnlyForLargeDeflatedFiles) {
   const std::string& xml = mixedBytes("Control.xml");
   const std::string& flat = mixedBytes("flat.bmp");
+  // A flat picture past 16 MiB still deflates: it saves nearly everything.
+  const std::string flatHuge = flatBitmap(2600, 2400);
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> files;
@@ -367,6 +371,7 @@ TEST_F(ArchiveTest, DeflateLevelIsFastOnlyForLargeDeflatedFiles) {
       {"text alone", {{"a.xml", xml}}, "a.xml", 6},
       {"text beside a large stored photo", {{"a.xml", xml}, {"photo.bmp", mixedBytes("photo.bmp")}}, "a.xml", 6},
       {"large flat picture", {{"a.xml", xml}, {"flat.bmp", flat}}, "flat.bmp", 1},
+      {"huge flat picture", {{"flat.bmp", flatHuge}}, "flat.bmp", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -375,7 +380,7 @@ TEST_F(ArchiveTest, DeflateLevelIsFastOnlyForLargeDeflatedFiles) {
     ASSERT_EQ(library().add(temp.path() / "a.zip", temp.path() / "source"), PACKWELL_OK);
     const ZipListing entry = listing(temp.path() / "a.zip").at(c.probed);
     ASSERT_EQ(entry.method, 8u);
-    const std::string& bytes = c.probed == "a.xml" ? xml : flat;
+    const std::string& bytes = c.probed == "a.xml" ? xml : c.files.back().second;
     const auto fast = static_cast<long>(rawDeflate(bytes, 1).size());
     const auto normal = static_cast<long>(rawDeflate(bytes, 6).size());
     ASSERT_NE(fast, normal);
