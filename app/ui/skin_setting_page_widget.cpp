@@ -186,7 +186,13 @@ void SkinSettingPageWidget::showReadability() {
   readabilityFrame_->setVisible(model_.skinReady());
   if (!model_.skinReady()) return;
   const std::vector<ReadabilityItem> items = model_.readability();
-  QStringList lines;
+  // One line per window and kind of text, with its worst contrast: the main
+  // window's three display texts make one line.
+  struct Line {
+    int windowText, itemText;
+    double ratio;
+  };
+  std::vector<Line> failing;
   std::vector<ColourItem> flagged;
   for (const ReadabilityItem& item : items) {
     if (item.passes) continue;
@@ -196,14 +202,22 @@ void SkinSettingPageWidget::showReadability() {
     const int itemText = item.window == 0            ? strings::kReadabilityDisplayText
                          : item.item == u"FocusFont" ? strings::kColourFocusFont
                                                      : strings::kColourFont;
-    char ratio[16];
-    std::snprintf(ratio, sizeof ratio, "%.1f", item.ratio);
-    const QString line = UiText(strings::fill(strings::text(strings::kReadabilityItem), {},
-                                              {strings::text(windowText), strings::text(itemText), ratio}));
-    // The three display texts of the main window read alike: one line.
-    if (!lines.contains(line)) lines << line;
+    auto same = std::find_if(failing.begin(), failing.end(),
+                             [&](const Line& l) { return l.windowText == windowText && l.itemText == itemText; });
+    if (same == failing.end()) {
+      failing.push_back(Line{windowText, itemText, item.ratio});
+    } else {
+      same->ratio = std::min(same->ratio, item.ratio);
+    }
     if (item.window == model_.selectedWindow())
       flagged.push_back(item.item == u"FocusFont" ? ColourItem::kFocusFont : ColourItem::kFont);
+  }
+  QStringList lines;
+  for (const Line& l : failing) {
+    char ratio[16];
+    std::snprintf(ratio, sizeof ratio, "%.1f", l.ratio);
+    lines << UiText(strings::fill(strings::text(strings::kReadabilityItem), {},
+                                  {strings::text(l.windowText), strings::text(l.itemText), ratio}));
   }
   const bool fails = !lines.isEmpty();
   // As many as the box holds; the rest counted.

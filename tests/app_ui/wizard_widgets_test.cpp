@@ -353,6 +353,10 @@ TEST(EnglishWizard, CaptionsAreTranslated) {
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("LoadImageButton")), Qt::LeftButton);
     ASSERT_TRUE(loaded.count() > 0 || loaded.wait(20000));
     shot(&window, QStringLiteral("english_step1"));
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("NextButton")), Qt::LeftButton);
+    ASSERT_EQ(window.wizard().WizardStep(), 2);
+    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("NextButton"))->text(), QStringLiteral("&Finish"));
+    shot(&window, QStringLiteral("english_step2"));
   }
   strings::installTranslation(*qApp, strings::Language::kKorean);
   EXPECT_EQ(strings::text(strings::kNextButton), "다음(&N)");
