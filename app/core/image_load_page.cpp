@@ -123,6 +123,7 @@ ImageLoadPage::~ImageLoadPage() {
 }
 
 void ImageLoadPage::ResetPage() {
+  projectTemplate_ = 0;
   picture_.reset();
   preview_.Destroy();
   previewKey_.reset();
@@ -303,6 +304,7 @@ bool ImageLoadPage::finishProject(const ProjectOpening& opening) {
 
   d.IsProject = 1;
   const int storedTemplate = read.Template;
+  projectTemplate_ = d.SkinType == ST_USEALLWINDOW ? 1 : storedTemplate;
   const int storedDetail = d.DetailSkinType;
   const POINT storedStart = read.StartPoint;
   BuildTemplateList();
@@ -320,6 +322,9 @@ bool ImageLoadPage::finishProject(const ProjectOpening& opening) {
       d.SkinWholeSize = kWholeSizes[storedDetail];
     } else {
       d.Template = storedTemplate;
+      // The project's own layout of its template (the list loaded the first
+      // item's).
+      if (listBuilt_) LoadTemplate(templateSource(storedTemplate));
     }
   } else if (chosen) {
     templateList_.SelectByValue(chosen->value);
@@ -369,7 +374,7 @@ void ImageLoadPage::BuildTemplateList() {
       for (int detail = 0; detail < 3; ++detail) addVariant(detail);
     }
     data().SkinWholeSize = kWholeSizes[data().DetailSkinType];
-    LoadTemplate(data().IsProject ? NativePath(data().OpenedFolder) / "SkinMaker.xml" : std::filesystem::path{});
+    LoadTemplate(templateSource(1));
     listBuilt_ = true;
     return;
   }
@@ -384,7 +389,8 @@ void ImageLoadPage::BuildTemplateList() {
     dialogs_.showMessage(strings::text(strings::kNoTemplateFits), strings::text(strings::kProgramName));
     return;
   }
-  LoadTemplate(data().IsProject ? NativePath(data().OpenedFolder) / "SkinMaker.xml" : std::filesystem::path{});
+  const RadioListModel::Item* first = templateList_.selectedItem();
+  LoadTemplate(templateSource(first ? static_cast<int>(first->value) : 1));
   listBuilt_ = true;
 }
 
@@ -441,9 +447,17 @@ void ImageLoadPage::SelectTemplate() {
     data().SkinWholeSize = kWholeSizes[data().DetailSkinType];
   } else {
     data().Template = static_cast<int>(item->value);
-    LoadTemplate(data().IsProject ? NativePath(data().OpenedFolder) / "SkinMaker.xml" : std::filesystem::path{});
+    LoadTemplate(templateSource(data().Template));
   }
   resetPlacement();
+}
+
+std::filesystem::path ImageLoadPage::templateSource(int number) const {
+  // A reopened project's document holds the layout of the template it was
+  // made with; another template comes from the templates folder, as the
+  // skin setting page builds it.
+  if (data().IsProject && number == projectTemplate_) return NativePath(data().OpenedFolder) / "SkinMaker.xml";
+  return {};
 }
 
 void ImageLoadPage::placeFrameAtOrigin() {

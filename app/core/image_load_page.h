@@ -181,6 +181,9 @@ class ImageLoadPage {
   void resetPlacement();
   void frameFromStartPoint();
   POINT clampStart(POINT start) const;
+  /// Where template `number` is loaded from: the reopened project's
+  /// document for the project's own template, else the templates folder.
+  std::filesystem::path templateSource(int number) const;
   SIZE usedSizeForZoom(int position) const;
   void readSkinSizeFromTemplate();
   SkinData& data() { return context_.skinData; }
@@ -204,6 +207,8 @@ class ImageLoadPage {
   bool dragging_ = false;
   POINT grab_{};
   bool listBuilt_ = false;
+  // The template a reopened project was made with; 0 when no project is open.
+  int projectTemplate_ = 0;
   bool zoomEnabled_ = false;
   int zoomPosition_ = kZoomNeutral;
   bool gesture_ = false;

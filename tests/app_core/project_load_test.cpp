@@ -246,10 +246,18 @@ TEST(ProjectLoadTest, TemplatesComeFromTheProjectDocument) {
   const std::u16string document = EnginePath(run.unpackFolder() / "SkinMaker.xml");
   ASSERT_NE(run.page.currentTemplate(), nullptr);
   EXPECT_EQ(run.page.currentTemplate()->GetTemplatePathName(), document);
-  // Another item of the list, too, is drawn with the project's layout.
+  EXPECT_EQ(run.data().SkinSize, (SIZE{300, 120}));
+  // Another template comes from the templates folder, as step 2 builds it:
+  // drawn with the project's layout it would give a 300 x 120 skin with
+  // template 2's controls.
   ASSERT_TRUE(run.selectItem(2));
-  EXPECT_EQ(run.page.currentTemplate()->GetTemplatePathName(), document);
+  EXPECT_EQ(run.page.currentTemplate()->GetTemplatePathName(),
+            EnginePath(run.environment.templatesFolder() / "template2.xml"));
   EXPECT_EQ(run.data().Template, 2);
+  EXPECT_EQ(run.data().SkinSize, (SIZE{255, 100}));
+  // And the project's own template from its document again.
+  ASSERT_TRUE(run.selectItem(4));
+  EXPECT_EQ(run.page.currentTemplate()->GetTemplatePathName(), document);
 }
 
 TEST(ProjectLoadTest, TheZoomIsRestoredWithoutMovingTheStartPoint) {
