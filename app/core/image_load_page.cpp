@@ -405,9 +405,17 @@ void ImageLoadPage::LoadTemplate(const std::filesystem::path& projectConfig) {
   // The number of the template that is loaded is the one the skin is built
   // from, also before the user clicks an item.
   data().Template = number;
-  std::filesystem::path path = projectConfig;
-  if (path.empty()) path = environment_.templatesFolder() / ("template" + std::to_string(number) + ".xml");
-  template_->Load(EnginePath(path), nullptr, 0, 0);
+  const std::filesystem::path templateFile =
+      environment_.templatesFolder() / ("template" + std::to_string(number) + ".xml");
+  if (projectConfig.empty()) {
+    template_->Load(EnginePath(templateFile), nullptr, 0, 0);
+  } else {
+    // A project document's own picture beside it is the user's photo, not
+    // the template's class bitmap: take the classes from the template's.
+    CImage classes;
+    const bool known = classes.Load(std::filesystem::path(templateFile).replace_extension(".bmp")) == ImageStatus::kOk;
+    template_->Load(EnginePath(projectConfig), known ? &classes : nullptr, 0, 0);
+  }
   ConvertNegativeSize(template_->GetTemplateXml());
   if (data().SkinType != ST_USEALLWINDOW) readSkinSizeFromTemplate();
   previewKey_.reset();

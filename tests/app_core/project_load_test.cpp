@@ -20,6 +20,7 @@
 #include "tests/app_core/save_testing.h"
 #include "tests/app_core/wizard_testing.h"
 #include "tests/archive/zip_builder.h"
+#include "tests/support/image_testing.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -258,6 +259,25 @@ TEST(ProjectLoadTest, TemplatesComeFromTheProjectDocument) {
   // And the project's own template from its document again.
   ASSERT_TRUE(run.selectItem(4));
   EXPECT_EQ(run.page.currentTemplate()->GetTemplatePathName(), document);
+}
+
+TEST(ProjectLoadTest, TheReopenedPreviewIsThePreviewBeforeTheSave) {
+  // The project's own picture is the photo: the template's pixel classes
+  // must still come from the template, or the preview is recoloured where
+  // the photo happens to be black or white.
+  TempFolder out;
+  WizardRun first;
+  ASSERT_TRUE(first.loadPicture(save_testing::kSamplePicture));
+  ASSERT_TRUE(first.selectItem(4));
+  first.page.zoomTo(130);
+  first.page.placeAt(POINT{40, 30});
+  const CImage before = first.page.previewImage();
+  ASSERT_TRUE(first.toStep2());
+  ASSERT_TRUE(first.save(out.path() / "Sunset.ssk"));
+
+  WizardRun again;
+  ASSERT_TRUE(again.loadProject(out.path() / "Sunset.skm"));
+  EXPECT_TRUE(testing_support::imagesEqual(before, again.page.previewImage()));
 }
 
 TEST(ProjectLoadTest, TheZoomIsRestoredWithoutMovingTheStartPoint) {
