@@ -13,6 +13,7 @@
 #include "app/core/colour_suggestions.h"
 #include "app/core/picture_source.h"
 #include "bench/photo_files.h"
+#include "bench/wizard_bench_support.h"
 
 namespace colour_suggestions_bench {
 
@@ -77,30 +78,15 @@ BENCHMARK(SuggestColours)->Apply(suggestArgs)->Unit(benchmark::kMillisecond);
 
 namespace placement_suggestion_bench {
 
-// Nobody answers, and no built-in bitmap is needed: the suggestion reads the
-// picture and the template only.
-class SilentDialogs : public Dialogs {
- public:
-  void showMessage(const std::string&, const std::string&) override {}
-  bool askYesNo(const std::string&, const std::string&) override { return false; }
-  std::optional<std::filesystem::path> openFile(const std::filesystem::path&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<COLORREF> chooseColour(COLORREF) override { return std::nullopt; }
-};
-
-class NoBitmaps : public ResourceBitmaps {
- public:
-  std::shared_ptr<const CImage> bitmap(int) override { return nullptr; }
-};
+using SilentDialogs = bench_support::BenchDialogs;
+using bench_support::NoBitmaps;
 
 // A page with the photo opened, for one skin type.
 struct Page {
   WizardContext context;
   SilentDialogs dialogs;
   NoBitmaps bitmaps;
-  AppEnvironment environment{std::filesystem::path(SKINPRESS_SOURCE_DIR) / "data" / "MireloSkinMaker",
-                             [](std::string_view) -> std::optional<std::string> { return std::nullopt; }};
+  AppEnvironment environment = bench_support::BundledEnvironment();
   ImageLoadPage page{context, environment, dialogs, bitmaps};
 
   explicit Page(int skinType) {
@@ -168,22 +154,10 @@ BENCHMARK(SuggestPlacementOnPhoto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 
 namespace readability_bench {
 
+using SilentDialogs = bench_support::BenchDialogs;
+using bench_support::NoBitmaps;
+
 using Clock = std::chrono::steady_clock;
-
-class SilentDialogs : public Dialogs {
- public:
-  void showMessage(const std::string&, const std::string&) override {}
-  bool askYesNo(const std::string&, const std::string&) override { return false; }
-  std::optional<std::filesystem::path> openFile(const std::filesystem::path&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<COLORREF> chooseColour(COLORREF) override { return std::nullopt; }
-};
-
-class NoBitmaps : public ResourceBitmaps {
- public:
-  std::shared_ptr<const CImage> bitmap(int) override { return nullptr; }
-};
 
 // Both pages over the bundled data: the photo opened on the first, step 2
 // entered from it.
@@ -191,8 +165,7 @@ struct Skin {
   WizardContext context;
   SilentDialogs dialogs;
   NoBitmaps bitmaps;
-  AppEnvironment environment{std::filesystem::path(SKINPRESS_SOURCE_DIR) / "data" / "MireloSkinMaker",
-                             [](std::string_view) -> std::optional<std::string> { return std::nullopt; }};
+  AppEnvironment environment = bench_support::BundledEnvironment();
   ImageLoadPage load{context, environment, dialogs, bitmaps};
   SkinSettingPage setting{context, environment, dialogs};
 
@@ -214,20 +187,7 @@ Skin& skinOf(int skinType) {
   return *skins[skinType];
 }
 
-// libjpeg-turbo decoding the photo, the fastest of five, measured once so
-// that every ratio is taken against the same yardstick.
-double decodeSeconds() {
-  static const double seconds = [] {
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
-      const auto start = Clock::now();
-      benchmark::DoNotOptimize(bench_support::decodeWithLibjpeg(bench_support::photoFiles().jpeg, nullptr));
-      best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-  }();
-  return seconds;
-}
+using bench_support::decodeSeconds;
 
 void reportAgainstDecode(benchmark::State& state, Clock::duration elapsed, const std::vector<ReadabilityItem>& items) {
   if (state.iterations() == 0) return;

@@ -39,11 +39,15 @@
 #include "app/core/skin_setting_page.h"
 #include "app/strings/string_table.h"
 #include "bench/photo_files.h"
+#include "bench/wizard_bench_support.h"
 #include "platform/packwell_loader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using QuietDialogs = bench_support::BenchDialogs;
+using bench_support::decodeSeconds;
+using bench_support::NoBitmaps;
 using bench_support::photoFiles;
 using Clock = std::chrono::steady_clock;
 
@@ -102,36 +106,6 @@ struct Installation {
 const Installation& installation() {
   static const Installation made;
   return made;
-}
-
-// Messages are kept, so that a save that complains counts as failed.
-class QuietDialogs : public Dialogs {
- public:
-  std::vector<std::string> messages;
-  void showMessage(const std::string& text, const std::string&) override { messages.push_back(text); }
-  bool askYesNo(const std::string&, const std::string&) override { return false; }
-  std::optional<fs::path> openFile(const fs::path&, const std::string&) override { return std::nullopt; }
-  std::optional<COLORREF> chooseColour(COLORREF) override { return std::nullopt; }
-};
-
-class NoBitmaps : public ResourceBitmaps {
- public:
-  std::shared_ptr<const CImage> bitmap(int) override { return nullptr; }
-};
-
-// libjpeg-turbo decoding the photo: the fastest of five, measured once per
-// run, so that every ratio is taken against the same, strictest yardstick.
-double decodeSeconds() {
-  static const double fastest = [] {
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
-      const auto start = Clock::now();
-      benchmark::DoNotOptimize(bench_support::decodeWithLibjpeg(photoFiles().jpeg, nullptr));
-      best = std::min(best, seconds(Clock::now() - start));
-    }
-    return best;
-  }();
-  return fastest;
 }
 
 // Reports `total` over the iterations against the decode.

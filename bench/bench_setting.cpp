@@ -24,6 +24,7 @@
 #include "app/core/skin_setting_page.h"
 #include "app/core/window_colour_panel.h"
 #include "bench/photo_files.h"
+#include "bench/wizard_bench_support.h"
 #include "engine/image/image_control.h"
 #include "engine/layout/skinpress.h"
 #include "platform/files.h"
@@ -33,56 +34,10 @@ namespace {
 using bench_support::photoFiles;
 using Clock = std::chrono::steady_clock;
 
-const std::filesystem::path kSource = SKINPRESS_SOURCE_DIR;
-
-// Colours are answered from a queue; everything else is declined.
-class AnsweredDialogs : public Dialogs {
- public:
-  std::deque<COLORREF> colours;
-
-  void showMessage(const std::string&, const std::string&) override {}
-  bool askYesNo(const std::string&, const std::string&) override { return false; }
-  std::optional<std::filesystem::path> openFile(const std::filesystem::path&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<COLORREF> chooseColour(COLORREF) override {
-    if (colours.empty()) return std::nullopt;
-    const COLORREF next = colours.front();
-    colours.pop_front();
-    return next;
-  }
-};
-
-// The template list's pictures are not measured here.
-class NoBitmaps : public ResourceBitmaps {
- public:
-  std::shared_ptr<const CImage> bitmap(int) override { return nullptr; }
-};
-
-class QuietListener : public PanelListener {
- public:
-  void recolourSelected() override {}
-  void undoMove() override {}
-  void setPickMode(bool) override {}
-  void setButtonMode(bool) override {}
-  void chooseBackgroundColour() override {}
-  void windowColoursChanged(const WindowColor&, int) override {}
-};
-
-// libjpeg-turbo decoding the photo: the fastest of five, measured once per
-// run, so that every ratio is taken against the same, strictest yardstick.
-double decodeSeconds() {
-  static const double seconds = [] {
-    std::vector<double> runs;
-    for (int i = 0; i < 5; ++i) {
-      const auto start = Clock::now();
-      benchmark::DoNotOptimize(bench_support::decodeWithLibjpeg(photoFiles().jpeg, nullptr));
-      runs.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return *std::min_element(runs.begin(), runs.end());
-  }();
-  return seconds;
-}
+using AnsweredDialogs = bench_support::BenchDialogs;
+using bench_support::decodeSeconds;
+using bench_support::NoBitmaps;
+using bench_support::QuietListener;
 
 // Reports the mean time of an iteration against the decode.
 void reportAgainstDecode(benchmark::State& state, Clock::duration elapsed) {
@@ -108,8 +63,7 @@ struct Pages {
   WizardContext context;
   AnsweredDialogs dialogs;
   NoBitmaps bitmaps;
-  AppEnvironment environment{kSource / "data" / "MireloSkinMaker",
-                             [](std::string_view) -> std::optional<std::string> { return std::nullopt; }};
+  AppEnvironment environment = bench_support::BundledEnvironment();
   ImageLoadPage load{context, environment, dialogs, bitmaps};
   SkinSettingPage setting{context, environment, dialogs};
 

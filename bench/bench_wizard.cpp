@@ -17,23 +17,14 @@
 #include "app/core/picture_source.h"
 #include "app/core/resource_bitmaps.h"
 #include "bench/photo_files.h"
+#include "bench/wizard_bench_support.h"
 
 namespace {
 
 using bench_support::photoFiles;
 
 const std::filesystem::path kSource = SKINPRESS_SOURCE_DIR;
-
-// Nobody answers: the benchmarks open the photo through the page's second half.
-class SilentDialogs : public Dialogs {
- public:
-  void showMessage(const std::string&, const std::string&) override {}
-  bool askYesNo(const std::string&, const std::string&) override { return false; }
-  std::optional<std::filesystem::path> openFile(const std::filesystem::path&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<COLORREF> chooseColour(COLORREF) override { return std::nullopt; }
-};
+using SilentDialogs = bench_support::BenchDialogs;
 
 class FileBitmaps : public ResourceBitmaps {
  public:
@@ -58,8 +49,7 @@ struct Page {
   WizardContext context;
   SilentDialogs dialogs;
   FileBitmaps bitmaps;
-  AppEnvironment environment{kSource / "data" / "MireloSkinMaker",
-                             [](std::string_view) -> std::optional<std::string> { return std::nullopt; }};
+  AppEnvironment environment = bench_support::BundledEnvironment();
   ImageLoadPage page{context, environment, dialogs, bitmaps};
 
   explicit Page(int skinType) {

@@ -10,6 +10,7 @@
 
 #include "app/core/skin_setting_page.h"
 #include "app/core/window_colour_panel.h"
+#include "app/core/window_index.h"
 #include "engine/image/colour.h"
 #include "engine/image/image_control.h"
 #include "engine/layout/skin_data.h"
@@ -22,11 +23,7 @@ namespace {
 
 using i64 = std::int64_t;
 
-constexpr int kControlLayout = 0;
-constexpr int kLyricLayout = 2;
-constexpr int kPlaylistLayout = 3;
-constexpr int kLyricWindow = 2;
-constexpr int kPlaylistWindow = 3;
+using namespace window_index;
 constexpr std::size_t kLyricPicture = 2;
 constexpr std::size_t kPlaylistPicture = 3;
 

@@ -19,6 +19,7 @@
 #include "app/core/environment.h"
 #include "app/core/picture_source.h"
 #include "app/core/window_colour_panel.h"
+#include "app/core/window_index.h"
 #include "app/core/zip_listing.h"
 #include "app/strings/string_table.h"
 #include "engine/image/colour.h"
@@ -34,6 +35,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using namespace window_index;
 
 constexpr int kWindowImages = SkinBitmaps::kCount;
 // How many names a project kept in the application-data folder may try
@@ -241,7 +243,7 @@ bool SkinSaver::saveTo(const fs::path& chosen) {
 }
 
 void SkinSaver::writeSkinConfig(const SavePaths& paths) {
-  _tagXMLNode& root = layouts_.layoutRoots[12];
+  _tagXMLNode& root = layouts_.layoutRoots[kSkinConfigLayout];
   const std::u16string title = Utf8ToUtf16(paths.title);
   const std::u16string values[6] = {title, u"1.0.0.4", u"Quillon", Utf8ToUtf16(todayText()), title, title};
   for (std::size_t i = 0; i < 6; ++i) {
@@ -357,8 +359,8 @@ void SkinSaver::writeWindowImages(ImageMap& imageMap) {
   // panel keeps its own for another save.
   std::unique_ptr<CImage> mini;
   if (panel_.bandMiniPicture()) mini = std::make_unique<CImage>(*panel_.bandMiniPicture());
-  images_.SetBandImage(&bitmaps.replace(6), controlList(layouts_, 8), controlList(layouts_, 9), panel_.colours(6),
-                       mini.get());
+  images_.SetBandImage(&bitmaps.replace(6), controlList(layouts_, kBandChildLayout),
+                       controlList(layouts_, kBandChildVertLayout), panel_.colours(6), mini.get());
 }
 
 bool SkinSaver::WriteLayoutsAndApply(const SavePaths& paths) {

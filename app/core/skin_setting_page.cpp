@@ -9,6 +9,7 @@
 #include "app/core/colour_suggestions.h"
 #include "app/core/dialogs.h"
 #include "app/core/environment.h"
+#include "app/core/window_index.h"
 #include "engine/image/colour.h"
 #include "engine/xml/xml_node.h"
 #include "engine/xml/xml_value.h"
@@ -18,16 +19,7 @@ namespace {
 
 using i64 = std::int64_t;
 
-constexpr int kMainWindow = 0;
-constexpr int kControlLayout = 0;
-constexpr int kEqualizerLayout = 1;
-constexpr int kLyricLayout = 2;
-constexpr int kPlaylistLayout = 3;
-constexpr int kControlShadeLayout = 4;
-constexpr int kLyricShadeLayout = 5;
-constexpr int kLyricWindow = 2;
-constexpr int kPlaylistWindow = 3;
-constexpr int kBandWindow = 6;
+using namespace window_index;
 
 // The picture hangs this far below the skin area frame's vertical centre.
 constexpr std::int32_t kPictureDrop = 5;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/core/dialogs.h"
+#include "app/core/window_index.h"
 #include "app/strings/string_table.h"
 #include "engine/image/colour.h"
 #include "engine/image/image_control.h"
@@ -16,16 +17,9 @@
 
 namespace {
 
-constexpr int kMainWindow = 0;
-constexpr int kEqualizerWindow = 1;
-constexpr int kLyricWindow = 2;
-constexpr int kPlaylistWindow = 3;
-constexpr int kBandWindow = 6;
+using namespace window_index;
 
 // Layout roots the panel reads or writes besides the windows' own.
-constexpr int kBandLayout = 6;
-constexpr int kBandChildLayout = 8;
-constexpr int kBandChildVertLayout = 9;
 
 // Where the mini picture sits in the band sample.
 constexpr POINT kBandMiniPlace{1, 25};
