@@ -7,6 +7,7 @@
 
 #include "app/core/dialogs.h"
 #include "app/core/environment.h"
+#include "app/core/int_math.h"
 #include "app/core/resource_bitmaps.h"
 #include "app/core/skin_save.h"
 #include "app/strings/string_table.h"
@@ -28,17 +29,6 @@ constexpr int kVariantMasks[3] = {kBitmapLoadMask550x500, kBitmapLoadMask275x500
 constexpr SIZE kAllWindowsSkinSize{275, 100};
 
 RECT insetBox(const RECT& frame) { return RECT{frame.left + 5, frame.top + 15, frame.right - 5, frame.bottom - 5}; }
-
-std::int32_t width(const RECT& r) { return r.right - r.left; }
-std::int32_t height(const RECT& r) { return r.bottom - r.top; }
-
-std::int32_t clampTo32(std::int64_t v) {
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-// a * b / c in 64 bits; 0 when c is 0.
-std::int32_t mulDiv(std::int64_t a, std::int64_t b, std::int64_t c) { return c == 0 ? 0 : clampTo32(a * b / c); }
 
 std::int32_t intAttribute(const _tagXMLNode* node, std::size_t index) {
   const std::u16string* v = node ? node->attributeValueAt(index) : nullptr;
@@ -175,7 +165,7 @@ std::optional<std::filesystem::path> ImageLoadPage::chooseImage() {
   return chosen;
 }
 
-SIZE ImageLoadPage::pictureBoxSize() const { return SIZE{width(pictureBox_), height(pictureBox_)}; }
+SIZE ImageLoadPage::pictureBoxSize() const { return SIZE{RectWidth(pictureBox_), RectHeight(pictureBox_)}; }
 
 bool ImageLoadPage::openDecodedImage(const std::filesystem::path& path, std::shared_ptr<const PictureSource> picture,
                                      ImageStatus status) {
@@ -474,15 +464,15 @@ void ImageLoadPage::placeFrameAtOrigin() {
   const SIZE s = skinArea();
   selectionFrame_.left = pictureRect_.left;
   selectionFrame_.top = pictureRect_.top;
-  selectionFrame_.right = pictureRect_.left + mulDiv(s.cx, width(pictureRect_), p.cx);
-  selectionFrame_.bottom = pictureRect_.top + mulDiv(s.cy, height(pictureRect_), p.cy);
+  selectionFrame_.right = pictureRect_.left + MulDiv(s.cx, RectWidth(pictureRect_), p.cx);
+  selectionFrame_.bottom = pictureRect_.top + MulDiv(s.cy, RectHeight(pictureRect_), p.cy);
 }
 
 void ImageLoadPage::centrePreviewRect() {
   SIZE s = data().SkinSize;
   if (data().SkinType == ST_USEALLWINDOW) s = SIZE{data().SkinWholeSize.cx / 2, data().SkinWholeSize.cy / 2};
-  const std::int32_t left = previewBox_.left + (width(previewBox_) - s.cx) / 2;
-  const std::int32_t top = previewBox_.top + (height(previewBox_) - s.cy) / 2;
+  const std::int32_t left = previewBox_.left + (RectWidth(previewBox_) - s.cx) / 2;
+  const std::int32_t top = previewBox_.top + (RectHeight(previewBox_) - s.cy) / 2;
   previewRect_ = RECT{left, top, left + s.cx, top + s.cy};
 }
 
@@ -499,7 +489,7 @@ bool ImageLoadPage::mousePress(POINT point) {
 
 bool ImageLoadPage::mouseMove(POINT point) {
   if (!dragging_ || !PtInRect(pictureRect_, point)) return false;
-  const std::int32_t fw = width(selectionFrame_), fh = height(selectionFrame_);
+  const std::int32_t fw = RectWidth(selectionFrame_), fh = RectHeight(selectionFrame_);
   std::int32_t left = point.x - grab_.x, top = point.y - grab_.y;
   // Flush with an edge rather than past it; a frame larger than the picture
   // rectangle stays at its origin.
@@ -508,8 +498,8 @@ bool ImageLoadPage::mouseMove(POINT point) {
   selectionFrame_ = RECT{left, top, left + fw, top + fh};
 
   const SIZE used = data().UsedImageSize;
-  data().StartPoint = clampStart(POINT{mulDiv(left - pictureRect_.left, used.cx, width(pictureRect_)),
-                                       mulDiv(top - pictureRect_.top, used.cy, height(pictureRect_))});
+  data().StartPoint = clampStart(POINT{MulDiv(left - pictureRect_.left, used.cx, RectWidth(pictureRect_)),
+                                       MulDiv(top - pictureRect_.top, used.cy, RectHeight(pictureRect_))});
   anchorStart_ = data().StartPoint;
   anchorUsed_ = used;
   return true;
@@ -541,7 +531,7 @@ bool ImageLoadPage::mouseRelease(POINT) {
 SIZE ImageLoadPage::usedSizeForZoom(int position) const {
   const SIZE p = picture_->size();
   if (position == kZoomNeutral) return p;
-  if (position > kZoomNeutral) return SIZE{mulDiv(p.cx, position, 100), mulDiv(p.cy, position, 100)};
+  if (position > kZoomNeutral) return SIZE{MulDiv(p.cx, position, 100), MulDiv(p.cy, position, 100)};
   const SIZE s = skinArea();
   if (s.cx <= 0 || s.cy <= 0) return p;  // nothing to cover: keep the picture's size
   const std::int64_t pw = p.cx, ph = p.cy;
@@ -557,7 +547,7 @@ SIZE ImageLoadPage::usedSizeForZoom(int position) const {
   }
   // The integer ratio test may pick the axis that leaves the other one short
   // of the skin area; the used picture must always cover it.
-  return SIZE{clampTo32(std::max<std::int64_t>(w, s.cx)), clampTo32(std::max<std::int64_t>(h, s.cy))};
+  return SIZE{Saturate32(std::max<std::int64_t>(w, s.cx)), Saturate32(std::max<std::int64_t>(h, s.cy))};
 }
 
 int ImageLoadPage::maxZoomPosition() const {
@@ -578,7 +568,7 @@ int ImageLoadPage::zoomTo(int position) {
   data().UsedImageSize = used;
   data().Zoomed = position == kZoomNeutral ? 0 : 1;
   data().StartPoint = clampStart(
-      POINT{mulDiv(used.cx, anchorStart_.x, anchorUsed_.cx), mulDiv(used.cy, anchorStart_.y, anchorUsed_.cy)});
+      POINT{MulDiv(used.cx, anchorStart_.x, anchorUsed_.cx), MulDiv(used.cy, anchorStart_.y, anchorUsed_.cy)});
   frameFromStartPoint();
   zoomPosition_ = position;
   data().ZoomPosition = position;
@@ -589,10 +579,10 @@ void ImageLoadPage::frameFromStartPoint() {
   const SIZE used = data().UsedImageSize;
   const SIZE area = skinArea();
   const POINT start = data().StartPoint;
-  const std::int32_t left = pictureRect_.left + mulDiv(width(pictureRect_), start.x, used.cx);
-  const std::int32_t top = pictureRect_.top + mulDiv(height(pictureRect_), start.y, used.cy);
-  selectionFrame_ = RECT{left, top, left + mulDiv(width(pictureRect_), area.cx, used.cx),
-                         top + mulDiv(height(pictureRect_), area.cy, used.cy)};
+  const std::int32_t left = pictureRect_.left + MulDiv(RectWidth(pictureRect_), start.x, used.cx);
+  const std::int32_t top = pictureRect_.top + MulDiv(RectHeight(pictureRect_), start.y, used.cy);
+  selectionFrame_ = RECT{left, top, left + MulDiv(RectWidth(pictureRect_), area.cx, used.cx),
+                         top + MulDiv(RectHeight(pictureRect_), area.cy, used.cy)};
 }
 
 std::string ImageLoadPage::nextRefusal() const {
@@ -691,7 +681,7 @@ void ImageLoadPage::BuildPreviewType0(CImage& preview, bool fast) const {
     const std::u16string* type = control->attributeValueAt(1);
     if (type && (equalsIgnoreCase(*type, u"Static") || equalsIgnoreCase(*type, u"Slider") ||
                  equalsIgnoreCase(*type, u"Custom"))) {
-      DrawOutLine(&preview, RECT{clampTo32(x), clampTo32(y), clampTo32(x + w), clampTo32(y + h)}, 0, 0);
+      DrawOutLine(&preview, RECT{Saturate32(x), Saturate32(y), Saturate32(x + w), Saturate32(y + h)}, 0, 0);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/core/int_math.h"
 #include "app/core/skin_setting_page.h"
 #include "app/core/window_colour_panel.h"
 #include "app/core/window_index.h"
@@ -218,11 +219,6 @@ COLORREF fixLightness(COLORREF text, double target, const PassingLuminances& pas
 // ---------------------------------------------------------------------------
 // Reading the engine
 
-std::int32_t saturate(i64 v) {
-  return static_cast<std::int32_t>(
-      std::clamp<i64>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 RECT clipToPicture(const CImage* picture, const RECT& r) {
   if (!picture || picture->IsNull()) return {};
   return IntersectRects(r, RECT{0, 0, picture->GetWidth(), picture->GetHeight()});
@@ -238,7 +234,7 @@ std::optional<RECT> positionOf(const _tagXMLNode& control, SIZE size) {
     v[i] = parseDecimal(*position->attributeValueAt(i));
     if (v[i] < 0) v[i] += i % 2 == 0 ? size.cx : size.cy;
   }
-  return RECT{saturate(v[0]), saturate(v[1]), saturate(v[0] + v[2]), saturate(v[1] + v[3])};
+  return RECT{Saturate32(v[0]), Saturate32(v[1]), Saturate32(v[0] + v[2]), Saturate32(v[1] + v[3])};
 }
 
 SIZE sizeOf(const CImage& picture) { return {picture.GetWidth(), picture.GetHeight()}; }

@@ -6,18 +6,8 @@
 
 #include "app/core/dialogs.h"
 #include "app/core/image_load_page.h"
+#include "app/core/int_math.h"
 #include "app/strings/string_table.h"
-
-namespace {
-
-std::int32_t width(const RECT& r) { return r.right - r.left; }
-std::int32_t height(const RECT& r) { return r.bottom - r.top; }
-
-std::int32_t mulDiv(std::int64_t a, std::int64_t b, std::int64_t c) {
-  return c == 0 ? 0 : static_cast<std::int32_t>(a * b / c);
-}
-
-}  // namespace
 
 RegionSelectModel::RegionSelectModel(SIZE area, std::filesystem::path path, Dialogs& dialogs, RegionSelectLayout layout,
                                      std::shared_ptr<const PictureSource> picture)
@@ -27,7 +17,7 @@ RegionSelectModel::RegionSelectModel(SIZE area, std::filesystem::path path, Dial
   wholeBox_ = RECT{f.left + 5, f.top + 15, f.right - 5, f.bottom - 5};
   if (!picture) {
     ImageStatus status = ImageStatus::kOk;
-    picture = PictureSource::open(path, SIZE{width(wholeBox_), height(wholeBox_)}, status);
+    picture = PictureSource::open(path, SIZE{RectWidth(wholeBox_), RectHeight(wholeBox_)}, status);
     if (!picture) {
       dialogs.showMessage(PictureErrorMessage(path, status), strings::text(strings::kProgramName));
       return;
@@ -39,7 +29,7 @@ RegionSelectModel::RegionSelectModel(SIZE area, std::filesystem::path path, Dial
   }
   picture_ = std::move(picture);
   const std::int64_t pw = picture_->size().cx, ph = picture_->size().cy;
-  const std::int64_t bw = width(wholeBox_), bh = height(wholeBox_);
+  const std::int64_t bw = RectWidth(wholeBox_), bh = RectHeight(wholeBox_);
   // Wider than high: the full box width; anything else: the full height.
   if (pw > ph) {
     const std::int32_t h = static_cast<std::int32_t>(ph * bw / pw);
@@ -50,8 +40,8 @@ RegionSelectModel::RegionSelectModel(SIZE area, std::filesystem::path path, Dial
     const std::int32_t left = wholeBox_.left + static_cast<std::int32_t>((bw - w) / 2);
     fitted_ = RECT{left, wholeBox_.top, left + w, wholeBox_.bottom};
   }
-  const std::int32_t fw = mulDiv(area.cx, width(fitted_), pw);
-  const std::int32_t fh = mulDiv(area.cy, height(fitted_), ph);
+  const std::int32_t fw = MulDiv(area.cx, RectWidth(fitted_), pw);
+  const std::int32_t fh = MulDiv(area.cy, RectHeight(fitted_), ph);
   frame_ = RECT{fitted_.left, fitted_.top, fitted_.left + fw, fitted_.top + fh};
   start_ = Start::kReady;
 }
@@ -68,13 +58,13 @@ std::string RegionSelectModel::pictureText() const {
 
 RECT RegionSelectModel::detailRect() const {
   const RECT& f = layout_.detailFrame;
-  const std::int32_t x = (width(f) - area_.cx) / 2 + 5;
-  const std::int32_t y = (height(f) - area_.cy) / 2 + 15;
+  const std::int32_t x = (RectWidth(f) - area_.cx) / 2 + 5;
+  const std::int32_t y = (RectHeight(f) - area_.cy) / 2 + 15;
   return RECT{f.left + x, f.top + y, f.left + x + area_.cx, f.top + y + area_.cy};
 }
 
 void RegionSelectModel::centreFrameOn(POINT point) {
-  const std::int32_t fw = width(frame_), fh = height(frame_);
+  const std::int32_t fw = RectWidth(frame_), fh = RectHeight(frame_);
   std::int32_t left = point.x - fw / 2, top = point.y - fh / 2;
   left = std::max(std::min(left, fitted_.right - fw), fitted_.left);
   top = std::max(std::min(top, fitted_.bottom - fh), fitted_.top);
@@ -83,8 +73,8 @@ void RegionSelectModel::centreFrameOn(POINT point) {
 
 void RegionSelectModel::updateOrigin() {
   const SIZE p = picture_->size();
-  std::int32_t x = mulDiv(frame_.left - fitted_.left, p.cx, width(fitted_));
-  std::int32_t y = mulDiv(frame_.top - fitted_.top, p.cy, height(fitted_));
+  std::int32_t x = MulDiv(frame_.left - fitted_.left, p.cx, RectWidth(fitted_));
+  std::int32_t y = MulDiv(frame_.top - fitted_.top, p.cy, RectHeight(fitted_));
   // Rounding of the fitted scale may carry the origin past the last place
   // where the whole area still fits; hold it there.
   x = std::clamp(x, 0, p.cx - area_.cx);

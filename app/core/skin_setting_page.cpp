@@ -9,6 +9,7 @@
 #include "app/core/colour_suggestions.h"
 #include "app/core/dialogs.h"
 #include "app/core/environment.h"
+#include "app/core/int_math.h"
 #include "app/core/window_index.h"
 #include "engine/image/colour.h"
 #include "engine/xml/xml_node.h"
@@ -35,14 +36,9 @@ constexpr SampleGradation kSampleGradations[] = {
     {6, {3, 3, 101, 18}},
 };
 
-std::int32_t saturate(i64 v) {
-  return static_cast<std::int32_t>(
-      std::clamp<i64>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 // Layout positions come from user-editable files: sums are taken in 64 bits.
 RECT makeRect(i64 left, i64 top, i64 right, i64 bottom) {
-  return RECT{saturate(left), saturate(top), saturate(right), saturate(bottom)};
+  return RECT{Saturate32(left), Saturate32(top), Saturate32(right), Saturate32(bottom)};
 }
 
 RECT offsetRect(const RECT& r, i64 dx, i64 dy) {
@@ -175,7 +171,7 @@ std::optional<std::u16string> geometryValue(Value value, const SkinData& data) {
   if (detail < 0 || detail > 2) return std::nullopt;
   switch (value) {
     case Value::kLyricWidth:
-      return formatDecimal(detail == 0 ? saturate(i64{w} * 2) : w);
+      return formatDecimal(detail == 0 ? Saturate32(i64{w} * 2) : w);
     case Value::kLyricHeight:
       return std::u16string(u"200");
     case Value::kPlaylistHeight:
@@ -502,7 +498,7 @@ unsigned SkinSettingPage::takeRepaint() { return std::exchange(repaint_, kRepain
 
 POINT SkinSettingPage::toArea(POINT page) const {
   const RECT area = skinArea();
-  return POINT{saturate(i64{page.x} - area.left), saturate(i64{page.y} - area.top)};
+  return POINT{Saturate32(i64{page.x} - area.left), Saturate32(i64{page.y} - area.top)};
 }
 
 bool SkinSettingPage::insideArea(POINT page) const { return PtInRect(skinArea(), page); }
@@ -564,7 +560,7 @@ POINT SkinSettingPage::clampedMove(POINT delta) const {
   // its left and top edges inside.
   const i64 dx = std::max<i64>(area.left - left, std::min<i64>(delta.x, area.right - right));
   const i64 dy = std::max<i64>(area.top - top, std::min<i64>(delta.y, area.bottom - bottom));
-  return POINT{saturate(dx), saturate(dy)};
+  return POINT{Saturate32(dx), Saturate32(dy)};
 }
 
 void SkinSettingPage::applyMoves(const COLORREF* colour) {
@@ -666,7 +662,8 @@ void SkinSettingPage::mouseMove(POINT point) {
     rubberBand_ = bandTo(point);
     repaint_ |= kRepaintSkinArea;
   } else if (gesture_ == Gesture::kDrag && !selection_.empty()) {
-    const POINT d = clampedMove(POINT{saturate(i64{point.x} - pressPoint_.x), saturate(i64{point.y} - pressPoint_.y)});
+    const POINT d =
+        clampedMove(POINT{Saturate32(i64{point.x} - pressPoint_.x), Saturate32(i64{point.y} - pressPoint_.y)});
     moving_.clear();
     for (const Selected& s : selection_) moving_.push_back(offsetRect(s.rect, d.x, d.y));
     repaint_ |= kRepaintSkinArea;
@@ -703,7 +700,7 @@ void SkinSettingPage::mouseRelease(POINT point) {
         if (hit && !isSelected(hit)) selection_.push_back(selectedFromLayout(hit));
         return;
       }
-      moveSelection(POINT{saturate(i64{point.x} - pressPoint_.x), saturate(i64{point.y} - pressPoint_.y)});
+      moveSelection(POINT{Saturate32(i64{point.x} - pressPoint_.x), Saturate32(i64{point.y} - pressPoint_.y)});
       return;
   }
 }

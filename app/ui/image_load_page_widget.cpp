@@ -18,10 +18,6 @@ namespace {
 // A slider still for this long ends a zoom gesture: the preview is then made exact.
 constexpr int kSettleMilliseconds = 150;
 
-QRect toQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-
-QColor toQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
 void setId(QWidget* w, const char* name, int controlId) {
   w->setObjectName(QString::fromLatin1(name));
   w->setProperty("controlId", controlId);
@@ -61,7 +57,7 @@ class ImageLoadPageWidget::Canvas : public QWidget {
 QGroupBox* ImageLoadPageWidget::frame(const char* name, int controlId, int textId, const RECT& r) {
   auto* box = new QGroupBox(UiString(textId), this);
   setId(box, name, controlId);
-  box->setGeometry(toQRect(r));
+  box->setGeometry(ToQRect(r));
   return box;
 }
 
@@ -153,7 +149,7 @@ ImageLoadPageWidget::ImageLoadPageWidget(ImageLoadPage& model, QWidget* parent) 
     button->setFlat(true);
     button->setAutoFillBackground(true);
     button->setStyleSheet(
-        QStringLiteral("background-color: %1; border: 1px solid #808080;").arg(toQColor(chip.colour).name()));
+        QStringLiteral("background-color: %1; border: 1px solid #808080;").arg(ToQColor(chip.colour).name()));
     button->setCursor(Qt::PointingHandCursor);
     const COLORREF colour = chip.colour;
     connect(button, &QPushButton::clicked, this, [this, colour] {
@@ -295,15 +291,15 @@ void ImageLoadPageWidget::resizeEvent(QResizeEvent* event) {
 void ImageLoadPageWidget::paintCanvas(QPainter& painter) {
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawLine(440, 0, 440, 580);
-  if (!fitted_.isNull()) painter.drawImage(toQRect(model_.pictureRect()).topLeft(), fitted_);
+  if (!fitted_.isNull()) painter.drawImage(ToQRect(model_.pictureRect()).topLeft(), fitted_);
   if (model_.picture()) {
-    const QRect frame = toQRect(model_.selectionFrame());
-    painter.setPen(QPen(toQColor(model_.frameColour()), 1));
+    const QRect frame = ToQRect(model_.selectionFrame());
+    painter.setPen(QPen(ToQColor(model_.frameColour()), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
   }
   const CImage& preview = model_.previewImage();
-  if (!preview.IsNull()) painter.drawImage(toQRect(model_.previewRect()).topLeft(), ToQImage(preview));
+  if (!preview.IsNull()) painter.drawImage(ToQRect(model_.previewRect()).topLeft(), ToQImage(preview));
 }
 
 void ImageLoadPageWidget::mousePressed(QPoint p) {

@@ -10,21 +10,19 @@
 
 namespace {
 
-QRect toQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-
 /// The two buttons with their texts, object names and command ids; save is
 /// the default button, as the original dialog's OK was.
 void addButtons(QDialog* dialog, const PreviewButtons& places, int okId, int cancelId) {
   auto* ok = new QPushButton(UiString(strings::kPreviewSaveButton), dialog);
   ok->setObjectName(QStringLiteral("OkButton"));
   ok->setProperty("controlId", okId);
-  ok->setGeometry(toQRect(places.ok));
+  ok->setGeometry(ToQRect(places.ok));
   ok->setDefault(true);
   QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
   auto* cancel = new QPushButton(UiString(strings::kPreviewContinueButton), dialog);
   cancel->setObjectName(QStringLiteral("CancelButton"));
   cancel->setProperty("controlId", cancelId);
-  cancel->setGeometry(toQRect(places.cancel));
+  cancel->setGeometry(ToQRect(places.cancel));
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
@@ -32,8 +30,6 @@ COLORREF toColorref(const QColor& c) {
   return RGB(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
              static_cast<std::uint8_t>(c.blue()));
 }
-
-QColor toQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 }  // namespace
 
@@ -61,7 +57,7 @@ void CPreviewDlg2::paintEvent(QPaintEvent*) {
     const COLORREF background = toColorref(palette().color(QPalette::Window));
     lineColour_ = PreviewLineColour(PreviewSurfaceColour(layout_.images, kPreviewLineProbe, background));
   }
-  painter.fillRect(toQRect(PreviewLineRect(SIZE{width(), height()})), toQColor(*lineColour_));
+  painter.fillRect(ToQRect(PreviewLineRect(SIZE{width(), height()})), ToQColor(*lineColour_));
 }
 
 // ---------------------------------------------------------------------------

@@ -10,12 +10,6 @@
 #include "app/ui/image_convert.h"
 #include "app/ui/qt_dialogs.h"
 
-namespace {
-
-QRect toQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-
-}  // namespace
-
 // Draws above the frames (their panels would tint the pictures) and below
 // the buttons, and hands the mouse to the model.
 class RegionDialog::Canvas : public QWidget {
@@ -51,12 +45,12 @@ RegionDialog::RegionDialog(SIZE area, const std::filesystem::path& path, Dialogs
   auto* detail = new QGroupBox(this);
   detail->setObjectName(QStringLiteral("DetailFrame"));
   detail->setProperty("controlId", 1271);
-  detail->setGeometry(toQRect(layout.detailFrame));
+  detail->setGeometry(ToQRect(layout.detailFrame));
   detail->setAttribute(Qt::WA_TransparentForMouseEvents);
   auto* whole = new QGroupBox(UiString(strings::kRegionWholeFrame), this);
   whole->setObjectName(QStringLiteral("WholeFrame"));
   whole->setProperty("controlId", 1272);
-  whole->setGeometry(toQRect(layout.wholeFrame));
+  whole->setGeometry(ToQRect(layout.wholeFrame));
   whole->setAttribute(Qt::WA_TransparentForMouseEvents);
   canvas_ = new Canvas(this);
 
@@ -103,11 +97,11 @@ void RegionDialog::paintCanvas(QPainter& painter) {
     detail_ = ToQImage(part);
     detailOrigin_ = origin;
   }
-  painter.drawImage(toQRect(model_.detailRect()).topLeft(), detail_);
+  painter.drawImage(ToQRect(model_.detailRect()).topLeft(), detail_);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(toQRect(model_.fittedRect()), fitted_);
+  painter.drawImage(ToQRect(model_.fittedRect()), fitted_);
   QPen dashed(QColor(0x80, 0x80, 0x80), 1, Qt::DashLine);
   painter.setPen(dashed);
   painter.setBrush(Qt::NoBrush);
-  painter.drawRect(toQRect(model_.selectionFrame()).adjusted(0, 0, -1, -1));
+  painter.drawRect(ToQRect(model_.selectionFrame()).adjusted(0, 0, -1, -1));
 }

@@ -17,16 +17,13 @@
 
 namespace {
 
-QRect toQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-QColor toQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
 void setId(QWidget* w, const char* name, int controlId) {
   w->setObjectName(QString::fromLatin1(name));
   w->setProperty("controlId", controlId);
 }
 
 void paintChip(QPushButton* chip, COLORREF colour) {
-  chip->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #606060;").arg(toQColor(colour).name()));
+  chip->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #606060;").arg(ToQColor(colour).name()));
 }
 
 }  // namespace
@@ -75,7 +72,7 @@ SkinSettingPageWidget::SkinSettingPageWidget(SkinSettingPage& model, Dialogs& di
   const auto frame = [this](const char* name, int id, int textId, const RECT& r) {
     auto* box = new QGroupBox(UiString(textId), this);
     setId(box, name, id);
-    box->setGeometry(toQRect(r));
+    box->setGeometry(ToQRect(r));
     return box;
   };
   frame("SkinAreaFrame", 1024, strings::kSkinAreaFrame, layout.skinAreaFrame);
@@ -86,14 +83,14 @@ SkinSettingPageWidget::SkinSettingPageWidget(SkinSettingPage& model, Dialogs& di
   const auto chip = [this](const char* name, int id, const RECT& r) {
     auto* b = new QPushButton(this);
     setId(b, name, id);
-    b->setGeometry(toQRect(r));
+    b->setGeometry(ToQRect(r));
     b->setFlat(true);
     return b;
   };
   const auto caption = [this](const char* name, int id, int textId, const RECT& r) {
     auto* l = new QLabel(UiString(textId), this);
     setId(l, name, id);
-    l->setGeometry(toQRect(r));
+    l->setGeometry(ToQRect(r));
     return l;
   };
   mouseChip_ = chip("MouseColourChip", 1026, layout.mouseColourChip);
@@ -116,7 +113,7 @@ SkinSettingPageWidget::SkinSettingPageWidget(SkinSettingPage& model, Dialogs& di
 
   windowList_ = new QComboBox(this);
   setId(windowList_, "WindowList", 1033);
-  windowList_->setGeometry(toQRect(layout.windowList));
+  windowList_->setGeometry(ToQRect(layout.windowList));
   for (const SkinSettingPage::WindowListItem& item : SkinSettingPage::kWindowList)
     windowList_->addItem(UiString(item.textId));
   connect(windowList_, &QComboBox::activated, this, [this](int index) {
@@ -131,15 +128,15 @@ SkinSettingPageWidget::SkinSettingPageWidget(SkinSettingPage& model, Dialogs& di
   warning_->setPalette(red);
   note1038_ = new QLabel(this);
   setId(note1038_, "Note1038", 1038);
-  note1038_->setGeometry(toQRect(layout.note1038));
+  note1038_->setGeometry(ToQRect(layout.note1038));
   note1038_->setWordWrap(true);
   note1039_ = new QLabel(this);
   setId(note1039_, "Note1039", 1039);
-  note1039_->setGeometry(toQRect(layout.note1039));
+  note1039_->setGeometry(ToQRect(layout.note1039));
   note1039_->setWordWrap(true);
 
   panel_ = new WindowColourPanelWidget(model_.panel(), model_, dialogs, this);
-  panel_->setGeometry(toQRect(layout.panel));
+  panel_->setGeometry(ToQRect(layout.panel));
   // The panel's clicks change this page's model too (undo, modes, colours).
   connect(panel_, &WindowColourPanelWidget::edited, this, &SkinSettingPageWidget::afterEvent);
 
@@ -301,12 +298,12 @@ void SkinSettingPageWidget::layOutNotes() {
   // A note that needs more lines than its place (long translations) grows,
   // and the second keeps its distance below the first.
   const SkinSettingLayout& layout = model_.layout();
-  QRect first = toQRect(layout.note1038);
+  QRect first = ToQRect(layout.note1038);
   if (!note1038_->text().isEmpty()) {
     first.setHeight(std::max(first.height(), note1038_->heightForWidth(first.width())));
   }
   note1038_->setGeometry(first);
-  QRect second = toQRect(layout.note1039);
+  QRect second = ToQRect(layout.note1039);
   if (!note1038_->isHidden()) {
     second.moveTop(
         std::max(second.top(), first.top() + first.height() + (layout.note1039.top - layout.note1038.bottom)));
@@ -361,12 +358,12 @@ void SkinSettingPageWidget::paintCanvas(QPainter& painter) {
     shownOf_ = picture;
     shownStale_ = false;
   }
-  shownRect_ = toQRect(model_.shownPictureRect());
+  shownRect_ = ToQRect(model_.shownPictureRect());
   if (!shown_.isNull()) painter.drawImage(shownRect_.topLeft(), shown_);
   if (!model_.showsSelection()) return;
-  QPen dotted(toQColor(model_.frameColour()), 1, Qt::DotLine);
+  QPen dotted(ToQColor(model_.frameColour()), 1, Qt::DotLine);
   painter.setPen(dotted);
   painter.setBrush(Qt::NoBrush);
-  for (const RECT& r : model_.selectionRects()) painter.drawRect(toQRect(r).adjusted(0, 0, -1, -1));
-  if (model_.rubberBand()) painter.drawRect(toQRect(*model_.rubberBand()).adjusted(0, 0, -1, -1));
+  for (const RECT& r : model_.selectionRects()) painter.drawRect(ToQRect(r).adjusted(0, 0, -1, -1));
+  if (model_.rubberBand()) painter.drawRect(ToQRect(*model_.rubberBand()).adjusted(0, 0, -1, -1));
 }
