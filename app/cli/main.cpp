@@ -72,7 +72,8 @@ std::optional<POINT> point(std::string_view text) {
 }
 
 std::optional<COLORREF> colour(std::string_view text) {
-  if (text.size() != 6 || !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(c) != 0; }))
+  if (text.size() != 6 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
     return std::nullopt;
   return HexToColor(Utf8ToUtf16(std::string(text)));
 }
@@ -264,19 +265,36 @@ int runPalette(const std::vector<std::string>& args, const AppEnvironment& envir
   return 0;
 }
 
-int runCheck(const std::vector<std::string>& args, const AppEnvironment& environment) {
+// The arguments of a command that takes one file and --json. Empty with the
+// usage error reported when they are not that.
+struct FileAndJson {
+  fs::path file;
   bool json = false;
-  std::optional<fs::path> file;
+};
+std::optional<FileAndJson> fileAndJson(const std::vector<std::string>& args, const char* what) {
+  FileAndJson parsed;
   for (const std::string& a : args) {
     if (a == "--json") {
-      json = true;
+      parsed.json = true;
     } else if (!a.empty() && a[0] == '-') {
-      return usageError("unknown option " + a);
+      usageError("unknown option " + a);
+      return std::nullopt;
     } else {
-      file = fs::path(a);
+      parsed.file = fs::path(a);
     }
   }
-  if (!file) return usageError("check needs a skin file");
+  if (parsed.file.empty()) {
+    usageError(std::string("the command needs ") + what);
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+int runCheck(const std::vector<std::string>& args, const AppEnvironment& environment) {
+  const std::optional<FileAndJson> parsed = fileAndJson(args, "a skin file");
+  if (!parsed) return 2;
+  const fs::path* file = &parsed->file;
+  const bool json = parsed->json;
   const PackageCheck check = CheckPackageReadability(*file, environment);
   if (!check.ok) {
     std::cerr << "mirelo-skinmaker: " << file->string() << ": " << check.error << "\n";
@@ -310,18 +328,10 @@ int runCheck(const std::vector<std::string>& args, const AppEnvironment& environ
 }
 
 int runInfo(const std::vector<std::string>& args, const AppEnvironment& environment) {
-  bool json = false;
-  std::optional<fs::path> file;
-  for (const std::string& a : args) {
-    if (a == "--json") {
-      json = true;
-    } else if (!a.empty() && a[0] == '-') {
-      return usageError("unknown option " + a);
-    } else {
-      file = fs::path(a);
-    }
-  }
-  if (!file) return usageError("info needs a project file");
+  const std::optional<FileAndJson> parsed = fileAndJson(args, "a project file");
+  if (!parsed) return 2;
+  const fs::path* file = &parsed->file;
+  const bool json = parsed->json;
   std::string error;
   const std::optional<SkinData> data = ReadProjectSettings(*file, environment, error);
   if (!data) {

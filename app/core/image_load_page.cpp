@@ -617,6 +617,7 @@ const CImage& ImageLoadPage::previewImage() {
     BuildPreviewType0(preview_, gesture_);
   }
   previewKey_ = key;
+  ++previewGeneration_;
   return preview_;
 }
 

@@ -158,6 +158,9 @@ class ImageLoadPage {
   /// The preview of the template over the chosen part, rebuilt when its
   /// inputs changed; empty before the list is built.
   const CImage& previewImage();
+  /// Counts the rebuilds of the preview, so that a drawing of it can be kept
+  /// until the preview changes.
+  std::uint64_t previewGeneration() const { return previewGeneration_; }
   /// Texts of the picture size and skin size values ("%d × %d").
   std::string pictureSizeText() const;
   std::string skinSizeText() const;
@@ -230,6 +233,7 @@ class ImageLoadPage {
   };
   CImage preview_;
   std::optional<PreviewKey> previewKey_;
+  std::uint64_t previewGeneration_ = 0;
 };
 
 /// A template the templates folder offers: its number (the ninth character

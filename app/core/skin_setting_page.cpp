@@ -357,8 +357,14 @@ void SkinSettingPage::makeSuggestions(const PictureSource* picture) {
     images_.SetSampleBgColor(panel_.colours(1), 1);
     CImage& preview = suggestion.preview;
     if (preview.Create(size.cx, size.cy, 24)) {
-      for (std::int32_t y = 0; y < size.cy; ++y)
-        for (std::int32_t x = 0; x < size.cx; ++x) preview.SetPixel(x, y, s.colour);
+      for (std::int32_t y = 0; y < size.cy; ++y) {
+        std::uint8_t* row = preview.GetBits() + static_cast<std::ptrdiff_t>(y) * preview.GetPitch();
+        for (std::int32_t x = 0; x < size.cx; ++x, row += 3) {
+          row[0] = GetBValue(s.colour);
+          row[1] = GetGValue(s.colour);
+          row[2] = GetRValue(s.colour);
+        }
+      }
       // The main window over the upper part, the equalizer under it, both
       // scaled to the width less a frame of the colour.
       const std::int32_t w = size.cx - 4;

@@ -299,7 +299,11 @@ void ImageLoadPageWidget::paintCanvas(QPainter& painter) {
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
   }
   const CImage& preview = model_.previewImage();
-  if (!preview.IsNull()) painter.drawImage(ToQRect(model_.previewRect()).topLeft(), ToQImage(preview));
+  if (model_.previewGeneration() != shownPreviewOf_ || shownPreview_.isNull() != preview.IsNull()) {
+    shownPreview_ = ToQImage(preview);
+    shownPreviewOf_ = model_.previewGeneration();
+  }
+  if (!shownPreview_.isNull()) painter.drawImage(ToQRect(model_.previewRect()).topLeft(), shownPreview_);
 }
 
 void ImageLoadPageWidget::mousePressed(QPoint p) {

@@ -76,6 +76,9 @@ class ImageLoadPageWidget : public QWidget {
   QWidget* canvas_ = nullptr;
   QTimer settleTimer_;
   QImage fitted_;
+  // The preview as last drawn, kept while the model's preview is the same.
+  QImage shownPreview_;
+  std::uint64_t shownPreviewOf_ = ~std::uint64_t{0};
   const void* fittedOf_ = nullptr;
   bool decoding_ = false;
   std::filesystem::path decodingPath_;
