@@ -16,9 +16,11 @@ void SkinTypePage::start(std::shared_ptr<const CImage> mainOnly, std::shared_ptr
 
 bool SkinTypePage::click(std::size_t position) {
   if (!list_.click(position)) return false;
-  context_.skinData.SkinType = static_cast<std::int32_t>(list_.selectedIndex());
+  selectionChanged();
   return true;
 }
+
+void SkinTypePage::selectionChanged() { context_.skinData.SkinType = static_cast<std::int32_t>(list_.selectedIndex()); }
 
 Wizard::Wizard(WizardContext& context, ImageLoadPage& imageLoad, Dialogs& dialogs, SkinSettingStep settingStep)
     : context_(context), imageLoad_(imageLoad), dialogs_(dialogs), settingStep_(std::move(settingStep)) {}

@@ -15,8 +15,11 @@ class SkinTypePage {
   explicit SkinTypePage(WizardContext& context) : context_(context) {}
   /// Adds the two options (texts 104 and 105, pictures 130 and 132).
   void start(std::shared_ptr<const CImage> mainOnly, std::shared_ptr<const CImage> allWindows);
-  /// A click on option `position`; true when the skin type changed hands.
+  /// A click on option `position`; true when it was routed (the skin type
+  /// then follows the selection).
   bool click(std::size_t position);
+  /// The list's selection moved (a routed click): the skin type follows it.
+  void selectionChanged();
   const RadioListModel& list() const { return list_; }
   RadioListModel& list() { return list_; }
 

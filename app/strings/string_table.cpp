@@ -185,7 +185,6 @@ constexpr Entry kEntries[] = {
     {kReasonTooLarge, QT_TRANSLATE_NOOP3("strings", "이미지가 너무 큽니다.", "9020")},
     {kNoTemplateFits,
      QT_TRANSLATE_NOOP3("strings", "이 이미지에 맞는 템플릿이 없습니다.\r\n더 큰 이미지를 선택해 주세요.", "9021")},
-    {kSkinSettingNotBuilt, QT_TRANSLATE_NOOP3("strings", "스킨 세부 설정 화면은 아직 준비 중입니다.", "9022")},
     {kArchiveComponentMissing,
      QT_TRANSLATE_NOOP3("strings", "압축 구성 요소(libPackwell.so)를 찾을 수 없어 스킨을 저장할 수 없습니다.", "9023")},
     {kSaveFailedKeptFolder,

@@ -145,7 +145,6 @@ enum StringId : int {
   kReasonUnsupported = 9019,
   kReasonTooLarge = 9020,
   kNoTemplateFits = 9021,
-  kSkinSettingNotBuilt = 9022,
   kArchiveComponentMissing = 9023,
   kSaveFailedKeptFolder = 9024,
   kProjectKeptElsewhere = 9025,

@@ -77,8 +77,7 @@ MainWindow::MainWindow(const AppEnvironment& environment, Dialogs& dialogs, Reso
   skinTypeView_->setObjectName(QStringLiteral("SkinTypeScrollView"));
   skinTypeView_->setGeometry(0, 0, pageRect.width() - 200, pageRect.height());
   skinTypeView_->setAlwaysScrolls(true);
-  connect(skinTypeView_, &RadioScrollView::selectionChanged, this,
-          [this] { context_.skinData.SkinType = static_cast<std::int32_t>(skinType_.list().selectedIndex()); });
+  connect(skinTypeView_, &RadioScrollView::selectionChanged, this, [this] { skinType_.selectionChanged(); });
   pages_[0] = skinTypePage;
 
   ImageLoadLayout layout;

@@ -637,11 +637,6 @@ Minimum size: </translation>
 Please choose a larger image.</translation>
     </message>
     <message>
-        <source>스킨 세부 설정 화면은 아직 준비 중입니다.</source>
-        <comment>9022</comment>
-        <translation>The skin detail settings page is not available yet.</translation>
-    </message>
-    <message>
         <source>압축 구성 요소(libPackwell.so)를 찾을 수 없어 스킨을 저장할 수 없습니다.</source>
         <comment>9023</comment>
         <translation>The archive component (libPackwell.so) cannot be found, so the skin cannot be saved.</translation>

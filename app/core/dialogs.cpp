@@ -1,1 +1,0 @@
-#include "app/core/dialogs.h"
