@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "app/core/colour_suggestions.h"
-#include "app/core/picture_source.h"
+#include "app/core/helpers/colour_suggestions.h"
+#include "app/core/base/picture_source.h"
 #include "bench/photo_files.h"
 #include "bench/wizard_bench_support.h"
 
@@ -68,12 +68,12 @@ BENCHMARK(SuggestColours)->Apply(suggestArgs)->Unit(benchmark::kMillisecond);
 #include <optional>
 #include <string>
 
-#include "app/core/dialogs.h"
-#include "app/core/environment.h"
-#include "app/core/image_load_page.h"
-#include "app/core/picture_source.h"
-#include "app/core/placement_suggestion.h"
-#include "app/core/resource_bitmaps.h"
+#include "app/core/base/dialogs.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/pages/image_load_page.h"
+#include "app/core/base/picture_source.h"
+#include "app/core/helpers/placement_suggestion.h"
+#include "app/core/base/resource_bitmaps.h"
 #include "bench/photo_files.h"
 
 namespace placement_suggestion_bench {
@@ -143,13 +143,13 @@ BENCHMARK(SuggestPlacementOnPhoto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 #include <string>
 #include <vector>
 
-#include "app/core/dialogs.h"
-#include "app/core/environment.h"
-#include "app/core/image_load_page.h"
-#include "app/core/picture_source.h"
-#include "app/core/readability.h"
-#include "app/core/resource_bitmaps.h"
-#include "app/core/skin_setting_page.h"
+#include "app/core/base/dialogs.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/pages/image_load_page.h"
+#include "app/core/base/picture_source.h"
+#include "app/core/helpers/readability.h"
+#include "app/core/base/resource_bitmaps.h"
+#include "app/core/pages/skin_setting_page.h"
 #include "bench/photo_files.h"
 
 namespace readability_bench {

@@ -29,14 +29,14 @@
 
 #include <jpeglib.h>
 
-#include "app/core/dialogs.h"
-#include "app/core/environment.h"
-#include "app/core/image_load_page.h"
-#include "app/core/picture_source.h"
-#include "app/core/resource_bitmaps.h"
-#include "app/core/skin_maker_job.h"
-#include "app/core/skin_save.h"
-#include "app/core/skin_setting_page.h"
+#include "app/core/base/dialogs.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/pages/image_load_page.h"
+#include "app/core/base/picture_source.h"
+#include "app/core/base/resource_bitmaps.h"
+#include "app/core/jobs/skin_maker_job.h"
+#include "app/core/save/skin_save.h"
+#include "app/core/pages/skin_setting_page.h"
 #include "app/strings/string_table.h"
 #include "bench/photo_files.h"
 #include "bench/wizard_bench_support.h"

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "app/core/dialogs.h"
-#include "app/core/environment.h"
-#include "app/core/image_load_page.h"
-#include "app/core/picture_source.h"
-#include "app/core/resource_bitmaps.h"
-#include "app/core/skin_setting_page.h"
-#include "app/core/window_colour_panel.h"
+#include "app/core/base/dialogs.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/pages/image_load_page.h"
+#include "app/core/base/picture_source.h"
+#include "app/core/base/resource_bitmaps.h"
+#include "app/core/pages/skin_setting_page.h"
+#include "app/core/pages/window_colour_panel.h"
 #include "bench/photo_files.h"
 #include "bench/wizard_bench_support.h"
 #include "engine/image/image_control.h"

@@ -11,11 +11,11 @@
 #include <memory>
 #include <optional>
 
-#include "app/core/dialogs.h"
-#include "app/core/environment.h"
-#include "app/core/image_load_page.h"
-#include "app/core/picture_source.h"
-#include "app/core/resource_bitmaps.h"
+#include "app/core/base/dialogs.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/pages/image_load_page.h"
+#include "app/core/base/picture_source.h"
+#include "app/core/base/resource_bitmaps.h"
 #include "bench/photo_files.h"
 #include "bench/wizard_bench_support.h"
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/core/dialogs.h"
-#include "app/core/environment.h"
-#include "app/core/resource_bitmaps.h"
-#include "app/core/window_colour_panel.h"
+#include "app/core/base/dialogs.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/base/resource_bitmaps.h"
+#include "app/core/pages/window_colour_panel.h"
 #include "bench/photo_files.h"
 
 #include <benchmark/benchmark.h>

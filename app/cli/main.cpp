@@ -25,11 +25,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/core/environment.h"
-#include "app/core/image_load_page.h"
-#include "app/core/project_info.h"
-#include "app/core/skin_check.h"
-#include "app/core/skin_maker_job.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/pages/image_load_page.h"
+#include "app/core/save/project_info.h"
+#include "app/core/helpers/skin_check.h"
+#include "app/core/jobs/skin_maker_job.h"
 #include "app/strings/language.h"
 #include "app/strings/translation.h"
 #include "engine/image/colour.h"

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/core/environment.h"
-#include "app/core/file_association.h"
-#include "app/core/settings_file.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/desktop/file_association.h"
+#include "app/core/desktop/settings_file.h"
 
 namespace {
 

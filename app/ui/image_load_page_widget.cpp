@@ -7,7 +7,7 @@
 #include <QProgressDialog>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "app/core/placement_suggestion.h"
+#include "app/core/helpers/placement_suggestion.h"
 #include "app/strings/string_table.h"
 #include "app/ui/image_convert.h"
 #include "app/ui/qt_dialogs.h"

@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/core/image_load_page.h"
+#include "app/core/pages/image_load_page.h"
 
 class QGroupBox;
 class RadioScrollView;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/environment.h"
-#include "app/core/file_association.h"
-#include "app/core/instance_lock.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/desktop/file_association.h"
+#include "app/core/desktop/instance_lock.h"
 #include "app/strings/language.h"
 #include "app/strings/string_table.h"
 #include "app/strings/translation.h"

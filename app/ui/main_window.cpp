@@ -9,9 +9,9 @@
 #include <QProgressDialog>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "app/core/environment.h"
-#include "app/core/resource_bitmaps.h"
-#include "app/core/skin_save.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/base/resource_bitmaps.h"
+#include "app/core/save/skin_save.h"
 #include "app/strings/string_table.h"
 #include "app/ui/image_load_page_widget.h"
 #include "app/ui/marshalled_dialogs.h"

@@ -6,11 +6,11 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/core/image_load_page.h"
-#include "app/core/optional_components.h"
-#include "app/core/skin_setting_page.h"
-#include "app/core/wizard.h"
-#include "app/core/wizard_context.h"
+#include "app/core/pages/image_load_page.h"
+#include "app/core/desktop/optional_components.h"
+#include "app/core/pages/skin_setting_page.h"
+#include "app/core/pages/wizard.h"
+#include "app/core/base/wizard_context.h"
 
 class AppEnvironment;
 class Dialogs;

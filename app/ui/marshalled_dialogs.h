@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "app/core/dialogs.h"
+#include "app/core/base/dialogs.h"
 
 /// Dialogs asked from a worker thread, answered on the interface's thread:
 /// each question waits there for the answer. From the interface's own thread

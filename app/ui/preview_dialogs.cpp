@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/core/wizard_context.h"
+#include "app/core/base/wizard_context.h"
 #include "app/strings/string_table.h"
 #include "app/ui/image_convert.h"
 #include "app/ui/qt_dialogs.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "app/core/preview_layout.h"
+#include "app/core/pages/preview_layout.h"
 
 class CSkinpress;
 class ResourceBitmaps;

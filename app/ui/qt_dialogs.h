@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/core/dialogs.h"
+#include "app/core/base/dialogs.h"
 
 /// The wizard's questions answered with Qt's own dialogs, parented to one
 /// window.

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "app/core/resource_bitmaps.h"
+#include "app/core/base/resource_bitmaps.h"
 
 /// The built-in bitmaps from the program's embedded resources
 /// (":/bitmaps/<id>_<purpose>.bmp").

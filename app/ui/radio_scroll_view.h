@@ -5,7 +5,7 @@
 #include <QScrollArea>
 #include <vector>
 
-#include "app/core/radio_list.h"
+#include "app/core/pages/radio_list.h"
 
 /// Draws a RadioListModel: one radio button per item with its picture
 /// below, in a vertically scrolling area. Clicks go to the model; a routed

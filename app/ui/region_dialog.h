@@ -4,7 +4,7 @@
 #include <QImage>
 #include <memory>
 
-#include "app/core/region_select.h"
+#include "app/core/pages/region_select.h"
 
 /// The region selection dialog: the whole picture fitted with a movable
 /// frame, and the framed part at its real size. Construct, check

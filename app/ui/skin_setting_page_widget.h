@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "app/core/skin_setting_page.h"
+#include "app/core/pages/skin_setting_page.h"
 
 class Dialogs;
 class WindowColourPanelWidget;

@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "app/core/window_colour_panel.h"
+#include "app/core/pages/window_colour_panel.h"
 
 class Dialogs;
 

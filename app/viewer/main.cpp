@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/environment.h"
-#include "app/core/skin_view.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/drawing/skin_view.h"
 #include "platform/packwell_loader.h"
 #include "tools/common/png_writer.h"
 

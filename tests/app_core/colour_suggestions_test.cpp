@@ -1,4 +1,4 @@
-#include "app/core/colour_suggestions.h"
+#include "app/core/helpers/colour_suggestions.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "app/core/optional_components.h"
+#include "app/core/desktop/optional_components.h"
 #include "tests/app_core/fake_component_log.h"
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))

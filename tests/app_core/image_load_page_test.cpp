@@ -1,11 +1,11 @@
-#include "app/core/image_load_page.h"
+#include "app/core/pages/image_load_page.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "app/core/environment.h"
-#include "app/core/resource_bitmaps.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/base/resource_bitmaps.h"
 #include "app/strings/string_table.h"
 #include "engine/image/colour.h"
 #include "engine/template/template_make.h"

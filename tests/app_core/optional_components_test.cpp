@@ -3,7 +3,7 @@
 // each call with its arguments to a log file, so the order across both
 // libraries is seen, also of a library that was unloaded since.
 
-#include "app/core/optional_components.h"
+#include "app/core/desktop/optional_components.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/dialogs.h"
+#include "app/core/base/dialogs.h"
 #include "app/strings/string_table.h"
 #include "tests/app_core/fake_component_log.h"
 #include "tests/support/temp_folder.h"

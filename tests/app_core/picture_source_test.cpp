@@ -1,4 +1,4 @@
-#include "app/core/picture_source.h"
+#include "app/core/base/picture_source.h"
 
 #include <gtest/gtest.h>
 

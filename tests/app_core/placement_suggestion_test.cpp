@@ -1,4 +1,4 @@
-#include "app/core/placement_suggestion.h"
+#include "app/core/helpers/placement_suggestion.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/environment.h"
-#include "app/core/image_load_page.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/pages/image_load_page.h"
 #include "engine/template/template_make.h"
 #include "engine/xml/xml_node.h"
 #include "engine/xml/xml_value.h"

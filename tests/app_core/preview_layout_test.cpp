@@ -1,4 +1,4 @@
-#include "app/core/preview_layout.h"
+#include "app/core/pages/preview_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/resource_bitmaps.h"
+#include "app/core/base/resource_bitmaps.h"
 #include "engine/image/colour.h"
 #include "tests/app_core/preview_testing.h"
 #include "tests/app_core/wizard_testing.h"

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/core/image_load_page.h"
+#include "app/core/pages/image_load_page.h"
 #include "app/strings/string_table.h"
 #include "engine/template/template_make.h"
 #include "engine/xml/xml_node.h"

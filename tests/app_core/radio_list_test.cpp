@@ -1,4 +1,4 @@
-#include "app/core/radio_list.h"
+#include "app/core/pages/radio_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/core/readability.h"
+#include "app/core/helpers/readability.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/core/environment.h"
-#include "app/core/picture_source.h"
-#include "app/core/skin_setting_page.h"
-#include "app/core/window_colour_panel.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/base/picture_source.h"
+#include "app/core/pages/skin_setting_page.h"
+#include "app/core/pages/window_colour_panel.h"
 #include "engine/image/colour.h"
 #include "engine/layout/skin_data.h"
 #include "platform/text.h"

@@ -1,4 +1,4 @@
-#include "app/core/region_select.h"
+#include "app/core/pages/region_select.h"
 
 #include <gtest/gtest.h>
 

@@ -19,11 +19,11 @@
 #include <system_error>
 #include <vector>
 
-#include "app/core/environment.h"
-#include "app/core/image_load_page.h"
-#include "app/core/skin_save.h"
-#include "app/core/skin_setting_page.h"
-#include "app/core/wizard.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/pages/image_load_page.h"
+#include "app/core/save/skin_save.h"
+#include "app/core/pages/skin_setting_page.h"
+#include "app/core/pages/wizard.h"
 #include "platform/packwell_loader.h"
 #include "tests/app_core/wizard_testing.h"
 #include "tests/archive/zip_builder.h"

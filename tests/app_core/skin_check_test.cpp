@@ -1,11 +1,11 @@
-#include "app/core/skin_check.h"
+#include "app/core/helpers/skin_check.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "app/core/environment.h"
-#include "app/core/skin_maker_job.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/jobs/skin_maker_job.h"
 #include "tests/app_core/wizard_testing.h"
 #include "tests/support/temp_folder.h"
 

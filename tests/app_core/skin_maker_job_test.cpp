@@ -1,4 +1,4 @@
-#include "app/core/skin_maker_job.h"
+#include "app/core/jobs/skin_maker_job.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/core/environment.h"
-#include "app/core/project_info.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/save/project_info.h"
 #include "app/strings/string_table.h"
 #include "engine/image/colour.h"
 #include "engine/xml/xml_node.h"

@@ -1,4 +1,4 @@
-#include "app/core/skin_save.h"
+#include "app/core/save/skin_save.h"
 
 #include <gtest/gtest.h>
 

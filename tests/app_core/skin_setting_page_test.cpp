@@ -1,4 +1,4 @@
-#include "app/core/skin_setting_page.h"
+#include "app/core/pages/skin_setting_page.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/environment.h"
-#include "app/core/image_load_page.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/pages/image_load_page.h"
 #include "app/strings/string_table.h"
 #include "engine/image/colour.h"
 #include "engine/xml/xml_text.h"

@@ -1,4 +1,4 @@
-#include "app/core/window_colour_panel.h"
+#include "app/core/pages/window_colour_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/region_select.h"
+#include "app/core/pages/region_select.h"
 #include "app/strings/string_table.h"
 #include "engine/image/colour.h"
 #include "engine/image/image_control.h"

@@ -1,9 +1,9 @@
-#include "app/core/wizard.h"
+#include "app/core/pages/wizard.h"
 
 #include <gtest/gtest.h>
 
-#include "app/core/environment.h"
-#include "app/core/image_load_page.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/pages/image_load_page.h"
 #include "app/strings/string_table.h"
 #include "tests/app_core/wizard_testing.h"
 #include "tests/support/temp_folder.h"

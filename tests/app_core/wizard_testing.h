@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/dialogs.h"
-#include "app/core/environment.h"
-#include "app/core/resource_bitmaps.h"
+#include "app/core/base/dialogs.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/base/resource_bitmaps.h"
 #include "platform/image.h"
 
 namespace wizard_testing {

@@ -1,4 +1,4 @@
-#include "app/core/zip_listing.h"
+#include "app/core/save/zip_listing.h"
 
 #include <gtest/gtest.h>
 

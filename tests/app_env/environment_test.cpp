@@ -1,4 +1,4 @@
-#include "app/core/environment.h"
+#include "app/core/desktop/environment.h"
 
 #include <gtest/gtest.h>
 

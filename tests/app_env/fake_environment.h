@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/environment.h"
+#include "app/core/desktop/environment.h"
 
 namespace testing_support {
 

@@ -1,4 +1,4 @@
-#include "app/core/file_association.h"
+#include "app/core/desktop/file_association.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/environment.h"
+#include "app/core/desktop/environment.h"
 #include "tests/app_env/fake_environment.h"
 #include "tests/support/temp_folder.h"
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/environment.h"
-#include "app/core/file_association.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/desktop/file_association.h"
 #include "tests/app_env/fake_environment.h"
 #include "tests/support/temp_folder.h"
 

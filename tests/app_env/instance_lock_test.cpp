@@ -1,4 +1,4 @@
-#include "app/core/instance_lock.h"
+#include "app/core/desktop/instance_lock.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/core/environment.h"
+#include "app/core/desktop/environment.h"
 #include "tests/app_env/fake_environment.h"
 #include "tests/support/temp_folder.h"
 

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "app/core/environment.h"
-#include "app/core/settings_file.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/desktop/settings_file.h"
 #include "tests/app_env/fake_environment.h"
 #include "tests/support/temp_folder.h"
 

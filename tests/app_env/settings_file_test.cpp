@@ -1,4 +1,4 @@
-#include "app/core/settings_file.h"
+#include "app/core/desktop/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

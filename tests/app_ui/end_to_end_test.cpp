@@ -19,9 +19,9 @@
 
 #include <fstream>
 
-#include "app/core/environment.h"
-#include "app/core/skin_view.h"
-#include "app/core/zip_listing.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/drawing/skin_view.h"
+#include "app/core/save/zip_listing.h"
 #include "app/strings/string_table.h"
 #include "app/ui/image_load_page_widget.h"
 #include "app/ui/main_window.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/core/wizard_context.h"
+#include "app/core/base/wizard_context.h"
 #include "tests/app_core/preview_testing.h"
 #include "tests/app_core/wizard_testing.h"
 

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/environment.h"
-#include "app/core/skin_setting_page.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/pages/skin_setting_page.h"
 #include "app/strings/string_table.h"
 #include "app/strings/translation.h"
 #include "app/ui/image_convert.h"

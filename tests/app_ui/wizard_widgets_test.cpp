@@ -12,8 +12,8 @@
 #include <QSlider>
 #include <QTest>
 
-#include "app/core/environment.h"
-#include "app/core/placement_suggestion.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/helpers/placement_suggestion.h"
 #include "app/strings/string_table.h"
 #include "app/strings/translation.h"
 #include "app/ui/image_convert.h"

@@ -3,7 +3,7 @@
 // layout and its bitmap; packages unpacked with the archive component into a
 // temporary folder that is gone afterwards; damaged and hostile packages.
 
-#include "app/core/skin_view.h"
+#include "app/core/drawing/skin_view.h"
 
 #include <gtest/gtest.h>
 

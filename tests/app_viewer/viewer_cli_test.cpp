@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/skin_view.h"
+#include "app/core/drawing/skin_view.h"
 #include "tests/app_viewer/skin_fixture.h"
 #include "tests/support/image_testing.h"
 #include "tests/support/temp_folder.h"

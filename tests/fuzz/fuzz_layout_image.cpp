@@ -23,11 +23,11 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/core/dialogs.h"
-#include "app/core/environment.h"
-#include "app/core/picture_source.h"
-#include "app/core/skin_setting_page.h"
-#include "app/core/wizard_context.h"
+#include "app/core/base/dialogs.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/base/picture_source.h"
+#include "app/core/pages/skin_setting_page.h"
+#include "app/core/base/wizard_context.h"
 #include "engine/image/image_control.h"
 #include "engine/image/image_map.h"
 #include "engine/layout/skinpress.h"

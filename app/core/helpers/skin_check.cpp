@@ -1,0 +1,143 @@
+#include "app/core/helpers/skin_check.h"
+
+#include <stdlib.h>
+
+#include <system_error>
+
+#include "app/core/base/dialogs.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/jobs/skin_maker_job.h"
+#include "app/core/save/skin_save.h"
+#include "app/core/drawing/skin_view.h"
+#include "app/core/pages/window_colour_panel.h"
+#include "app/strings/string_table.h"
+#include "engine/image/image_control.h"
+#include "engine/layout/skinpress.h"
+#include "engine/xml/xml_text.h"
+#include "engine/xml/xml_value.h"
+#include "platform/files.h"
+#include "platform/packwell_loader.h"
+#include "platform/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary folder removed with everything in it when the object goes.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "mirelo-check-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    if (!path_.empty()) DeleteFolderTree(path_);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The panel only holds the schemes here: nobody listens, nothing is asked.
+class Silent : public PanelListener, public Dialogs {
+ public:
+  void recolourSelected() override {}
+  void undoMove() override {}
+  void setPickMode(bool) override {}
+  void setButtonMode(bool) override {}
+  void chooseBackgroundColour() override {}
+  void windowColoursChanged(const WindowColor&, int) override {}
+  void showMessage(const std::string&, const std::string&) override {}
+  bool askYesNo(const std::string&, const std::string&) override { return false; }
+  std::optional<fs::path> openFile(const fs::path&, const std::string&) override { return std::nullopt; }
+  std::optional<COLORREF> chooseColour(COLORREF) override { return std::nullopt; }
+};
+
+}  // namespace
+
+PackageCheck CheckPackageReadability(const fs::path& package, const AppEnvironment& environment) {
+  PackageCheck result;
+  std::error_code ec;
+  if (!fs::is_regular_file(package, ec)) {
+    result.error = "no such file";
+    return result;
+  }
+  PackwellLibrary archive;
+  archive.load(environment.GetProgramFolder());
+  if (!archive.canUnpack()) {
+    result.error = "the archive component (libPackwell.so) is missing";
+    return result;
+  }
+  archive.init();
+  ScratchFolder skin;
+  if (skin.path().empty() || archive.extract(package, skin.path()) != 0) {
+    result.error = "the package cannot be unpacked";
+    return result;
+  }
+  SkinView view;
+  if (view.loadFolder(skin.path()) != SkinViewStatus::kOk) {
+    result.error = view.errorMessage();
+    return result;
+  }
+
+  CSkinpress layouts;
+  for (int i = 0; i < kLayoutCount; ++i) {
+    const fs::path file = ResolvePath(skin.path() / (strings::text(strings::kLayoutNameBase + i) + ".xml"));
+    if (const std::optional<std::u16string> text = ReadTextFile(EnginePath(file)))
+      ParseLayoutText(*text, &layouts.layoutRoots[i]);
+  }
+  CImageControl images;
+  const auto picture = [&view](const char* name) {
+    const SkinWindowView* window = view.findWindow(name);
+    return window ? window->image : CImage();
+  };
+  images.previewPictures[0] = picture("Control");
+  images.skinPictures[2] = picture("Lyric");
+  images.skinPictures[3] = picture("Playlist");
+
+  Silent silent;
+  WindowColourPanel panel(silent, silent);
+  // The schemes and the skin type from the project saved beside the skin.
+  const fs::path project = fs::path(package).replace_extension(".skm");
+  if (fs::is_regular_file(project, ec)) {
+    ScratchFolder unpacked;
+    if (!unpacked.path().empty() && archive.extract(project, unpacked.path()) == 0) {
+      const std::u16string document = EnginePath(unpacked.path() / "SkinMaker.xml");
+      SkinData data;
+      if (ReadSkinDataFile(document, data)) {
+        CSkinpress config;
+        config.ReadConfigXml(document);
+        // The schemes by their item's window name; each field by its name.
+        static constexpr std::u16string_view kItems[7] = {u"Control",       u"Equalizer",   u"Lyric", u"Playlist",
+                                                          u"Control_Shade", u"Lyric_Shade", u"Band"};
+        if (const _tagXMLNode* schemes = config.configRoot.childAt(3)) {
+          for (const auto& item : schemes->children) {
+            const std::u16string* name = item->attributeValueAt(0);
+            for (int w = 0; name && w < 7; ++w) {
+              if (!equalsIgnoreCase(*name, kItems[w])) continue;
+              for (const auto& field : item->children) {
+                const _tagXMLAttribute* value = field->attributeAt(0);
+                if (!value) continue;
+                if (const auto which = ColourItemNamed(Utf16ToUtf8(value->name)))
+                  WindowColourPanel::colourField(panel.colours(w), *which) = value->value;
+              }
+            }
+          }
+        }
+        result.skinType = data.SkinType;
+        result.schemesKnown = true;
+      }
+    }
+  }
+  const ReadabilityInput input = ReadabilityInputOf(layouts, images, panel, result.skinType);
+  for (ReadabilityItem& item : CheckReadability(input)) {
+    if (!result.schemesKnown && item.backdrop != Backdrop::kPicture) continue;
+    result.items.push_back(std::move(item));
+  }
+  result.ok = true;
+  return result;
+}

@@ -1,0 +1,292 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/core/base/picture_source.h"
+#include "app/core/helpers/readability.h"
+#include "app/core/pages/window_colour_panel.h"
+#include "app/core/base/wizard_context.h"
+#include "app/strings/string_table.h"
+#include "engine/image/image_control.h"
+#include "engine/layout/skinpress.h"
+#include "platform/geometry.h"
+#include "platform/image.h"
+
+class AppEnvironment;
+class Dialogs;
+
+/// Where the page's frames and controls lie, in page coordinates. The
+/// selected window's picture is drawn inside `skinAreaFrame` (see
+/// SkinSettingPage::shownPictureRect).
+struct SkinSettingLayout {
+  RECT skinAreaFrame{10, 40, 510, 400};  // 1024, caption 134
+  RECT colourFrame{10, 410, 260, 520};   // 1025, caption 135
+  RECT mouseColourChip{22, 435, 52, 465};
+  RECT mouseColourCaption{60, 440, 250, 460};  // 141
+  RECT currentColourChip{22, 478, 52, 508};
+  RECT currentColourCaption{60, 483, 250, 503};  // 142
+  RECT frameColourFrame{270, 410, 510, 520};     // 1015, caption 140
+  /// Chips 1016 to 1019: black, white, blue, red.
+  std::array<RECT, 4> frameColourChips{
+      {{285, 450, 325, 480}, {340, 450, 380, 480}, {395, 450, 435, 480}, {450, 450, 490, 480}}};
+  RECT windowList{520, 15, 725, 40};   // 1033
+  RECT warningMark{10, 530, 80, 550};  // 1043
+  RECT note1038{10, 555, 510, 578};
+  RECT note1039{10, 582, 510, 605};
+  /// The window colour panel's place.
+  RECT panel{520, 50, 725, 700};
+};
+
+/// The skin setting page (wizard step 2) without its widgets. It owns the two
+/// engine objects the save uses and the window colour panel; entering the
+/// step builds the skin from the template and the placed picture, and the
+/// page then edits the background colour (picked from the picture or from a
+/// colour dialog), the player's buttons (select, move, recolour, undo) and,
+/// through the panel, the colours of the other windows.
+///
+/// Widgets draw what the accessors give and forward events; after every
+/// event they ask `takeRepaint()` what to redraw.
+class SkinSettingPage : public PanelListener {
+ public:
+  /// The current and mouse colours before a skin is built: mid grey.
+  static constexpr COLORREF kInitialColour = 0x808080;
+  /// Selection frame colours of chips 1016 to 1019.
+  static constexpr std::array<COLORREF, 4> kFrameColours{0x000000, 0xFFFFFF, 0xFF0000, 0x0000FF};
+
+  /// The cursor the page asks for over the skin area.
+  enum class Cursor { kArrow, kCross, kWait };
+
+  /// What must be redrawn, as bits of `takeRepaint()`.
+  enum Repaint : unsigned {
+    kRepaintNothing = 0,
+    kRepaintSkinArea = 1u << 0,       ///< the picture, selection and rubber band
+    kRepaintMouseColour = 1u << 1,    ///< chip 1026
+    kRepaintCurrentColour = 1u << 2,  ///< chip 1028
+    kRepaintPanel = 1u << 3,          ///< the colour panel (setup, chips, sample)
+    kRepaintControls = 1u << 4,       ///< window list, notes, frame colour chips
+  };
+
+  /// One item of the window list (1033): its text and the window it selects.
+  struct WindowListItem {
+    int textId;
+    int window;
+  };
+  static constexpr std::array<WindowListItem, 5> kWindowList{{
+      {strings::kWindowMain, 0},
+      {strings::kWindowEqualizer, 1},
+      {strings::kWindowLyric, 2},
+      {strings::kWindowPlaylist, 3},
+      {strings::kWindowBand, 6},  // "리모컨": the band window
+  }};
+
+  /// The notes under the skin area by skin type: string ids, 0 for an empty
+  /// text.
+  struct Notes {
+    int warningId = 0;  // 1043, drawn in red; 0: hidden
+    int note1038Id = 0;
+    bool note1038Shown = false;
+    int note1039Id = 0;
+  };
+
+  /// A selected control: its control entry (in the Control layout, owned by
+  /// the page's CSkinpress), its rectangle in page coordinates and its size.
+  struct Selected {
+    _tagXMLNode* control = nullptr;
+    RECT rect{};
+    SIZE size{};
+  };
+
+  /// The page keeps references to the context, the environment (program
+  /// folders) and the dialogs; all three must outlive it. Nothing is built
+  /// until `enter`.
+  SkinSettingPage(WizardContext& context, const AppEnvironment& environment, Dialogs& dialogs,
+                  SkinSettingLayout layout = {});
+  /// The engine objects go with the page: unpublish them from the context
+  /// first if the context lives longer.
+  ~SkinSettingPage() override;
+  SkinSettingPage(const SkinSettingPage&) = delete;
+  SkinSettingPage& operator=(const SkinSettingPage&) = delete;
+
+  /// The entry routine: rebuilds everything from SkinData and the picture
+  /// the image load page decoded (null builds a black skin). All earlier
+  /// work on the page, the undo history included, is dropped.
+  void enter(std::shared_ptr<const PictureSource> picture);
+
+  /// The engine objects, published in the wizard context before the save.
+  CSkinpress& skinpress() { return skinpress_; }
+  CImageControl& imageControl() { return images_; }
+  /// Stores references to the engine objects in the wizard context.
+  void publishEngine();
+  WindowColourPanel& panel() { return panel_; }
+  const WindowColourPanel& panel() const { return panel_; }
+
+  /// The window list: an item was chosen. Ignored while the list is
+  /// disabled (skin type 1) or for an index outside the list.
+  void selectWindowItem(int item);
+  int selectedWindowItem() const { return selectedItem_; }
+  /// The window being edited: 0 main, 1 equalizer, 2 lyric, 3 playlist, 6 band.
+  int selectedWindow() const { return selectedWindow_; }
+  bool windowListEnabled() const { return windowListEnabled_; }
+  const Notes& notes() const { return notes_; }
+  bool panelShown() const { return panelShown_; }
+
+  /// A frame colour chip was clicked (one of kFrameColours, or any colour).
+  void setFrameColour(COLORREF colour);
+  COLORREF frameColour() const { return frameColour_; }
+  bool frameChipsEnabled() const { return frameChipsEnabled_; }
+
+  /// The mouse over the page, in page coordinates. `controlKey`: the Control
+  /// key is held. Pick mode and button mode act on the main window only.
+  void mousePress(POINT point, bool controlKey = false);
+  void mouseMove(POINT point);
+  void mouseRelease(POINT point);
+  Cursor cursor() const { return cursor_; }
+
+  // PanelListener: the messages of the colour panel.
+  /// With nothing selected: message 160 and button mode on. Otherwise the
+  /// colour dialog (starting at the main colour) and, on OK, every selected
+  /// control recoloured in place.
+  void recolourSelected() override;
+  /// Moves the last moved group back and selects it; nothing with an empty
+  /// history.
+  void undoMove() override;
+  void setPickMode(bool on) override;
+  void setButtonMode(bool on) override;
+  /// The colour dialog for the main background colour.
+  void chooseBackgroundColour() override;
+
+  /// A background colour proposed from the picture, with a small picture of
+  /// the skin in it: the main window above its equalizer painted in that
+  /// colour.
+  struct SuggestedColour {
+    COLORREF colour = 0;
+    double share = 0;
+    CImage preview;
+  };
+  /// The colours proposed at the entry (the part of the picture the skin
+  /// uses, clustered), most of the picture first; at most five.
+  const std::vector<SuggestedColour>& suggestedColours() const { return suggestions_; }
+  /// A click on proposal `index`: the same as a pick-mode click on that
+  /// colour (the current colour, every window's colours, the samples).
+  void chooseSuggestedColour(std::size_t index);
+  /// Every text of the skin and how well it reads against what lies behind
+  /// it (contrast 4.5:1 and more passes). Made afresh on each call.
+  std::vector<ReadabilityItem> readability();
+  /// Gives every failing text the smallest lightness change that makes it
+  /// read, through the same path as a chip edit; passing texts stay. True
+  /// when something changed; `undoReadabilityFix` then brings it back.
+  bool fixReadability();
+  bool canUndoReadabilityFix() const { return !readabilityFixes_.empty(); }
+  void undoReadabilityFix();
+
+  /// Width and height of a proposal's picture.
+  static constexpr SIZE kSuggestionPreviewSize{92, 72};
+  /// Repaints the sample of `window` from `colours`.
+  void windowColoursChanged(const WindowColor& colours, int window) override;
+
+  /// The two exclusive editing modes; both off after the entry routine.
+  bool pickMode() const { return pickMode_; }
+  bool buttonMode() const { return buttonMode_; }
+  /// The main background colour being edited (chip 1028) and the colour
+  /// under the mouse in pick mode (chip 1026).
+  COLORREF currentColour() const { return currentColour_; }
+  COLORREF mouseColour() const { return mouseColour_; }
+
+  /// Painting. Nothing is drawn before the entry routine has run.
+  bool skinReady() const { return skinReady_; }
+  /// The selected window's picture: the main window with its controls
+  /// (previewPictures 0) or the window's sample. Null before the skin is
+  /// ready or when the engine made no picture (missing files).
+  const CImage* shownPicture() const;
+  /// Where shownPicture() is drawn: centred horizontally in the skin area
+  /// frame and 5 pixels below its vertical centre.
+  RECT shownPictureRect() const;
+  /// The main window picture's rectangle in page coordinates: the area that
+  /// pick mode samples and button mode edits. Empty before the skin is ready.
+  RECT skinArea() const;
+  /// Whether the selection rectangles and the rubber band are drawn
+  /// (main window, button mode).
+  bool showsSelection() const { return skinReady_ && selectedWindow_ == 0 && buttonMode_; }
+  const std::vector<Selected>& selection() const { return selection_; }
+  /// The rectangles to draw as dotted frames: the moving ones while a drag
+  /// of the selection runs, else the selection's own.
+  std::vector<RECT> selectionRects() const;
+  /// The rubber band being dragged, in page coordinates.
+  const std::optional<RECT>& rubberBand() const { return rubberBand_; }
+  /// Whether the engine reported another control under the target place of
+  /// the last move (the move is made all the same).
+  bool lastMoveOverlapped() const { return lastMoveOverlapped_; }
+  /// The number of moves that undo can take back.
+  std::size_t undoDepth() const { return undoGroups_.size(); }
+
+  const SkinSettingLayout& layout() const { return layout_; }
+  /// The repaint bits gathered since the last call, which clears them.
+  unsigned takeRepaint();
+
+ private:
+  enum class Gesture { kNone, kOutside, kIgnored, kBand, kDrag };
+
+  void resetEditing();
+  void writeGeometry();
+  void writeDisplayColours();
+  void makeSamples();
+  void repaintSamples();
+  void takeMainColour(COLORREF colour);
+
+  POINT toArea(POINT page) const;
+  bool insideArea(POINT page) const;
+  Selected selectedFromLayout(_tagXMLNode* control) const;
+  bool isSelected(const _tagXMLNode* control) const;
+  void refreshFromLayout();
+  RECT bandTo(POINT point) const;
+  void selectByBand(const RECT& band);
+  POINT clampedMove(POINT delta) const;
+  void moveSelection(POINT delta);
+  void applyMoves(const COLORREF* colour);
+
+  WizardContext& context_;
+  const AppEnvironment& environment_;
+  Dialogs& dialogs_;
+  SkinSettingLayout layout_;
+
+  CSkinpress skinpress_;
+  CImageControl images_;
+  WindowColourPanel panel_;
+
+  bool skinReady_ = false;
+  bool panelShown_ = false;
+  bool windowListEnabled_ = false;
+  bool frameChipsEnabled_ = false;
+  int selectedItem_ = 0;
+  int selectedWindow_ = 0;
+  Notes notes_{};
+  COLORREF currentColour_ = kInitialColour;
+  COLORREF mouseColour_ = kInitialColour;
+  COLORREF frameColour_ = kFrameColours[0];
+  bool pickMode_ = false;
+  bool buttonMode_ = false;
+  Cursor cursor_ = Cursor::kArrow;
+
+  std::vector<Selected> selection_;
+  std::optional<RECT> rubberBand_;
+  // The selection's rectangles while a drag runs (drawn instead of its own).
+  std::vector<RECT> moving_;
+  Gesture gesture_ = Gesture::kNone;
+  POINT pressPoint_{};
+  bool lastMoveOverlapped_ = false;
+
+  // Undo: the moved controls' previous entries, and per move their number.
+  std::vector<Selected> undoEntries_;
+  std::vector<std::size_t> undoGroups_;
+
+  unsigned repaint_ = kRepaintNothing;
+  std::vector<SuggestedColour> suggestions_;
+  std::vector<ReadabilityFix> readabilityFixes_;
+  void setFixedColour(int window, const std::u16string& item, COLORREF colour);
+
+  void makeSuggestions(const PictureSource* picture);
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+
+#include "app/core/pages/radio_list.h"
+#include "app/core/base/wizard_context.h"
+
+class Dialogs;
+class ImageLoadPage;
+
+/// The skin type page without its widgets: two pictured options; a click
+/// sets the skin type, no click keeps it.
+class SkinTypePage {
+ public:
+  explicit SkinTypePage(WizardContext& context) : context_(context) {}
+  /// Adds the two options (texts 104 and 105, pictures 130 and 132).
+  void start(std::shared_ptr<const CImage> mainOnly, std::shared_ptr<const CImage> allWindows);
+  /// A click on option `position`; true when it was routed (the skin type
+  /// then follows the selection).
+  bool click(std::size_t position);
+  /// The list's selection moved (a routed click): the skin type follows it.
+  void selectionChanged();
+  const RadioListModel& list() const { return list_; }
+  RadioListModel& list() { return list_; }
+
+ private:
+  WizardContext& context_;
+  RadioListModel list_;
+};
+
+/// What step 2 does until it is built: entering it builds the skin, and its
+/// Next runs the preview and the save. Both may be left empty.
+struct SkinSettingStep {
+  /// Builds the skin from the template and the picture (the page's entry).
+  std::function<void()> enter;
+  /// Preview and save; true when the save succeeded and the program ends.
+  std::function<bool()> finish;
+};
+
+/// The wizard's three steps and their transitions (Prev, Next, Exit).
+class Wizard {
+ public:
+  Wizard(WizardContext& context, ImageLoadPage& imageLoad, Dialogs& dialogs, SkinSettingStep settingStep = {});
+
+  void GoNext();
+  void GoBack();
+  /// Exit: the wizard closes at once, without a question.
+  void exit() { closed_ = true; }
+
+  int WizardStep() const { return step_; }
+  bool prevEnabled() const { return step_ != 0; }
+  /// String ids of the Next caption and of the page frame's caption.
+  int nextCaption() const;
+  int frameCaption() const;
+  /// True once the wizard is to close (Exit, or a successful save).
+  bool closed() const { return closed_; }
+  /// True when the close came from a successful save.
+  bool saved() const { return saved_; }
+
+ private:
+  WizardContext& context_;
+  ImageLoadPage& imageLoad_;
+  Dialogs& dialogs_;
+  SkinSettingStep settingStep_;
+  int step_ = 0;
+  bool closed_ = false;
+  bool saved_ = false;
+};

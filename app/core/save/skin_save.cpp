@@ -1,0 +1,426 @@
+#include "app/core/save/skin_save.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <system_error>
+
+#include "app/core/base/dialogs.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/base/picture_source.h"
+#include "app/core/pages/window_colour_panel.h"
+#include "app/core/base/window_index.h"
+#include "app/core/save/zip_listing.h"
+#include "app/strings/string_table.h"
+#include "engine/image/colour.h"
+#include "engine/image/image_control.h"
+#include "engine/layout/skinpress.h"
+#include "engine/xml/xml_value.h"
+#include "platform/files.h"
+#include "platform/packwell_loader.h"
+#include "platform/text.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace window_index;
+
+constexpr int kWindowImages = SkinBitmaps::kCount;
+// How many names a project kept in the application-data folder may try
+// ("Sunset.skm", "Sunset (2).skm", ...).
+constexpr int kKeptProjectNames = 100;
+
+_tagXMLNode* controlList(CSkinpress& layouts, int window) { return layouts.layoutRoots[window].childAt(1); }
+
+std::u16string enginePath(const fs::path& path) { return EnginePath(path); }
+
+// Today's date as the skin information wants it: year/month/day, no
+// leading zeros; a part the local-time conversion cannot give is 0.
+std::string todayText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return "0/0/0";
+  return std::to_string(local.tm_year + 1900) + "/" + std::to_string(local.tm_mon + 1) + "/" +
+         std::to_string(local.tm_mday);
+}
+
+// Packs `folder` into a new file beside `beside` (same folder, a name no
+// file had) and checks that the archive lists every file of the folder. The
+// new file's path, or nothing, and then no file of it is left. Packing never
+// writes to the final name itself: an old file there is neither taken for
+// the new archive nor lost when packing fails.
+std::optional<fs::path> packChecked(const fs::path& programFolder, const fs::path& folder, const fs::path& beside) {
+  PackwellLibrary library;
+  library.load(programFolder);
+  if (!library.canPack()) return std::nullopt;
+  std::string name = beside.string() + ".part-XXXXXX";
+  const int descriptor = ::mkstemp(name.data());
+  if (descriptor < 0) return std::nullopt;
+  ::close(descriptor);
+  const fs::path packed = name;
+  library.init();
+  library.add(packed, folder);
+  const std::optional<std::map<std::string, std::uint64_t>> listed = ListZipEntries(packed);
+  if (!listed || *listed != ListFolderFiles(folder)) {
+    std::error_code ec;
+    fs::remove(packed, ec);
+    return std::nullopt;
+  }
+  return packed;
+}
+
+}  // namespace
+
+SavePaths SavePathsFor(const fs::path& chosen, const fs::path& appDataFolder) {
+  SavePaths paths;
+  // Only the file name loses its extension: a dot in a folder name stays.
+  paths.savePath = chosen.parent_path() / chosen.stem();
+  paths.title = chosen.stem().string();
+  paths.projectFolder = appDataFolder / paths.title;
+  paths.package = fs::path(paths.savePath.string() + ".ssk");
+  paths.project = fs::path(paths.savePath.string() + ".skm");
+  return paths;
+}
+
+Spectrum SpectrumFor(COLORREF mainColour) {
+  const int base[3] = {GetRValue(mainColour), GetGValue(mainColour), GetBValue(mainColour)};
+  int light[3];
+  for (int c = 0; c < 3; ++c) light[c] = base[c] >= 176 ? 255 : base[c] + 80;
+  const auto text = [](const int rgb[3]) {
+    return ColorToHex(
+        RGB(static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]), static_cast<std::uint8_t>(rgb[2])));
+  };
+  Spectrum spectrum;
+  spectrum.lightColor = text(light);
+  spectrum.barColors[0] = text(base);
+  spectrum.barColors[9] = text(light);
+  for (int k = 1; k <= 8; ++k) {
+    int bar[3];
+    // Truncating toward zero, as the division of the colour steps does.
+    for (int c = 0; c < 3; ++c) bar[c] = light[c] + ((9 - k) * (base[c] - light[c])) / 9;
+    spectrum.barColors[static_cast<std::size_t>(k)] = text(bar);
+  }
+  return spectrum;
+}
+
+bool StartDetached(const fs::path& program, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{program.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> raw;
+  for (std::string& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // Its own session: the player outlives the wizard and gets none of its signals.
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  pid_t pid = 0;
+  const int error = posix_spawn(&pid, program.c_str(), nullptr, &attributes, raw.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  return error == 0;
+}
+
+bool DeleteFolderTree(const fs::path& folder) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return false;
+  fs::remove_all(folder, ec);
+  return !ec && !fs::exists(folder, ec);
+}
+
+bool MoveWithoutReplacing(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  if (fs::exists(to, ec)) return false;
+  // A hard link fails when the name exists, so no other writer can be
+  // overwritten between the check and the move.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+  if (errno != EXDEV && errno != EPERM && errno != ENOTSUP) return false;
+  // Another file system: copy under a temporary name beside the target, then
+  // link that in.
+  const fs::path temporary = fs::path(to.string() + ".part-" + std::to_string(::getpid()));
+  fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    fs::remove(temporary, ec);
+    return false;
+  }
+  const bool linked = ::link(temporary.c_str(), to.c_str()) == 0;
+  fs::remove(temporary, ec);
+  if (linked) fs::remove(from, ec);
+  return linked;
+}
+
+SkinSaver::SkinSaver(WizardContext& context, CSkinpress& layouts, CImageControl& images, WindowColourPanel& panel,
+                     const AppEnvironment& environment, Dialogs& dialogs, std::shared_ptr<const PictureSource> picture)
+    : context_(context),
+      layouts_(layouts),
+      images_(images),
+      panel_(panel),
+      environment_(environment),
+      dialogs_(dialogs),
+      picture_(std::move(picture)) {}
+
+void SkinSaver::step(int textId) {
+  if (progress_) progress_(textId);
+}
+
+bool SkinSaver::SaveSkin() {
+  const std::optional<fs::path> chosen =
+      dialogs_.saveFile(environment_.GetSaveInitialFolder(), strings::text(strings::kSkinFileFilter), "ssk");
+  if (!chosen || chosen->empty()) return false;
+  return saveTo(*chosen);
+}
+
+bool SkinSaver::createFolder(const fs::path& folder) {
+  std::error_code ec;
+  const std::string caption = strings::text(strings::kProgramName);
+  if (fs::exists(folder, ec)) {
+    dialogs_.showMessage(strings::text(strings::kFolderExists), caption);
+    return false;
+  }
+  if (!fs::is_directory(folder.parent_path(), ec) || !fs::create_directory(folder, ec) || ec) {
+    dialogs_.showMessage(strings::text(strings::kPathNotFound), caption);
+    return false;
+  }
+  return true;
+}
+
+void SkinSaver::failed(const fs::path& keptFolder) {
+  dialogs_.showMessage(strings::fill(strings::text(strings::kSaveFailedKeptFolder), {}, {keptFolder.string()}),
+                       strings::text(strings::kProgramName));
+}
+
+bool SkinSaver::saveTo(const fs::path& chosen) {
+  // Without the archive component nothing could be packed: say so before
+  // anything is written.
+  {
+    PackwellLibrary archive;
+    archive.load(environment_.GetProgramFolder());
+    if (!archive.canPack()) {
+      dialogs_.showMessage(strings::text(strings::kArchiveComponentMissing), strings::text(strings::kProgramName));
+      return false;
+    }
+  }
+  std::error_code ec;
+  const fs::path appData = environment_.GetAppDataFolder();
+  fs::create_directories(appData, ec);
+  const SavePaths paths = SavePathsFor(chosen, appData);
+  if (!createFolder(paths.savePath)) return false;
+  if (!createFolder(paths.projectFolder)) {
+    // The skin folder made a moment ago is still empty: leaving it would
+    // refuse the next save under the same name.
+    fs::remove(paths.savePath, ec);
+    return false;
+  }
+  step(strings::kSaveStepProject);
+  writeSkinConfig(paths);
+  WritePreviewBitmap(paths);
+  ImageMap imageMap;
+  if (!writeProject(paths, imageMap)) {
+    // The skin folder holds only the preview so far, made again by the next
+    // save; left behind it would refuse the same name then.
+    DeleteFolderTree(paths.savePath);
+    return false;
+  }
+  step(strings::kSaveStepImages);
+  writeWindowImages(imageMap);
+  if (!WriteLayoutsAndApply(paths)) return false;
+  layouts_.ClearXml();
+  images_.ClearBmp();
+  return true;
+}
+
+void SkinSaver::writeSkinConfig(const SavePaths& paths) {
+  _tagXMLNode& root = layouts_.layoutRoots[kSkinConfigLayout];
+  const std::u16string title = Utf8ToUtf16(paths.title);
+  const std::u16string values[6] = {title, u"1.0.0.4", u"Quillon", Utf8ToUtf16(todayText()), title, title};
+  for (std::size_t i = 0; i < 6; ++i) {
+    _tagXMLNode* child = root.childAt(i);
+    _tagXMLAttribute* attribute = child ? child->attributeAt(0) : nullptr;
+    if (attribute) attribute->value = values[i];
+  }
+}
+
+void SkinSaver::WritePreviewBitmap(const SavePaths& paths) {
+  CImage preview;
+  if (preview.Load(environment_.themeFolder() / "Preview.bmp") != ImageStatus::kOk) return;
+  const CImage& main = images_.previewPictures[0];
+  if (!main.IsNull())
+    main.Draw(preview, RECT{16, 7, 16 + 200, 7 + 100}, RECT{0, 0, main.GetWidth(), main.GetHeight()},
+              Interpolation::kBicubic);
+  preview.Save(paths.savePath / "preview.bmp");
+}
+
+bool SkinSaver::writeProject(const SavePaths& paths, ImageMap& imageMap) {
+  const SkinData& data = context_.skinData;
+  // A failed save before this one left its project tree: built on it, the
+  // document would hold the layout and the settings twice.
+  CSkinpress::DestroyXml(&layouts_.projectRoot);
+  layouts_.MakeSkinMakerConfigXml(enginePath(paths.savePath), data, &imageMap);
+  layouts_.SetWindowColorXml(data.MainColor, data.MainColor);
+  for (int window = 1; window <= 6; ++window) layouts_.SetWindowColorXml(panel_.colours(window), window);
+  CSkinpress::WriteXmlFile(enginePath(paths.projectFolder / "SkinMaker.xml"), &layouts_.projectRoot);
+
+  // The picture as it was opened, also for a reopened project: a picture
+  // saved at its zoomed size would be zoomed again by the next reopen.
+  const fs::path pictureFile = paths.projectFolder / "SkinMaker.bmp";
+  if (picture_) {
+    picture_->picture().Save(pictureFile);
+  } else {
+    CImage picture;
+    if (picture.Load(NativePath(data.ImagePath)) == ImageStatus::kOk) picture.Save(pictureFile);
+  }
+
+  step(strings::kSaveStepPacking);
+  const std::optional<fs::path> packed =
+      packChecked(environment_.GetProgramFolder(), paths.projectFolder, paths.project);
+  if (!packed) {
+    failed(paths.projectFolder);
+    return false;
+  }
+  // An existing project is never replaced, neither at the target nor one an
+  // earlier save kept in the application-data folder: the new one goes there
+  // under the first name no file has.
+  std::error_code ec;
+  fs::path placed = paths.project;
+  bool moved = MoveWithoutReplacing(*packed, placed);
+  for (int n = 1; !moved && n <= kKeptProjectNames; ++n) {
+    placed = fs::path(paths.projectFolder.string() + (n == 1 ? "" : " (" + std::to_string(n) + ")") + ".skm");
+    moved = MoveWithoutReplacing(*packed, placed);
+    if (!moved && !fs::exists(placed, ec)) break;  // not a taken name: the folder refuses the file
+  }
+  if (!moved) {
+    fs::remove(*packed, ec);
+    failed(paths.projectFolder);
+    return false;
+  }
+  projectWritten_ = placed;
+  if (placed != paths.project)
+    dialogs_.showMessage(strings::fill(strings::text(strings::kProjectKeptElsewhere), {}, {placed.string()}),
+                         strings::text(strings::kProgramName));
+  if (!DeleteFolderTree(paths.projectFolder)) {
+    failed(paths.projectFolder);
+    return false;
+  }
+  return true;
+}
+
+void SkinSaver::writeWindowImages(ImageMap& imageMap) {
+  SkinBitmaps& bitmaps = context_.bitmaps;
+  const SkinData& data = context_.skinData;
+  const std::u16string newbg = enginePath(environment_.themeFolder() / "newbg.bmp");
+
+  const Spectrum spectrum = SpectrumFor(data.MainColor);
+  images_.WriteTransparentControlImage(newbg, &bitmaps.replace(0), &layouts_.layoutRoots[0], &imageMap, &spectrum);
+
+  if (data.SkinType == ST_USEALLWINDOW) {
+    // The equalizer's part of the picture, from the picture as placed (at
+    // its used size): the start point counts in that size.
+    CImage& clean = images_.cleanPictures[1];
+    const SIZE part = data.SkinSize;
+    if (picture_ && clean.Create(part.cx, part.cy, 24))
+      picture_->renderExact(clean, data.UsedImageSize, POINT{data.StartPoint.x + part.cx, data.StartPoint.y});
+    if (data.DetailSkinType == 0) {
+      images_.WriteTransparentEqualizerImage(newbg, &bitmaps.replace(1), &layouts_.layoutRoots[1], &imageMap);
+    } else {
+      images_.SetEquealizerImage(&bitmaps.replace(1), controlList(layouts_, 1), panel_.colours(1));
+    }
+    CImage lyricStrip, playlistStrip;
+    lyricStrip.Load(environment_.themeFolder() / "Lyric_Image.bmp");
+    playlistStrip.Load(environment_.themeFolder() / "Playlist_Image.bmp");
+    const CImage& lyric = images_.skinPictures[2];
+    const CImage& playlist = images_.skinPictures[3];
+    layouts_.ConvertNegativeSize(2, lyric.GetWidth(), lyric.GetHeight(), 0);
+    layouts_.ConvertNegativeSize(3, playlist.GetWidth(), playlist.GetHeight(), 0);
+    images_.WriteTransparentLyricImage(&bitmaps.replace(2), &lyric, &lyricStrip, &layouts_.layoutRoots[2],
+                                       data.MainColor);
+    images_.WriteTransparentLyricImage(&bitmaps.replace(3), &playlist, &playlistStrip, &layouts_.layoutRoots[3],
+                                       data.MainColor);
+  } else {
+    images_.SetEquealizerImage(&bitmaps.replace(1), controlList(layouts_, 1), panel_.colours(1));
+    images_.SetLyricWindowImage(&bitmaps.replace(2), controlList(layouts_, 2), panel_.colours(2));
+    images_.SetPlaylistImage(&bitmaps.replace(3), controlList(layouts_, 3), panel_.colours(3));
+  }
+  images_.SetControl_ShadeImage(&bitmaps.replace(4), controlList(layouts_, 4), panel_.colours(4));
+  images_.SetLyric_ShadeImage(&bitmaps.replace(5), controlList(layouts_, 5), panel_.colours(5));
+  // The engine releases the mini picture it is given: hand it a copy, the
+  // panel keeps its own for another save.
+  std::unique_ptr<CImage> mini;
+  if (panel_.bandMiniPicture()) mini = std::make_unique<CImage>(*panel_.bandMiniPicture());
+  images_.SetBandImage(&bitmaps.replace(6), controlList(layouts_, kBandChildLayout),
+                       controlList(layouts_, kBandChildVertLayout), panel_.colours(6), mini.get());
+}
+
+bool SkinSaver::WriteLayoutsAndApply(const SavePaths& paths) {
+  step(strings::kSaveStepLayouts);
+  // The outline marks go from a copy: the layout stays as step 2 holds it,
+  // so that a save tried again after a failure draws and writes the same.
+  _tagXMLNode control;
+  CSkinpress::CopyXml(&control, &layouts_.layoutRoots[0]);
+  if (_tagXMLNode* controls = control.childAt(1)) layouts_.RemoveOutlineAttr(controls);
+  int written = 0;
+  for (int i = 0; i < kLayoutCount; ++i) {
+    const std::string name = strings::text(strings::kLayoutNameBase + i);
+    const CImage* image = i < kWindowImages ? context_.bitmaps.images[static_cast<std::size_t>(i)].get() : nullptr;
+    if (i < kWindowImages && (!image || image->IsNull())) continue;
+    CSkinpress::WriteXmlFile(enginePath(paths.savePath / (name + ".xml")),
+                             i == 0 ? &control : &layouts_.layoutRoots[i]);
+    if (image) {
+      image->Save(paths.savePath / (name + ".bmp"));
+      ++written;
+    }
+  }
+  CopyStreamFiles(paths.savePath);
+  step(strings::kSaveStepPacking);
+  if (!PackFolder(paths.savePath, paths.package)) {
+    failed(paths.savePath);
+    return false;
+  }
+  if (written > 0 && startsPlayer_) {
+    const std::u16string root = environment_.ReadPlayerRootDir();
+    if (!root.empty()) {
+      starter_(NativePath(root) / "Mirelo", {"/skin", paths.package.string()});
+    } else {
+      // No player here: show the skin with the viewer instead.
+      const fs::path viewer = environment_.GetProgramFolder() / "mirelo-skin-view";
+      std::error_code ec;
+      if (fs::exists(viewer, ec)) starter_(viewer, {paths.package.string()});
+    }
+  }
+  return true;
+}
+
+bool SkinSaver::PackFolder(const fs::path& folder, const fs::path& archive) {
+  // The work folder goes only when the archive holds every one of its files;
+  // the archive replaces an old one (the save dialog asked) only then.
+  const std::optional<fs::path> packed = packChecked(environment_.GetProgramFolder(), folder, archive);
+  if (!packed) return false;
+  std::error_code ec;
+  fs::rename(*packed, archive, ec);
+  if (ec) {
+    fs::remove(*packed, ec);
+    return false;
+  }
+  return DeleteFolderTree(folder);
+}
+
+void SkinSaver::CopyStreamFiles(const fs::path& folder) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(environment_.streamFolder(), ec)) {
+    std::error_code copyError;
+    fs::copy(entry.path(), folder / entry.path().filename(),
+             fs::copy_options::overwrite_existing | fs::copy_options::recursive, copyError);
+  }
+}
