@@ -26,11 +26,6 @@ void addButtons(QDialog* dialog, const PreviewButtons& places, int okId, int can
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
-COLORREF toColorref(const QColor& c) {
-  return RGB(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
-             static_cast<std::uint8_t>(c.blue()));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -54,7 +49,7 @@ void CPreviewDlg2::paintEvent(QPaintEvent*) {
   if (!lineColour_) {
     // What the surface shows at the probe once the pictures are drawn: the
     // dialog's own colour only where no picture lies.
-    const COLORREF background = toColorref(palette().color(QPalette::Window));
+    const COLORREF background = ToColorRef(palette().color(QPalette::Window));
     lineColour_ = PreviewLineColour(PreviewSurfaceColour(layout_.images, kPreviewLineProbe, background));
   }
   painter.fillRect(ToQRect(PreviewLineRect(SIZE{width(), height()})), ToQColor(*lineColour_));

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "app/strings/string_table.h"
+#include "app/ui/image_convert.h"
 
 QString UiText(const std::string& text) {
   QString s = QString::fromStdString(text);
@@ -50,11 +51,9 @@ std::optional<std::filesystem::path> QtDialogs::openFile(const std::filesystem::
 }
 
 std::optional<COLORREF> QtDialogs::chooseColour(COLORREF initial) {
-  const QColor start(GetRValue(initial), GetGValue(initial), GetBValue(initial));
-  const QColor colour = QColorDialog::getColor(start, parent_);
+  const QColor colour = QColorDialog::getColor(ToQColor(initial), parent_);
   if (!colour.isValid()) return std::nullopt;
-  return RGB(static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
-             static_cast<std::uint8_t>(colour.blue()));
+  return ToColorRef(colour);
 }
 
 std::optional<std::filesystem::path> QtDialogs::saveFile(const std::filesystem::path& folder, const std::string& filter,

@@ -4,6 +4,7 @@
 // as warnings.
 
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -24,8 +24,8 @@
 
 #include "app/core/desktop/environment.h"
 #include "app/core/drawing/skin_view.h"
+#include "app/ui/image_convert.h"
 #include "platform/packwell_loader.h"
-#include "tools/common/png_writer.h"
 
 namespace {
 
@@ -47,6 +47,7 @@ constexpr const char* kUsage =
     "  --window NAME         only that window (Control, Equalizer, Lyric, Playlist,\n"
     "                        Control_Shade, Lyric_Shade, MireloBand)\n"
     "  -h, --help            this text\n"
+    "  --version             the program's version\n"
     "Exit status: 0 drawn, 1 the skin cannot be viewed or written, 2 a bad option,\n"
     "3 the archive component libPackwell.so is missing.\n";
 
@@ -55,6 +56,7 @@ struct Options {
   std::optional<std::filesystem::path> output;
   std::optional<std::string> window;
   bool help = false;
+  bool version = false;
 };
 
 int complain(const std::string& message, int status) {
@@ -77,6 +79,8 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& args, s
     };
     if (arg == "-h" || arg == "--help") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "-o" || arg == "--output") {
       const std::optional<std::string> path = value(arg);
       if (!path) return std::nullopt;
@@ -96,32 +100,17 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& args, s
       haveSkin = true;
     }
   }
-  if (!haveSkin && !options.help) {
+  if (!haveSkin && !options.help && !options.version) {
     error = "no skin given (see --help)";
     return std::nullopt;
   }
   return options;
 }
 
-QImage toQImage(const CImage& image) {
-  QImage out(image.GetWidth(), image.GetHeight(), QImage::Format_RGB888);
-  const std::int32_t bytes = image.GetBPP() / 8;
-  for (std::int32_t y = 0; y < image.GetHeight(); ++y) {
-    const std::uint8_t* from = image.GetBits() + static_cast<std::ptrdiff_t>(y) * image.GetPitch();
-    std::uint8_t* to = out.scanLine(y);
-    for (std::int32_t x = 0; x < image.GetWidth(); ++x, from += bytes, to += 3) {
-      to[0] = from[2];
-      to[1] = from[1];
-      to[2] = from[0];
-    }
-  }
-  return out;
-}
-
 int show(int argc, char** argv, const CImage& image, const std::string& title) {
   QApplication app(argc, argv);
   QLabel* label = new QLabel;
-  label->setPixmap(QPixmap::fromImage(toQImage(image)));
+  label->setPixmap(QPixmap::fromImage(ToQImage(image)));
   QScrollArea area;
   area.setWidget(label);
   area.setWindowTitle(QString::fromStdString(title));
@@ -142,6 +131,10 @@ int main(int argc, char** argv) {
   if (!options) return complain(error, kExitUsage);
   if (options->help) {
     std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+  if (options->version) {
+    std::printf("%s %s\n", kProgram, MIRELO_VERSION);
     return kExitOk;
   }
 
@@ -177,7 +170,9 @@ int main(int argc, char** argv) {
   }
 
   if (options->output) {
-    if (!WritePng(picture, *options->output))
+    // Qt's PNG writer at its usual compression: level 9 took most of a run.
+    const QString file = QFile::decodeName(options->output->c_str());
+    if (!ToQImage(picture).save(file, "PNG"))
       return complain("cannot write \"" + options->output->string() + "\"", kExitFailed);
     return kExitOk;
   }

@@ -143,6 +143,9 @@ TEST_F(ViewerProgram, FailuresExitWithOneLine) {
   const Outcome help = view({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: mirelo-skin-view"), std::string::npos);
+  const Outcome version = view({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("mirelo-skin-view ") + MIRELO_VERSION + "\n");
 }
 
 TEST_F(ViewerProgram, MissingArchiveComponent) {
