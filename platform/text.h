@@ -20,3 +20,8 @@ std::string Utf16ToCp949(std::u16string_view text);
 /// CP949 bytes to UTF-16. A byte sequence that is not CP949 becomes U+FFFD;
 /// the rest of the text is still converted.
 std::u16string Cp949ToUtf16(std::string_view bytes);
+
+/// Compares two 8-bit texts without regard to ASCII case; bytes outside
+/// A..Z (UTF-8 sequences included) compare exactly. For the ASCII keywords of
+/// the desktop's files, not for the player's CP949 names.
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);

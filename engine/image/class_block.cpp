@@ -6,12 +6,12 @@
 
 #include "engine/image/class_painter.h"
 #include "engine/image/colour.h"
-#include "engine/image/layout_access.h"
+#include "engine/layout/layout_schema.h"
 #include "engine/xml/xml_value.h"
 
 namespace class_block {
 
-using namespace layout_access;
+using namespace layout_schema;
 
 ClassBlock clipClassBlock(CImage& image, i64 left, i64 top, i64 w, i64 h, const std::vector<std::int32_t>& classes) {
   ClassBlock b;
@@ -107,8 +107,8 @@ Placement placementOf(const _tagXMLNode* control) {
   p.valid = true;
   const std::u16string* fifth = n == 5 ? pos->attributeValueAt(4) : nullptr;
   p.hidden = fifth && sameNameIgnoringCase(*fifth, u"false");
-  p.rect = RECT{static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1]), saturate(v[0] + v[2]),
-                saturate(v[1] + v[3])};
+  p.rect = RECT{static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1]), Saturate32(v[0] + v[2]),
+                Saturate32(v[1] + v[3])};
   return p;
 }
 

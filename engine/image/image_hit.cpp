@@ -11,7 +11,7 @@
 
 #include "engine/image/class_block.h"
 #include "engine/image/colour.h"
-#include "engine/image/layout_access.h"
+#include "engine/layout/layout_schema.h"
 #include "engine/layout/skinpress.h"
 #include "engine/xml/xml_value.h"
 
@@ -26,7 +26,15 @@
 
 namespace {
 
-using namespace layout_access;
+using namespace layout_schema;
+using i64 = std::int64_t;
+
+// Blue, green, red of `c` into p[0], p[1], p[2].
+void putColour(std::uint8_t* p, COLORREF c) {
+  p[0] = GetBValue(c);
+  p[1] = GetGValue(c);
+  p[2] = GetRValue(c);
+}
 using namespace class_block;
 using namespace std::string_view_literals;
 
@@ -37,8 +45,8 @@ std::optional<RECT> positionRect(const _tagXMLNode* entry) {
   if (!pos) return std::nullopt;
   const i64 left = intAttribute(pos, 0);
   const i64 top = intAttribute(pos, 1);
-  return RECT{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), saturate(left + intAttribute(pos, 2)),
-              saturate(top + intAttribute(pos, 3))};
+  return RECT{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), Saturate32(left + intAttribute(pos, 2)),
+              Saturate32(top + intAttribute(pos, 3))};
 }
 
 std::u16string_view kindOf(const _tagXMLNode* control) { return textAttribute(control, 1); }
@@ -258,7 +266,7 @@ RECT CImageControl::MoveButton(_tagXMLNode* control, RECT rect, std::int32_t win
     bottom += 1 - top;
     top = 1;
   }
-  const RECT used{saturate(left), saturate(top), saturate(right), saturate(bottom)};
+  const RECT used{Saturate32(left), Saturate32(top), Saturate32(right), Saturate32(bottom)};
   left = used.left;
   top = used.top;
 

@@ -12,7 +12,7 @@
 
 #include "engine/image/colour.h"
 #include "engine/image/key_colours.h"
-#include "engine/image/layout_access.h"
+#include "engine/layout/layout_schema.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -27,7 +27,8 @@
 
 namespace {
 
-using namespace layout_access;
+using namespace layout_schema;
+using i64 = std::int64_t;
 using namespace std::string_view_literals;
 
 constexpr std::uint32_t kBandWindow = 6;

@@ -11,7 +11,7 @@
 #include "engine/image/class_block.h"
 #include "engine/image/class_painter.h"
 #include "engine/image/colour.h"
-#include "engine/image/layout_access.h"
+#include "engine/layout/layout_schema.h"
 #include "engine/xml/xml_value.h"
 
 // The control and equalizer sheets: the window's skin picture with, packed in
@@ -36,7 +36,7 @@
 
 namespace {
 
-using namespace layout_access;
+using namespace layout_schema;
 using class_block::BaseColour;
 using class_block::RecordIndex;
 using class_block::recordList;
@@ -155,7 +155,7 @@ std::optional<Box> positionBox(const _tagXMLNode* control) {
 }
 
 /// A negative value counts from the window's far edge.
-std::int32_t fromEdge(std::int32_t v, std::int32_t extent) { return v < 0 ? saturate(i64{v} + extent) : v; }
+std::int32_t fromEdge(std::int32_t v, std::int32_t extent) { return v < 0 ? Saturate32(i64{v} + extent) : v; }
 
 /// Creates the sheet in 64-bit arithmetic, black except for the block that
 /// pasting `background` at (x, y) (clipped to the sheet) will cover, which
@@ -394,7 +394,7 @@ POINT controlSheetSize(const CImage& clean, _tagXMLNode* root, const ImageMap* i
       }
     }
   }
-  return POINT{clean.GetWidth(), saturate(packer.y)};
+  return POINT{clean.GetWidth(), Saturate32(packer.y)};
 }
 
 }  // namespace
@@ -572,7 +572,7 @@ POINT equalizerSheetSize(const CImage& clean, _tagXMLNode* root, const ImageMap*
       }
     }
   }
-  return POINT{clean.GetWidth(), saturate(packer.y)};
+  return POINT{clean.GetWidth(), Saturate32(packer.y)};
 }
 
 }  // namespace

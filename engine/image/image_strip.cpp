@@ -13,7 +13,7 @@
 
 #include "engine/image/colour.h"
 #include "engine/image/key_colours.h"
-#include "engine/image/layout_access.h"
+#include "engine/layout/layout_schema.h"
 
 // Rectangles come from user-editable layouts and are clipped once, before
 // each pixel loop, so that nothing outside the target, the strip or the
@@ -28,7 +28,8 @@
 
 namespace {
 
-using namespace layout_access;
+using namespace layout_schema;
+using i64 = std::int64_t;
 
 /// AddValue and DelValue of one channel, as byte tables.
 struct ChannelSteps {

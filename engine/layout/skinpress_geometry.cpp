@@ -64,8 +64,8 @@ void ConvertNegativeSize(_tagXMLNode* root) {
   // against: the tree is left as it is.
   const _tagXMLNode* window = layout_schema::windowPosition(*root);
   if (!window) return;
-  const std::optional<std::int32_t> width = layout_schema::intAttribute(*window, 2);
-  const std::optional<std::int32_t> height = layout_schema::intAttribute(*window, 3);
+  const std::optional<std::int32_t> width = layout_schema::intAttributeIfPresent(*window, 2);
+  const std::optional<std::int32_t> height = layout_schema::intAttributeIfPresent(*window, 3);
   if (!width || !height) return;
   resolveBitmapEntries(layout_schema::bitmapGroup(*root), *width, *height);
   resolvePositions(layout_schema::controlList(*root), *width, *height);
@@ -93,8 +93,8 @@ void CSkinpress::SetTemplatePostion(std::u16string_view controlName, const RECT&
   if (!controls) return;
   const std::u16string left = formatDecimal(rect.left);
   const std::u16string top = formatDecimal(rect.top);
-  const std::u16string width = formatDecimal(layout_schema::clampToInt32(std::int64_t{rect.right} - rect.left));
-  const std::u16string height = formatDecimal(layout_schema::clampToInt32(std::int64_t{rect.bottom} - rect.top));
+  const std::u16string width = formatDecimal(Saturate32(std::int64_t{rect.right} - rect.left));
+  const std::u16string height = formatDecimal(Saturate32(std::int64_t{rect.bottom} - rect.top));
   for (const auto& control : controls->children) {
     const std::u16string* name = control->attributeValueAt(0);
     if (!name || !equalsIgnoreCase(*name, controlName)) continue;

@@ -24,7 +24,7 @@ void appendPair(_tagXMLNode& item, std::int32_t x, std::int32_t y) {
 // Stores attribute `index` of an item in `field`; a missing attribute leaves
 // the field as it was.
 void readInt(const _tagXMLNode& item, std::size_t index, std::int32_t& field) {
-  if (const std::optional<std::int32_t> value = layout_schema::intAttribute(item, index)) field = *value;
+  if (const std::optional<std::int32_t> value = layout_schema::intAttributeIfPresent(item, index)) field = *value;
 }
 
 }  // namespace

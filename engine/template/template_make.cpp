@@ -97,8 +97,8 @@ std::int32_t CTemplateMake::LoadControlXml(const CImage* image) {
     // Without a window entry holding width and height, relative values are
     // measured against 0 and stay negative, which leaves such rectangles empty.
     if (const _tagXMLNode* window = layout_schema::windowPosition(templateRoot)) {
-      windowWidth = layout_schema::intAttribute(*window, 2).value_or(0);
-      windowHeight = layout_schema::intAttribute(*window, 3).value_or(0);
+      windowWidth = layout_schema::intAttributeIfPresent(*window, 2).value_or(0);
+      windowHeight = layout_schema::intAttributeIfPresent(*window, 3).value_or(0);
     }
   }
 
@@ -112,10 +112,10 @@ std::int32_t CTemplateMake::LoadControlXml(const CImage* image) {
     _tagXMLNode* entry = group->children[i].get();
     // An entry without all of x, y, width and height gets no record.
     if (entry->attributeCount() < 5) continue;
-    std::int64_t x = std::int64_t{*layout_schema::intAttribute(*entry, 1)} - 1;
-    std::int64_t y = std::int64_t{*layout_schema::intAttribute(*entry, 2)} - 1;
-    std::int64_t w = *layout_schema::intAttribute(*entry, 3);
-    std::int64_t h = *layout_schema::intAttribute(*entry, 4);
+    std::int64_t x = std::int64_t{*layout_schema::intAttributeIfPresent(*entry, 1)} - 1;
+    std::int64_t y = std::int64_t{*layout_schema::intAttributeIfPresent(*entry, 2)} - 1;
+    std::int64_t w = *layout_schema::intAttributeIfPresent(*entry, 3);
+    std::int64_t h = *layout_schema::intAttributeIfPresent(*entry, 4);
     if (x < 0) x += windowWidth;
     if (w < 0) w += windowWidth;
     if (y < 0) y += windowHeight;

@@ -18,6 +18,9 @@ SKINPRESS_API std::int32_t parseDecimal(std::u16string_view text);
 /// The "%d" text of a number.
 SKINPRESS_API std::u16string formatDecimal(std::int32_t value);
 
+/// ASCII lower case of one unit; every other unit stays as it is.
+constexpr char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
 /// Compares two names without regard to ASCII case (the names of the player's
 /// files are ASCII; other units compare exactly).
 SKINPRESS_API bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b);

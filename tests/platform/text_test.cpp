@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -81,6 +82,25 @@ TEST(Cp949, EveryBmpCharacterRoundTripsOrBecomesAQuestionMark) {
     ++held;
   }
   EXPECT_GT(held, 17000u);  // CP949 holds all 11172 Hangul syllables and KS X 1001
+}
+
+TEST(AsciiCase, ComparesOnlyAsciiLettersWithoutCase) {
+  struct Case {
+    std::string_view a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"*.SKM", "*.skm", true},          // letters of either case
+      {"General", "general", true},      //
+      {"", "", true},                    //
+      {"skm", "skm ", false},            // lengths differ
+      {"[", "{", false},                 // 32 apart like a letter pair, but no letters
+      {"@", "`", false},                 // the same just below A
+      {"\xC3\x89", "\xC3\xA9", false},  // a UTF-8 letter compares exactly
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EqualsIgnoreAsciiCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+  }
 }
 
 }  // namespace

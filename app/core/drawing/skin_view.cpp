@@ -68,12 +68,6 @@ bool isHidden(const _tagXMLNode& position) {
   return position.attributeCount() == 5 && visible && equalsIgnoreCase(*visible, u"false");
 }
 
-bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 // ---------------------------------------------------------------------------
 // Findings: every message is made here.
 
@@ -487,7 +481,7 @@ SkinContactSheet MakeSkinContactSheet(const std::vector<SkinWindowView>& windows
 
 const SkinWindowView* SkinView::findWindow(std::string_view name) const {
   for (const SkinWindowView& window : windows_) {
-    if (equalsIgnoreAsciiCase(window.name, name)) return &window;
+    if (EqualsIgnoreAsciiCase(window.name, name)) return &window;
   }
   return nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include "app/core/pages/image_load_page.h"
 #include "app/core/base/picture_source.h"
+#include "engine/layout/layout_schema.h"
 #include "engine/template/template_make.h"
 #include "engine/xml/xml_node.h"
 #include "engine/xml/xml_value.h"
@@ -41,10 +42,7 @@ constexpr std::int32_t kGridPoints = 24;
 // that the grid meets less well still gets its chance.
 constexpr std::size_t kRefinedSeeds = 3;
 
-std::int32_t intAttribute(const _tagXMLNode* node, std::size_t index) {
-  const std::u16string* v = node ? node->attributeValueAt(index) : nullptr;
-  return v ? parseDecimal(*v) : 0;
-}
+using layout_schema::intAttribute;
 
 // Salient mass per cell of the reduced picture, kept as a summed-area table.
 // A cell's mass is taken as spread evenly over it, so that a rectangle with

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <utility>
 
-#include "app/core/base/int_math.h"
 #include "app/core/pages/skin_setting_page.h"
 #include "app/core/pages/window_colour_panel.h"
 #include "app/core/base/window_index.h"
@@ -19,6 +18,7 @@
 #include "engine/xml/xml_node.h"
 #include "engine/xml/xml_value.h"
 #include "platform/image.h"
+#include "platform/int_math.h"
 
 namespace {
 

@@ -7,16 +7,17 @@
 
 #include "app/core/base/dialogs.h"
 #include "app/core/desktop/environment.h"
-#include "app/core/base/int_math.h"
 #include "app/core/base/resource_bitmaps.h"
 #include "app/core/save/skin_save.h"
 #include "app/strings/string_table.h"
 #include "engine/image/colour.h"
+#include "engine/layout/layout_schema.h"
 #include "engine/layout/skinpress.h"
 #include "engine/template/template_make.h"
 #include "engine/xml/xml_text.h"
 #include "engine/xml/xml_value.h"
 #include "platform/files.h"
+#include "platform/int_math.h"
 #include "platform/packwell_loader.h"
 #include "platform/text.h"
 
@@ -30,10 +31,7 @@ constexpr SIZE kAllWindowsSkinSize{275, 100};
 
 RECT insetBox(const RECT& frame) { return RECT{frame.left + 5, frame.top + 15, frame.right - 5, frame.bottom - 5}; }
 
-std::int32_t intAttribute(const _tagXMLNode* node, std::size_t index) {
-  const std::u16string* v = node ? node->attributeValueAt(index) : nullptr;
-  return v ? parseDecimal(*v) : 0;
-}
+using layout_schema::intAttribute;
 
 bool sizeWithinLimits(std::int64_t w, std::int64_t h) {
   return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide && w * h <= kMaxImagePixels;

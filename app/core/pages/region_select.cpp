@@ -6,8 +6,8 @@
 
 #include "app/core/base/dialogs.h"
 #include "app/core/pages/image_load_page.h"
-#include "app/core/base/int_math.h"
 #include "app/strings/string_table.h"
+#include "platform/int_math.h"
 
 RegionSelectModel::RegionSelectModel(SIZE area, std::filesystem::path path, Dialogs& dialogs, RegionSelectLayout layout,
                                      std::shared_ptr<const PictureSource> picture)

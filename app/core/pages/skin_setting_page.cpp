@@ -9,12 +9,12 @@
 #include "app/core/helpers/colour_suggestions.h"
 #include "app/core/base/dialogs.h"
 #include "app/core/desktop/environment.h"
-#include "app/core/base/int_math.h"
 #include "app/core/base/window_index.h"
 #include "engine/image/colour.h"
 #include "engine/xml/xml_node.h"
 #include "engine/xml/xml_value.h"
 #include "platform/files.h"
+#include "platform/int_math.h"
 
 namespace {
 
