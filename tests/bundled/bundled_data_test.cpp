@@ -18,6 +18,7 @@
 #include "engine/xml/xml_value.h"
 #include "platform/image.h"
 #include "platform/text.h"
+#include "tests/support/layout_faults.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -476,4 +477,45 @@ TEST(BundledData, SamplesHoldTheirGradationSlotsAndFixedFilesExist) {
         "PlayList.xml", "PlayList_image.xml", "Equalizer.xml", "Control_Shade.xml", "Lyric_Shade.xml"})
     EXPECT_TRUE(fs::exists(kTheme / f)) << f;
   EXPECT_FALSE(fs::is_empty(kData / "stream"));
+}
+
+// The equalizer and the shaded windows take the main window's width, which a
+// template may choose from 200 to 340: at every width each control keeps
+// inside, none lies over another, every picture is its control's size, and
+// the face (cut from the left of a 340-wide drawing) holds nothing past the
+// narrowest width that a narrower window would cut.
+TEST(BundledData, WindowsThatFollowTheMainWindowFitEveryWidth) {
+  const std::u16string theme = u16(kTheme) + u"/";
+  CSkinpress layouts;
+  layouts.ReadXmlFile(theme, u16(kTemplates / "template1.xml"), 0, 0);
+  CImageControl images;
+  images.ReadImageSet(theme, layouts.layoutRoots, u16(kTemplates / "template1.xml"), 0);
+  constexpr int kNarrowest = 200, kWidest = 340;
+  const std::pair<int, const char*> windows[] = {{1, "Equalizer"}, {4, "Control_Shade"}, {5, "Lyric_Shade"}};
+  for (const auto& [index, name] : windows) {
+    const _tagXMLNode& root = layouts.layoutRoots[index];
+    ASSERT_NE(controls(root), nullptr) << name;
+    const int height = num(controls(root)->childAt(0)->childAt(0), 3);
+    for (int width = kNarrowest; width <= kWidest; width += 20) {
+      // The wizard widens the window's areas and frames with the window.
+      _tagXMLNode copy;
+      CSkinpress::CopyXml(&copy, &root);
+      _tagXMLNode* position = copy.childAt(1)->childAt(0)->childAt(0);
+      for (const auto& area : position->children) area->attributes[2]->value = Utf8ToUtf16(std::to_string(width));
+      for (const auto& c : copy.childAt(1)->children)
+        if (text(c.get(), 1) == u"Frame") c->childAt(0)->attributes[2]->value = Utf8ToUtf16(std::to_string(width));
+      for (const std::string& fault : testing_support::LayoutFaults(copy, width, height))
+        ADD_FAILURE() << name << " at " << width << " x " << height << ": " << fault;
+    }
+    const CImage& bitmap = images.windowImages[index];
+    ASSERT_GE(bitmap.GetWidth(), kWidest) << name;
+    const _tagXMLNode* face = group(root)->childAt(0);
+    for (int y = num(face, 2); y < num(face, 2) + height; ++y)
+      for (int x = num(face, 1) + kNarrowest - 1; x < num(face, 1) + kWidest; ++x)
+        if (bitmap.GetPixel(x, y) != bitmap.GetPixel(num(face, 1) + kNarrowest - 1, y)) {
+          ADD_FAILURE() << name << ": the face has a drawing at (" << x << ", " << y << "), past the narrowest width";
+          y = 1 << 20;
+          break;
+        }
+  }
 }

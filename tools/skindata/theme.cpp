@@ -19,6 +19,10 @@ namespace {
 constexpr int kArtWidth = 340;
 constexpr int kEqWidth = 275;
 constexpr int kEqHeight = 100;
+// The equalizer's left group: the bands, and the preset name above them.
+constexpr int kBandLeft = 28;
+constexpr int kBandStep = 12;
+constexpr int kEqNameWidth = 66;
 // Default lyric and playlist window (inner picture area) for colour skins.
 constexpr int kListWidth = 275;
 constexpr int kListHeight = 200;
@@ -84,31 +88,34 @@ void addToggle(LayoutPlan& layout, SheetBuilder& sheet, const std::string& name,
   layout.controls.push_back(c);
 }
 
+// A slider's track. With a groove role other than shadow, the groove's
+// inside takes the window's slider colour; its first row (column) stays dark
+// so that picture skins still show a groove.
+RoleCanvas grooveArt(int w, int h, Role groove) {
+  const bool vertical = h > w;
+  RoleCanvas bg = TrackArt(w, h, vertical, false);
+  if (groove == kShadow) return bg;
+  const RoleCanvas plain = bg;
+  bg.replace(0, 0, w, h, kShadow, groove);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool edge = vertical ? plain.at(x - 1, y) != kShadow : plain.at(x, y - 1) != kShadow;
+      if (plain.at(x, y) == kShadow && edge) bg.set(x, y, kShadow);
+    }
+  return bg;
+}
+
 // A slider; `range` puts a range child first (the image writer of the
 // lyric and playlist windows passes over a slider's first child).
 void addSlider(LayoutPlan& layout, SheetBuilder& sheet, const std::string& name, const std::string& left,
                const std::string& top, int w, int h, const std::string& stem, int thumbW, int thumbH, bool range,
-               int yOrigin = 0, Role groove = kShadow, int trackW = 0, int trackH = 0) {
+               int yOrigin = 0, Role groove = kShadow) {
   ControlPlan c = Control(name, "Slider", 0, 0, w, h);
   c.left = left;
   c.top = top;
   if (range) c.parts.push_back(Part{"Range", {{"min", "0"}, {"max", "100"}}});
-  const int tw = trackW ? trackW : w, th = trackH ? trackH : h;
-  const bool vertical = th > tw;
-  RoleCanvas bg = TrackArt(tw, th, vertical, false);
-  if (groove != kShadow) {
-    // The groove's inside takes the window's slider colour; its first row
-    // (column) stays dark so that picture skins still show a groove.
-    RoleCanvas plain = bg;
-    bg.replace(0, 0, tw, th, kShadow, groove);
-    for (int y = 0; y < th; ++y)
-      for (int x = 0; x < tw; ++x) {
-        const bool edge = vertical ? plain.at(x - 1, y) != kShadow : plain.at(x, y - 1) != kShadow;
-        if (plain.at(x, y) == kShadow && edge) bg.set(x, y, kShadow);
-      }
-  }
-  sheet.addRelative(stem + "_BG", bg, yOrigin);
-  sheet.addRelative(stem + "_ADV", TrackArt(tw, th, vertical, true), yOrigin);
+  sheet.addRelative(stem + "_BG", grooveArt(w, h, groove), yOrigin);
+  sheet.addRelative(stem + "_ADV", TrackArt(w, h, h > w, true), yOrigin);
   sheet.addRelative(stem + "_THUMB", ThumbArt(thumbW, thumbH, false), yOrigin);
   sheet.addRelative(stem + "_THUMBD", ThumbArt(thumbW, thumbH, true), yOrigin);
   c.parts.push_back(SliderPart("bground", stem + "_BG"));
@@ -136,6 +143,26 @@ void drawFace(RoleCanvas& c, int x, int y, int w, int h, int titleH, const char*
 
 // ---------------------------------------------------------------- equalizer
 
+// A caption as a Static of its own: a face label could only stand where it
+// fits the narrowest window, and right-hand controls move with the width.
+void addLabel(LayoutPlan& layout, SheetBuilder& sheet, const std::string& name, const std::string& left,
+              const std::string& top, const std::string& stem, const std::string& label) {
+  const int w = TextWidth(label) + 1, h = 6;
+  ControlPlan c = Control(name, "Static", 0, 0, w, h);
+  c.left = left;
+  c.top = top;
+  RoleCanvas art(w, h);
+  art.text(1, 1, label, kShadow);
+  art.text(0, 0, label, kLight);
+  sheet.add(stem, art);
+  c.parts.push_back(State(stem));
+  layout.controls.push_back(c);
+}
+
+// The equalizer takes the main window's width, 200 to 340. Its controls are
+// two groups that never meet at 200: the bands from the left edge, balance,
+// volume and the preset button from the right one; the face holds nothing
+// past the narrowest width, so every width shows it whole.
 void writeEqualizer(Output& out) {
   LayoutPlan layout;
   layout.rootName = "Equalizer";
@@ -153,8 +180,8 @@ void writeEqualizer(Output& out) {
   addToggle(layout, sheet, "EQOn", "8", "18", 26, 11, "EQ_ON", "ON");
   addToggle(layout, sheet, "EQAuto", "36", "18", 36, 11, "EQ_AUTO", "AUTO");
   {
-    ControlPlan name = Control("StaticEQName", "Static", 76, 18, 143, 11);
-    RoleCanvas panel = PanelArt(143, 11, kEtc3);
+    ControlPlan name = Control("StaticEQName", "Static", 76, 18, kEqNameWidth, 11);
+    RoleCanvas panel = PanelArt(kEqNameWidth, 11, kEtc3);
     sheet.add("EQ_NAME", panel);
     name.parts.push_back(State("EQ_NAME"));
     name.parts.push_back(Property("FontColor", "color", "202020"));
@@ -162,21 +189,20 @@ void writeEqualizer(Output& out) {
     layout.controls.push_back(name);
   }
   addLabelButton(layout, sheet, "Presets", "-52", "18", 44, 11, "EQ_PRESETS", "PRESET");
-  addSlider(layout, sheet, "Preamp", "12", "34", 12, 58, "EQ_PREAMP", 12, 6, false, 0, kEtc2);
+  addSlider(layout, sheet, "Preamp", "8", "34", 10, 58, "EQ_PREAMP", 10, 6, false, 0, kEtc2);
   for (int k = 0; k < 10; ++k)
-    addSlider(layout, sheet, "Band" + Num(k), Num(40 + k * 15), "34", 12, 58, "EQ_BAND" + Num(k), 12, 6, false, 0,
-              kEtc2);
-  addSlider(layout, sheet, "Balance", "-64", "40", 52, 8, "EQ_BALANCE", 10, 8, false, 0, kEtc1);
-  addSlider(layout, sheet, "Volume", "-64", "62", 52, 8, "EQ_VOLUME", 10, 8, false, 0, kEtc1);
+    addSlider(layout, sheet, "Band" + Num(k), Num(kBandLeft + k * kBandStep), "34", 10, 58, "EQ_BAND" + Num(k), 10, 6,
+              false, 0, kEtc2);
+  addLabel(layout, sheet, "BalanceLabel", "-50", "37", "EQ_BAL_LABEL", "BAL");
+  addSlider(layout, sheet, "Balance", "-50", "45", 42, 8, "EQ_BALANCE", 10, 8, false, 0, kEtc1);
+  addLabel(layout, sheet, "VolumeLabel", "-50", "61", "EQ_VOL_LABEL", "VOL");
+  addSlider(layout, sheet, "Volume", "-50", "69", 42, 8, "EQ_VOLUME", 10, 8, false, 0, kEtc1);
 
   layout.bitmaps = sheet.entries();
   RoleCanvas art = sheet.compose(kArtWidth, sheet.bottom() + 2);
   drawFace(art, 0, 0, kArtWidth, kEqHeight, 14, "EQUALIZER");
-  // Scale marks beside the band sliders and the bottom line.
-  for (int k = 0; k < 3; ++k) art.hline(28, 36 + k * 27, 8, kShadow);
-  art.text(8, 94 - 7, "", kLight);
-  art.text(kEqWidth - 64, 33, "BAL", kLight);
-  art.text(kEqWidth - 64, 55, "VOL", kLight);
+  // Scale marks between the preamp and the bands, and the bottom line.
+  for (int k = 0; k < 3; ++k) art.hline(20, 36 + k * 27, 6, kShadow);
   art.hline(0, kEqHeight, kArtWidth, kShadow);
 
   out.layout("theme/Basic13/Equalizer.xml", layout);
@@ -223,6 +249,12 @@ struct ListWindow {
   LayoutPlan image;         // picture skins: state images in strip coordinates
   RoleCanvas states{1, 1};  // the strip drawing (rows from 0)
   RoleCanvas face{1, 1};    // the face at the default size
+  /// Pieces only the colour skin's bitmap holds, at fixed places in it.
+  struct Piece {
+    BitmapPlan entry;
+    RoleCanvas art;
+  };
+  std::vector<Piece> plainPieces;
 };
 
 // Builds both layouts of a list window from one description. `build` adds the
@@ -278,6 +310,8 @@ void writeListWindow(Output& out, const ListWindow& w, const std::string& name, 
   RoleCanvas bitmap(kStripWidth, h0 + kStripRows, kFace);
   bitmap.paste(w.face, 1, 1);
   bitmap.paste(w.states, 0, h0);
+  for (const ListWindow::Piece& piece : w.plainPieces)
+    bitmap.paste(piece.art, std::stoi(piece.entry.x), std::stoi(piece.entry.y));
   out.bitmap("theme/Basic13/" + bitmapName + ".bmp", bitmap, WindowPalette());
   out.bitmap("theme/Basic13/" + stripName + ".bmp", stripOnly(w.states), ClassPalette());
 }
@@ -384,8 +418,30 @@ void writePlaylist(Output& out) {
     addLabelButton(layout, sheet, "Remove", "38", "-19", 26, 12, "PL_REMOVE", "DEL");
     addLabelButton(layout, sheet, "Sort", "66", "-19", 30, 12, "PL_SORT", "SORT");
     addToggle(layout, sheet, "Repeat", "98", "-19", 30, 12, "PL_REPEAT", "REP");
-    addSlider(layout, sheet, "Scroll", "-16", "20", 8, -56, "PL_SCROLL", 8, 14, true, 0, kEtc1, 8, 32);
+    // The scroll bar runs the list's height (144 rows here, 244 in the tall
+    // picture skin), more than the strip's 48 rows can hold: picture skins
+    // show its thumb on the picture, colour skins get a track as tall as the
+    // control beside the face (below).
+    ControlPlan scroll = Control("Scroll", "Slider", -16, 20, 8, -56);
+    scroll.parts.push_back(Part{"Range", {{"min", "0"}, {"max", "100"}}});
+    sheet.addRelative("PL_SCROLL_THUMB", ThumbArt(8, 14, false), 0);
+    sheet.addRelative("PL_SCROLL_THUMBD", ThumbArt(8, 14, true), 0);
+    scroll.parts.push_back(SliderPart("thumb", "PL_SCROLL_THUMB"));
+    scroll.parts.push_back(SliderPart("thumbDown", "PL_SCROLL_THUMBD"));
+    layout.controls.push_back(scroll);
   });
+  {
+    // The colour skin's track: in the columns right of the face, which the
+    // states below it leave free.
+    const int trackH = kListHeight - 56, x = kListWidth + 5, y = 20;
+    w.plainPieces.push_back({{"PL_SCROLL_BG", Num(x), Num(y), "8", Num(trackH)}, grooveArt(8, trackH, kEtc1)});
+    w.plainPieces.push_back({{"PL_SCROLL_ADV", Num(x + 10), Num(y), "8", Num(trackH)}, TrackArt(8, trackH, true, true)});
+    for (const ListWindow::Piece& piece : w.plainPieces) w.plain.bitmaps.push_back(piece.entry);
+    for (ControlPlan& c : w.plain.controls)
+      if (c.name == "Scroll")
+        c.parts.insert(c.parts.begin() + 1,
+                       {SliderPart("bground", "PL_SCROLL_BG"), SliderPart("advanced", "PL_SCROLL_ADV")});
+  }
   RoleCanvas face(kListWidth, kListHeight);
   drawFace(face, 0, 0, kListWidth, kListHeight, 17, "PLAYLIST");
   face.vline(0, 0, kListHeight, kLight);
@@ -417,6 +473,8 @@ void writePlaylist(Output& out) {
 }
 
 // ------------------------------------------------------------ shaded forms
+// Both take the main window's width, 200 to 340: the display and its frame
+// on the face fit the narrowest, the window buttons keep to the right edge.
 
 void writeControlShade(Output& out) {
   constexpr int kH = 14;
@@ -427,7 +485,9 @@ void writeControlShade(Output& out) {
   sheet.entry("SHADE_BOTTOMLINE", "0", Num(kH), Num(kArtWidth), "1");
   layout.controls.push_back(windowEntry(kEqWidth, kH, {area("DragArea", 0, 0, kEqWidth, kH)}));
   layout.controls.push_back(Control("Frame", "Frame", 0, 0, kEqWidth, kH));
-  const Box grad{70, 2, 110, 10};
+  // The display ends before the window buttons of the narrowest window (the
+  // restore button stands at 177 when the window is 200 wide).
+  const Box grad{70, 2, 102, 10};
   ControlPlan g = Control("Gradation", "Gradation", grad.x, grad.y, grad.w, grad.h);
   layout.controls.push_back(g);
   ControlPlan d = Control("Display", "Static", grad.x + 3, grad.y, grad.w - 6, grad.h);
@@ -484,7 +544,9 @@ void writeLyricShade(Output& out) {
   sheet.entry("LSHADE_BOTTOMLINE", "0", Num(kH), Num(kArtWidth), "1");
   layout.controls.push_back(windowEntry(kEqWidth, kH, {area("DragArea", 0, 0, kEqWidth, kH)}));
   layout.controls.push_back(Control("Frame", "Frame", 0, 0, kEqWidth, kH));
-  const Box grad{5, 5, 170, 20};
+  // The display ends before the lyric buttons of the narrowest window (the
+  // earlier button stands at 156 when the window is 200 wide).
+  const Box grad{5, 5, 146, 20};
   layout.controls.push_back(Control("Gradation", "Gradation", grad.x, grad.y, grad.w, grad.h));
   ControlPlan d = Control("Display", "Static", grad.x + 4, grad.y + 2, grad.w - 8, grad.h - 4);
   d.parts = {Property("Font", "font", "Gulim"), Property("Align", "string", "center"),
