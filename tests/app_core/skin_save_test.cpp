@@ -414,11 +414,11 @@ TEST(SkinSaveWindowImagesTest, EveryWindowImageMatchesItsLayout) {
   // (the strip's room); a picture skin of layout 0 draws the equalizer from
   // the picture, the other layouts colour the theme's.
   const Case cases[] = {
-      {ST_USEONLYMAIN, 1, {275, 100}, {340, 292}, {325, 250}, {325, 250}},
-      {ST_USEONLYMAIN, 5, {340, 140}, {340, 292}, {325, 250}, {325, 250}},
-      {ST_USEALLWINDOW, 0, {275, 100}, {295, 373}, {600, 250}, {600, 250}},
-      {ST_USEALLWINDOW, 1, {275, 100}, {340, 292}, {325, 250}, {325, 250}},
-      {ST_USEALLWINDOW, 2, {275, 100}, {340, 292}, {325, 250}, {325, 350}},
+      {ST_USEONLYMAIN, 1, {275, 100}, {340, 242}, {325, 250}, {325, 250}},
+      {ST_USEONLYMAIN, 5, {340, 140}, {340, 242}, {325, 250}, {325, 250}},
+      {ST_USEALLWINDOW, 0, {275, 100}, {295, 302}, {600, 250}, {600, 250}},
+      {ST_USEALLWINDOW, 1, {275, 100}, {340, 242}, {325, 250}, {325, 250}},
+      {ST_USEALLWINDOW, 2, {275, 100}, {340, 242}, {325, 250}, {325, 350}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("skin type " + std::to_string(c.skinType) + ", item " + std::to_string(c.item));
@@ -464,7 +464,7 @@ TEST(SkinSaveWindowImagesTest, EveryWindowImageMatchesItsLayout) {
     for (const char* name : {"Lyric", "Playlist"}) {
       if (c.skinType != ST_USEALLWINDOW) break;
       const auto layout = parseLayout(files.at(std::string(name) + ".xml"));
-      const _tagXMLNode* window = layout->childAt(1)->childAt(0)->childAt(0)->childAt(1);
+      const _tagXMLNode* window = layout->childAt(1)->childAt(0)->childAt(0);
       EXPECT_EQ(number(window, 2) + 50, size(name).cx) << name;
       EXPECT_EQ(number(window, 3) + 50, size(name).cy) << name;
     }

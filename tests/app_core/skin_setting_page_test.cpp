@@ -20,6 +20,7 @@
 #include "platform/text.h"
 #include "tests/app_core/wizard_testing.h"
 #include "tests/support/image_testing.h"
+#include "tests/support/layout_faults.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -211,9 +212,7 @@ TEST_F(SkinSettingPageTest, EntryWritesTheSkinGeometryIntoTheLayouts) {
       return attr(child(child(child(child(&s.layoutRoots[root], 1), 0), 0), 1), a);
     };
     EXPECT_EQ(sizeOf(l, 2, 2), c.lyricWidth.empty() ? sizeOf(theme, 2, 2) : c.lyricWidth);
-    EXPECT_EQ(sizeOf(l, 2, 3), c.lyricHeight.empty() ? sizeOf(theme, 2, 3) : c.lyricHeight);
     EXPECT_EQ(sizeOf(l, 3, 2), c.lyricWidth.empty() ? sizeOf(theme, 3, 2) : c.lyricWidth);
-    EXPECT_EQ(sizeOf(l, 3, 3), c.playlistHeight.empty() ? sizeOf(theme, 3, 3) : c.playlistHeight);
 
     // The windows' own sizes agree with their faces: the equalizer and the
     // shaded windows as wide as the main window, an all-window skin's lyric
@@ -227,6 +226,15 @@ TEST_F(SkinSettingPageTest, EntryWritesTheSkinGeometryIntoTheLayouts) {
     EXPECT_EQ(windowSize(l, 2, 3), c.lyricHeight.empty() ? windowSize(theme, 2, 3) : c.lyricHeight);
     EXPECT_EQ(windowSize(l, 3, 2), c.lyricWidth.empty() ? windowSize(theme, 3, 2) : c.lyricWidth);
     EXPECT_EQ(windowSize(l, 3, 3), c.playlistHeight.empty() ? windowSize(theme, 3, 3) : c.playlistHeight);
+
+    // Every window that follows these sizes is drawn whole at them: its drag,
+    // snap and client areas, frames and title bars are the window's, and
+    // no control lies outside or over another.
+    for (int w = 1; w <= 5; ++w) {
+      const int width = parseDecimal(windowSize(l, w, 2)), height = parseDecimal(windowSize(l, w, 3));
+      for (const std::string& fault : testing_support::LayoutFaults(l.layoutRoots[w], width, height))
+        ADD_FAILURE() << "window " << w << " at " << width << " x " << height << ": " << fault;
+    }
   }
 }
 

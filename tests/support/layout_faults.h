@@ -98,7 +98,8 @@ inline std::vector<std::string> LayoutFaults(const _tagXMLNode& root, int w, int
     if (position && position->attributeCount() == 5 && equalsIgnoreCase(layoutText(position, 4), u"false")) continue;
     if (!window.holds(b)) faults.push_back(name + " " + describeBox(b) + " leaves the window");
     for (const Drawn& other : drawn) {
-      const bool behind = (other.kind == u"Gradation" && other.box.holds(b)) || (kind == u"Gradation" && b.holds(other.box));
+      const bool behind =
+          (other.kind == u"Gradation" && other.box.holds(b)) || (kind == u"Gradation" && b.holds(other.box));
       if (b.meets(other.box) && !behind) faults.push_back(name + " lies over " + other.name);
     }
     drawn.push_back({name, kind, b});

@@ -435,7 +435,8 @@ void writePlaylist(Output& out) {
     // states below it leave free.
     const int trackH = kListHeight - 56, x = kListWidth + 5, y = 20;
     w.plainPieces.push_back({{"PL_SCROLL_BG", Num(x), Num(y), "8", Num(trackH)}, grooveArt(8, trackH, kEtc1)});
-    w.plainPieces.push_back({{"PL_SCROLL_ADV", Num(x + 10), Num(y), "8", Num(trackH)}, TrackArt(8, trackH, true, true)});
+    w.plainPieces.push_back(
+        {{"PL_SCROLL_ADV", Num(x + 10), Num(y), "8", Num(trackH)}, TrackArt(8, trackH, true, true)});
     for (const ListWindow::Piece& piece : w.plainPieces) w.plain.bitmaps.push_back(piece.entry);
     for (ControlPlan& c : w.plain.controls)
       if (c.name == "Scroll")

@@ -89,7 +89,17 @@ enum class Place {
   kWindowPositionChild,  // child `index` of the window entry's position entry
   kControlPosition,      // the position entry of control entry `index`
 };
-enum class Value { kWidth, kHeight, kLyricWidth, kLyricHeight, kPlaylistHeight };
+// The client heights are the window's height less the client area's top, so
+// that the area ends with the window.
+enum class Value {
+  kWidth,
+  kHeight,
+  kLyricWidth,
+  kLyricHeight,
+  kPlaylistHeight,
+  kLyricClientHeight,
+  kPlaylistClientHeight
+};
 struct GeometryWrite {
   int layout;
   Place place;
@@ -116,9 +126,9 @@ constexpr GeometryWrite kGeometry[] = {
     {kControlShadeLayout, Place::kWindowPosition, 0, 2, Value::kWidth},
     {kLyricShadeLayout, Place::kWindowPosition, 0, 2, Value::kWidth},
     {kLyricLayout, Place::kWindowPositionChild, 1, 2, Value::kLyricWidth},
-    {kLyricLayout, Place::kWindowPositionChild, 1, 3, Value::kLyricHeight},
+    {kLyricLayout, Place::kWindowPositionChild, 1, 3, Value::kLyricClientHeight},
     {kPlaylistLayout, Place::kWindowPositionChild, 1, 2, Value::kLyricWidth},
-    {kPlaylistLayout, Place::kWindowPositionChild, 1, 3, Value::kPlaylistHeight},
+    {kPlaylistLayout, Place::kWindowPositionChild, 1, 3, Value::kPlaylistClientHeight},
     // The windows' own sizes, which the player reads the window from: the
     // rows above resize their client areas and faces only, so without these
     // an equalizer narrower than the theme's, or an all-window skin's lyric
@@ -132,6 +142,19 @@ constexpr GeometryWrite kGeometry[] = {
     {kLyricLayout, Place::kWindowPosition, 0, 3, Value::kLyricHeight},
     {kPlaylistLayout, Place::kWindowPosition, 0, 2, Value::kLyricWidth},
     {kPlaylistLayout, Place::kWindowPosition, 0, 3, Value::kPlaylistHeight},
+    // What the player drags, snaps and frames the window by follows its width
+    // too: the equalizer's drag and snap areas, the shaded windows' drag area
+    // and frame, an all-window skin's lyric and playlist drag area and title bar.
+    {kEqualizerLayout, Place::kWindowPositionChild, 0, 2, Value::kWidth},
+    {kEqualizerLayout, Place::kWindowPositionChild, 1, 2, Value::kWidth},
+    {kControlShadeLayout, Place::kWindowPositionChild, 0, 2, Value::kWidth},
+    {kControlShadeLayout, Place::kControlPosition, 1, 2, Value::kWidth},
+    {kLyricShadeLayout, Place::kWindowPositionChild, 0, 2, Value::kWidth},
+    {kLyricShadeLayout, Place::kControlPosition, 1, 2, Value::kWidth},
+    {kLyricLayout, Place::kWindowPositionChild, 0, 2, Value::kLyricWidth},
+    {kLyricLayout, Place::kControlPosition, 1, 2, Value::kLyricWidth},
+    {kPlaylistLayout, Place::kWindowPositionChild, 0, 2, Value::kLyricWidth},
+    {kPlaylistLayout, Place::kControlPosition, 1, 2, Value::kLyricWidth},
 };
 
 _tagXMLNode* geometryTarget(CSkinpress& layouts, const GeometryWrite& write) {
@@ -153,7 +176,7 @@ _tagXMLNode* geometryTarget(CSkinpress& layouts, const GeometryWrite& write) {
 
 // The text a geometry row writes; none for a row that is to stay as the
 // theme has it.
-std::optional<std::u16string> geometryValue(Value value, const SkinData& data) {
+std::optional<std::u16string> geometryValue(Value value, const SkinData& data, const _tagXMLNode* target) {
   const std::int32_t w = data.SkinSize.cx;
   switch (value) {
     case Value::kWidth:
@@ -176,6 +199,12 @@ std::optional<std::u16string> geometryValue(Value value, const SkinData& data) {
       return std::u16string(u"200");
     case Value::kPlaylistHeight:
       return std::u16string(detail == 2 ? u"300" : u"200");
+    case Value::kLyricClientHeight:
+    case Value::kPlaylistClientHeight: {
+      const std::int32_t height = value == Value::kPlaylistClientHeight && detail == 2 ? 300 : 200;
+      const std::u16string* top = target ? target->attributeValueAt(1) : nullptr;
+      return formatDecimal(std::max<std::int32_t>(0, height - std::clamp(top ? parseDecimal(*top) : 0, 0, height)));
+    }
     default:
       return std::nullopt;
   }
@@ -301,9 +330,10 @@ void SkinSettingPage::enter(std::shared_ptr<const PictureSource> picture) {
 void SkinSettingPage::writeGeometry() {
   const SkinData& data = context_.skinData;
   for (const GeometryWrite& write : kGeometry) {
-    const std::optional<std::u16string> value = geometryValue(write.value, data);
+    _tagXMLNode* target = geometryTarget(skinpress_, write);
+    const std::optional<std::u16string> value = geometryValue(write.value, data, target);
     if (!value) continue;
-    setAttribute(geometryTarget(skinpress_, write), write.attribute, *value);
+    setAttribute(target, write.attribute, *value);
   }
 }
 
