@@ -13,7 +13,7 @@
 
 #include "app/core/desktop/environment.h"
 #include "app/core/desktop/file_association.h"
-#include "app/core/desktop/settings_file.h"
+#include "app/core/desktop/whole_file.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/desktop/whole_file.h"
 #include "tests/app_env/fake_environment.h"
 #include "tests/support/temp_folder.h"
 
@@ -178,14 +179,22 @@ TEST_F(PlayerRootDirTest, UnreadableUserFileIsPassedOver) {
   EXPECT_EQ(environment().ReadPlayerRootDir(), u"/opt/Mirelo");
 }
 
+TEST_F(PlayerRootDirTest, AnOversizedFileIsPassedOver) {
+  std::string big = "[General]\nRootDir=/home/u/Mirelo\n";
+  big.resize(kMaxConfigFileBytes + 1, '\n');
+  writeConf("user", big.c_str());
+  writeConf("system1", "[General]\nRootDir=/opt/Mirelo\n");
+  EXPECT_EQ(environment().ReadPlayerRootDir(), u"/opt/Mirelo");
+}
+
 TEST_F(PlayerRootDirTest, SaveDialogStartsInDocumentsEvenWithThePlayerInstalled) {
   writeConf("user", "[General]\nRootDir=/opt/Mirelo\n");
   folder_.write("user/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
   EXPECT_EQ(environment().GetSaveInitialFolder(), fs::path("/home/u/Documents"));
 }
 
-// "recentOpenPath" lives in the user's settings file and is stored only when
-// that file exists already.
+// "recentOpenPath" lives in the user's settings file, which the first stored
+// folder creates.
 class RecentOpenPathTest : public ::testing::Test {
  protected:
   AppEnvironment environment() const {
@@ -196,33 +205,33 @@ class RecentOpenPathTest : public ::testing::Test {
   TempFolder folder_;
 };
 
-TEST_F(RecentOpenPathTest, WithoutTheFileNothingIsReadOrStored) {
+TEST_F(RecentOpenPathTest, WithoutTheFileTheFirstFolderCreatesIt) {
   EXPECT_FALSE(environment().readRecentOpenPath());
   environment().writeRecentOpenPath("/home/u/Pictures/");
-  EXPECT_FALSE(fs::exists(folder_.path() / "Quillon"));
-  EXPECT_FALSE(environment().readRecentOpenPath());
+  EXPECT_EQ(folder_.read("Quillon/MireloSkinMaker.conf"), "[General]\nrecentOpenPath=/home/u/Pictures/\n");
+  EXPECT_EQ(environment().readRecentOpenPath(), fs::path("/home/u/Pictures/"));
 }
 
 TEST_F(RecentOpenPathTest, AnExistingFileTakesTheValueAndKeepsTheRest) {
   folder_.write("Quillon/MireloSkinMaker.conf", "[General]\nwindowState=3\n\n[Colours]\nlast=ff0000\n");
   environment().writeRecentOpenPath("/home/u/사진, 2024/");
   EXPECT_EQ(folder_.read("Quillon/MireloSkinMaker.conf"),
-            "[General]\nwindowState=3\nrecentOpenPath=\"/home/u/사진, 2024/\"\n\n[Colours]\nlast=ff0000\n");
+            "[General]\nrecentOpenPath=\"/home/u/사진, 2024/\"\nwindowState=3\n\n[Colours]\nlast=ff0000\n");
   EXPECT_EQ(environment().readRecentOpenPath(), fs::path("/home/u/사진, 2024/"));
 
   environment().writeRecentOpenPath("/srv/photos/");
   EXPECT_EQ(environment().readRecentOpenPath(), fs::path("/srv/photos/"));
   EXPECT_EQ(folder_.read("Quillon/MireloSkinMaker.conf"),
-            "[General]\nwindowState=3\nrecentOpenPath=/srv/photos/\n\n[Colours]\nlast=ff0000\n");
+            "[General]\nrecentOpenPath=/srv/photos/\nwindowState=3\n\n[Colours]\nlast=ff0000\n");
 }
 
-TEST_F(RecentOpenPathTest, AnEmptyFileCountsAsExisting) {
+TEST_F(RecentOpenPathTest, AnEmptyFileTakesTheValue) {
   folder_.write("Quillon/MireloSkinMaker.conf", "");
   environment().writeRecentOpenPath("/p/");
   EXPECT_EQ(folder_.read("Quillon/MireloSkinMaker.conf"), "[General]\nrecentOpenPath=/p/\n");
 }
 
-TEST_F(RecentOpenPathTest, AFileThatCannotBeOpenedCountsAsMissing) {
+TEST_F(RecentOpenPathTest, AFolderInTheFilesPlaceIsNeitherReadNorReplaced) {
   fs::create_directories(folder_.path() / "Quillon/MireloSkinMaker.conf");
   EXPECT_FALSE(environment().readRecentOpenPath());
   environment().writeRecentOpenPath("/p/");

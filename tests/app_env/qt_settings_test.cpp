@@ -1,16 +1,17 @@
-// The settings files against Qt's own settings class: what Qt writes, the
-// reader reads; what the writer writes, Qt reads, and byte for byte as Qt
-// would have written it.
+// The settings files against Qt's settings class used directly, as another
+// program (or an older version of this one) would: what it writes is read;
+// what is written, it reads, byte for byte as it would have written it; a
+// file it wrote stays the same text but for the value written.
 
 #include <gtest/gtest.h>
 
 #include <QSettings>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -68,10 +69,8 @@ TEST(QtSettingsCompatibilityTest, WhatQtWritesIsRead) {
       settings.sync();
       ASSERT_EQ(settings.status(), QSettings::NoError);
     }
-    const std::optional<SettingsFile> read = SettingsFile::Load(file, FileAccess::kRead);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->value("recentOpenPath"), value) << read->text();
-    EXPECT_EQ(read->value("other"), "keep");
+    EXPECT_EQ(ReadSettingsValue(file, "recentOpenPath", FileAccess::kRead), value) << folder.read("MireloSkinMaker.conf");
+    EXPECT_EQ(ReadSettingsValue(file, "other", FileAccess::kRead), "keep");
   }
 }
 
@@ -79,14 +78,12 @@ TEST(QtSettingsCompatibilityTest, WhatIsWrittenQtReadsAndWouldHaveWrittenTheSame
   for (const std::string& value : kValues) {
     SCOPED_TRACE(value);
     TempFolder folder;
-    SettingsFile ours("");
-    ours.setValue("recentOpenPath", value);
-    ASSERT_TRUE(ours.save(folder.path() / "ours.conf"));
+    ASSERT_TRUE(WriteSettingsValue(folder.path() / "ours.conf", "recentOpenPath", value));
     {
       QSettings settings(Q((folder.path() / "qt.conf").string()), QSettings::IniFormat);
       settings.setValue("recentOpenPath", Q(value));
     }
-    EXPECT_EQ(ours.text(), folder.read("qt.conf"));
+    EXPECT_EQ(folder.read("ours.conf"), folder.read("qt.conf"));
 
     QSettings settings(Q((folder.path() / "ours.conf").string()), QSettings::IniFormat);
     const QVariant read = settings.value("recentOpenPath");
@@ -95,76 +92,35 @@ TEST(QtSettingsCompatibilityTest, WhatIsWrittenQtReadsAndWouldHaveWrittenTheSame
   }
 }
 
-TEST(QtSettingsCompatibilityTest, EditingKeepsWhatQtReadsOfTheOtherEntries) {
+// A file Qt wrote, with keys of every kind and groups, stays the same text
+// but for the value written.
+TEST(QtSettingsCompatibilityTest, AFileQtWroteStaysTheSameTextButForTheValue) {
   TempFolder folder;
-  const fs::path file = folder.path() / "MireloSkinMaker.conf";
-  {
+  const auto writeAll = [](const fs::path& file, const QString& recent) {
     QSettings settings(Q(file.string()), QSettings::IniFormat);
-    settings.setValue("recentOpenPath", "/old/");
+    settings.setValue("recentOpenPath", recent);
     settings.setValue("geometry", QStringList{"1", "2"});
+    settings.setValue("size", QSize(3, 4));
     settings.setValue("Window/size", "a;b");
     settings.setValue("General/inner", "x");  // the group "General", written [%General]
     settings.setValue("이름", "값");
-  }
-  folder.write("MireloSkinMaker.conf", "; by hand\n" + folder.read("MireloSkinMaker.conf"));
-
-  std::optional<SettingsFile> ours = SettingsFile::Load(file, FileAccess::kReadWrite);
-  ASSERT_TRUE(ours);
-  ours->setValue("recentOpenPath", "/새 폴더, 2/");
-  ASSERT_TRUE(ours->save(file));
-
-  QSettings settings(Q(file.string()), QSettings::IniFormat);
-  EXPECT_EQ(U(settings.value("recentOpenPath").toString()), "/새 폴더, 2/");
-  EXPECT_EQ(settings.value("geometry").toStringList(), (QStringList{"1", "2"}));
-  EXPECT_EQ(settings.value("Window/size").toString(), "a;b");
-  EXPECT_EQ(settings.value("General/inner").toString(), "x");
-  EXPECT_EQ(U(settings.value("이름").toString()), "값");
-  EXPECT_EQ(ours->value("inner"), std::nullopt);
-}
-
-// Texts written by hand: both readers agree on what they hold (a value Qt
-// does not read as a string, the reader does not give as one).
-TEST(QtSettingsCompatibilityTest, HandWrittenFilesReadAlike) {
-  const std::string texts[] = {
-      "[General]\nrecentOpenPath = /x/  ; note\n",
-      "recentOpenPath=/x/\n[Other]\nrecentOpenPath=/y/\n",
-      "[general]\nrecentOpenPath=/x/\n",
-      "[%General]\nrecentOpenPath=/x/\n",
-      "[General]\nrecentOpenPath=\"/x;y/\"\n",
-      "[General]\nrecentOpenPath=\"a\nb\"\nother=1\n",
-      "[General]\nrecentOpenPath=/a\\\n/b\n",
-      "[General]\nrecentOpenPath=/x/\nrecentOpenPath=/y/\n",
-      "[General]\nrecentOpenPath=/x/\n[W]\na=1\n[General]\nrecentOpenPath=/y/\n",
-      "\xEF\xBB\xBF[General]\nrecentOpenPath=/x/\n",
-      "[General]\r\nrecentOpenPath=/x/\r\n",
-      "[General]\nrecent%4FpenPath=/x/\n",
-      "[General]\nrecentOpenPath=a \"b\" c\n",
-      "[General]\nrecentOpenPath=  \" x \"  \n",
-      "[General]\nrecentOpenPath=\\x41\\102\\q\n",
-      "[General]\nrecentOpenPath=\\xd83c\\xdfb5\n",
-      "[General]\nrecentOpenPath=a,b\n",
-      "[General]\nrecentOpenPath=@String(s)\n",
-      "[General]\nrecentOpenPath=@ByteArray(b)\n",
-      "[General]\nrecentOpenPath=@x\n",
-      "[General]\nrecentOpenPath=@Invalid()\n",
-      "[General]\nrecentOpenPath=\n",
-      "[General]\nrecentOpenPath\n",
-      "[General]\nrecentOpenPath=x\\t\n",
-      "[ General ]\nrecentOpenPath=/x/\n",
+    settings.setValue("zeta", 7);
   };
-  for (const std::string& text : texts) {
-    SCOPED_TRACE(text);
-    TempFolder folder;
-    folder.write("a.conf", text);
-    QSettings settings(Q((folder.path() / "a.conf").string()), QSettings::IniFormat);
-    const QVariant qt = settings.value("recentOpenPath");
-    const std::optional<std::string> ours = SettingsFile(text).value("recentOpenPath");
-    if (qt.typeId() == QMetaType::QString || qt.typeId() == QMetaType::QByteArray) {
-      EXPECT_EQ(ours, U(qt.toString()));
-    } else {
-      EXPECT_EQ(ours, std::nullopt) << "Qt reads type " << qt.typeId();
-    }
-  }
+  writeAll(folder.path() / "ours.conf", "/old/");
+  writeAll(folder.path() / "qt.conf", "/새 폴더, 2/");
+  const std::string before = folder.read("ours.conf");
+
+  ASSERT_TRUE(WriteSettingsValue(folder.path() / "ours.conf", "recentOpenPath", "/새 폴더, 2/"));
+  EXPECT_EQ(folder.read("ours.conf"), folder.read("qt.conf"));
+  ASSERT_TRUE(WriteSettingsValue(folder.path() / "ours.conf", "recentOpenPath", "/old/"));
+  EXPECT_EQ(folder.read("ours.conf"), before);
+
+  QSettings settings(Q((folder.path() / "ours.conf").string()), QSettings::IniFormat);
+  EXPECT_EQ(settings.value("geometry").toStringList(), (QStringList{"1", "2"}));
+  EXPECT_EQ(settings.value("size").toSize(), QSize(3, 4));
+  EXPECT_EQ(settings.value("General/inner").toString(), "x");
+  EXPECT_EQ(ReadSettingsValue(folder.path() / "ours.conf", "inner", FileAccess::kRead), std::nullopt);
+  EXPECT_EQ(ReadSettingsValue(folder.path() / "ours.conf", "size", FileAccess::kRead), std::nullopt);
 }
 
 // Qt names the files from the organisation and application as the program
@@ -178,10 +134,6 @@ TEST(QtSettingsCompatibilityTest, FileNamesMatchQtsOrganisationAndApplication) {
                                    FakeEnvironment({{"XDG_CONFIG_HOME", (folder.path() / "user").string()},
                                                     {"XDG_CONFIG_DIRS", (folder.path() / "system").string()}}));
 
-  // The writer first: Qt keeps what it has read of a file for the rest of
-  // the process.
-  fs::create_directories(folder.path() / "user/Quillon");
-  std::ofstream(environment.settingsFile()) << "";
   environment.writeRecentOpenPath("/photos, 2/");
   {
     QSettings ours(QSettings::NativeFormat, QSettings::UserScope, "Quillon", "MireloSkinMaker");

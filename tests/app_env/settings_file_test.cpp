@@ -1,13 +1,13 @@
 #include "app/core/desktop/settings_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 
-#include "platform/files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -15,9 +15,25 @@ namespace {
 using testing_support::TempFolder;
 namespace fs = std::filesystem;
 
+// Each case gets a file of its own: the settings class keeps what it has read
+// of a file name for the process.
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  fs::path file(const std::string& text) {
+    const std::string name = "case" + std::to_string(cases_++) + ".conf";
+    folder_.write(name, text);
+    return folder_.path() / name;
+  }
+  fs::path missingFile() { return folder_.path() / ("new" + std::to_string(cases_++)) / "MireloSkinMaker.conf"; }
+  std::string text(const fs::path& settings) const { return folder_.read(fs::relative(settings, folder_.path())); }
+
+  TempFolder folder_;
+  int cases_ = 0;
+};
+
 // Written forms follow Qt's rules: quotes for ',', ';', '=' and blanks at
 // either end, backslash escapes, a doubled leading '@', UTF-8 as it is.
-TEST(SettingsValueTest, EscapesAsQtWritesAndReadsBack) {
+TEST_F(SettingsFileTest, ValuesAreWrittenAsQtWritesThemAndReadBack) {
   struct Case {
     const char* name;
     std::string value;
@@ -50,12 +66,15 @@ TEST(SettingsValueTest, EscapesAsQtWritesAndReadsBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(EscapeSettingsValue(c.value), c.written);
-    EXPECT_EQ(UnescapeSettingsValue(c.written), c.value);
+    const fs::path settings = missingFile();
+    ASSERT_TRUE(WriteSettingsValue(settings, "recentOpenPath", c.value));
+    EXPECT_EQ(text(settings), "[General]\nrecentOpenPath=" + c.written + "\n");
+    EXPECT_EQ(ReadSettingsValue(settings, "recentOpenPath", FileAccess::kReadWrite), c.value);
   }
 }
 
-TEST(SettingsValueTest, ReadsTheFormsQtReads) {
+// What a value written by hand stands for.
+TEST_F(SettingsFileTest, ReadsTheFormsQtReads) {
   struct Case {
     const char* name;
     const char* raw;
@@ -82,11 +101,12 @@ TEST(SettingsValueTest, ReadsTheFormsQtReads) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(UnescapeSettingsValue(c.raw), c.value);
+    const fs::path settings = file(std::string("[General]\nrecentOpenPath=") + c.raw + "\n");
+    EXPECT_EQ(ReadSettingsValue(settings, "recentOpenPath", FileAccess::kRead), c.value);
   }
 }
 
-TEST(SettingsFileTest, FindsGeneralValuesWhereQtDoes) {
+TEST_F(SettingsFileTest, FindsGeneralValuesWhereQtDoes) {
   struct Case {
     const char* name;
     std::string text;
@@ -114,13 +134,14 @@ TEST(SettingsFileTest, FindsGeneralValuesWhereQtDoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(SettingsFile(c.text).value("recentOpenPath"), c.value);
+    EXPECT_EQ(ReadSettingsValue(file(c.text), "recentOpenPath", FileAccess::kRead), c.value);
   }
 }
 
-// A set value changes only its own entry; the rest of the file stays byte
-// for byte.
-TEST(SettingsFileTest, SetValueEditsInPlace) {
+// A write keeps every other key and section. A file in Qt's own form stays the
+// same text but for the value; hand-written comments, blanks and line ends
+// are rewritten in that form.
+TEST_F(SettingsFileTest, WriteKeepsTheOtherEntries) {
   struct Case {
     const char* name;
     std::string before;
@@ -128,95 +149,96 @@ TEST(SettingsFileTest, SetValueEditsInPlace) {
   };
   const Case cases[] = {
       {"empty file", "", "[General]\nrecentOpenPath=/p/\n"},
-      {"added to the general section", "[General]\nother=1\n\n[Window]\nx=2\n",
-       "[General]\nother=1\nrecentOpenPath=/p/\n\n[Window]\nx=2\n"},
+      {"added among the general keys", "[General]\nalpha=1\nzeta=2\n\n[Window]\nx=2\n",
+       "[General]\nalpha=1\nrecentOpenPath=/p/\nzeta=2\n\n[Window]\nx=2\n"},
+      {"replaced", "[General]\nother=1\nrecentOpenPath=/old/\n\n[W]\nx=2\n",
+       "[General]\nother=1\nrecentOpenPath=/p/\n\n[W]\nx=2\n"},
       {"no general section yet", "[Window]\nx=2\n", "[General]\nrecentOpenPath=/p/\n\n[Window]\nx=2\n"},
-      {"after the keys before any section", "a=1\n[W]\nb=2\n", "a=1\nrecentOpenPath=/p/\n[W]\nb=2\n"},
-      {"replaced, comment kept", "[General]\nrecentOpenPath=/old/ ; kept\nother=1",
-       "[General]\nrecentOpenPath=/p/ ; kept\nother=1"},
+      {"keys before any section are the general ones", "a=1\n[W]\nb=2\n",
+       "[General]\na=1\nrecentOpenPath=/p/\n\n[W]\nb=2\n"},
       {"replaced over two lines", "[General]\nrecentOpenPath=\"multi\nline\"\nother=1\n",
-       "[General]\nrecentOpenPath=/p/\nother=1\n"},
-      {"the entry in effect is replaced", "[General]\nrecentOpenPath=/a/\nrecentOpenPath=/b/\n",
-       "[General]\nrecentOpenPath=/a/\nrecentOpenPath=/p/\n"},
+       "[General]\nother=1\nrecentOpenPath=/p/\n"},
+      {"two entries become one", "[General]\nrecentOpenPath=/a/\nrecentOpenPath=/b/\n",
+       "[General]\nrecentOpenPath=/p/\n"},
       {"no line break at the end", "[General]\nother=1", "[General]\nother=1\nrecentOpenPath=/p/\n"},
       {"a lone header", "[General]", "[General]\nrecentOpenPath=/p/\n"},
-      {"header with comment", "[General] ; ours\n[W]\n", "[General] ; ours\nrecentOpenPath=/p/\n[W]\n"},
-      {"byte-order mark stays first", "\xEF\xBB\xBF[W]\nx=1\n",
-       "\xEF\xBB\xBF[General]\nrecentOpenPath=/p/\n\n[W]\nx=1\n"},
+      {"comments and blanks by hand", "; by hand\n[General]\n  other = 1 ; note\n",
+       "[General]\nother=1\nrecentOpenPath=/p/\n"},
+      {"CRLF line ends", "[General]\r\nother=1\r\n", "[General]\nother=1\nrecentOpenPath=/p/\n"},
+      {"byte-order mark", "\xEF\xBB\xBF[W]\nx=1\n", "[General]\nrecentOpenPath=/p/\n\n[W]\nx=1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SettingsFile file(c.before);
-    file.setValue("recentOpenPath", "/p/");
-    EXPECT_EQ(file.text(), c.after);
-    EXPECT_EQ(file.value("recentOpenPath"), "/p/");
+    const fs::path settings = file(c.before);
+    ASSERT_TRUE(WriteSettingsValue(settings, "recentOpenPath", "/p/"));
+    EXPECT_EQ(text(settings), c.after);
+    EXPECT_EQ(ReadSettingsValue(settings, "recentOpenPath", FileAccess::kRead), "/p/");
+
+    // Written again with the same value, the file is the same text.
+    ASSERT_TRUE(WriteSettingsValue(settings, "recentOpenPath", "/p/"));
+    EXPECT_EQ(text(settings), c.after);
   }
 }
 
-TEST(SettingsFileTest, TrickyValuesSurviveAFileRoundTrip) {
+TEST_F(SettingsFileTest, TrickyValuesSurviveAFileRoundTrip) {
   const std::string values[] = {"/a b/", " x ", "a,b;c=d", "\"q\"", "\\\\server\\share", "@@", "줄\n바꿈", ""};
-  SettingsFile file("[General]\nother=keep\n");
+  const fs::path settings = file("[General]\nother=keep\n");
   for (const std::string& value : values) {
     SCOPED_TRACE(value);
-    file.setValue("recentOpenPath", value);
-    EXPECT_EQ(SettingsFile(file.text()).value("recentOpenPath"), value);
-    EXPECT_EQ(SettingsFile(file.text()).value("other"), "keep");
+    ASSERT_TRUE(WriteSettingsValue(settings, "recentOpenPath", value));
+    EXPECT_EQ(ReadSettingsValue(settings, "recentOpenPath", FileAccess::kRead), value);
+    EXPECT_EQ(ReadSettingsValue(settings, "other", FileAccess::kRead), "keep");
   }
 }
 
-TEST(ReadWholeFileTest, NeedsARegularFileAndTheAccessAskedFor) {
-  TempFolder folder;
-  folder.write("a.conf", "x=1\n");
-  EXPECT_EQ(ReadWholeFile(folder.path() / "a.conf", FileAccess::kReadWrite), "x=1\n");
-  EXPECT_FALSE(ReadWholeFile(folder.path() / "missing.conf", FileAccess::kRead));
-  fs::create_directory(folder.path() / "dir.conf");
-  EXPECT_FALSE(ReadWholeFile(folder.path() / "dir.conf", FileAccess::kRead));
-  EXPECT_FALSE(ReadWholeFile(folder.path() / "dir.conf", FileAccess::kReadWrite));
+// A settings file holds a few short lines; a larger one is a mistake and is
+// left alone: not read, not rewritten.
+TEST_F(SettingsFileTest, AFileAboveTheSizeBoundIsNeitherReadNorWritten) {
+  const std::string head = "[General]\nrecentOpenPath=/x/\n";
+  for (const std::uintmax_t size : {kMaxConfigFileBytes, kMaxConfigFileBytes + 1}) {
+    SCOPED_TRACE(size);
+    // Comment lines make up the size, so that the bound alone decides.
+    std::string big = head;
+    while (big.size() + 64 < size) big += ";" + std::string(62, 'c') + "\n";
+    big += std::string(size - big.size() - 1, ';') + "\n";
+    ASSERT_EQ(big.size(), size);
+    const fs::path settings = file(big);
+    const bool within = size <= kMaxConfigFileBytes;
+
+    EXPECT_EQ(ReadSettingsValue(settings, "recentOpenPath", FileAccess::kRead),
+              within ? std::optional<std::string>("/x/") : std::nullopt);
+    EXPECT_EQ(WriteSettingsValue(settings, "recentOpenPath", "/y/"), within);
+    if (!within) {
+      EXPECT_EQ(text(settings), big);
+    }
+  }
 }
 
-TEST(WriteFileAtomicallyTest, ReplacesTheFileAndKeepsItsPermissions) {
-  TempFolder folder;
-  const fs::path file = folder.path() / "MireloSkinMaker.conf";
-  folder.write("MireloSkinMaker.conf", "old");
-  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
-  ASSERT_TRUE(WriteFileAtomically(file, "new text"));
-  EXPECT_EQ(folder.read("MireloSkinMaker.conf"), "new text");
-  struct stat info {};
-  ASSERT_EQ(::stat(file.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0600u);
-  // No temporary file is left beside it.
-  EXPECT_EQ(ListFolder(folder.path()).size(), 1u);
+TEST_F(SettingsFileTest, WhatIsNotAWritableFileIsRefused) {
+  // A folder in the file's place.
+  const fs::path folder = folder_.path() / "dir.conf";
+  fs::create_directory(folder);
+  EXPECT_EQ(ReadSettingsValue(folder, "recentOpenPath", FileAccess::kRead), std::nullopt);
+  EXPECT_FALSE(WriteSettingsValue(folder, "recentOpenPath", "/p/"));
+  EXPECT_TRUE(fs::is_directory(folder));
+
+  // A file under a file.
+  const fs::path plain = file("x");
+  EXPECT_FALSE(WriteSettingsValue(plain / "a.conf", "recentOpenPath", "/p/"));
+  EXPECT_EQ(text(plain), "x");
 }
 
-TEST(WriteFileAtomicallyTest, NewFilesGetReadableMode) {
-  TempFolder folder;
-  ASSERT_TRUE(WriteFileAtomically(folder.path() / "new.list", "x"));
-  struct stat info {};
-  ASSERT_EQ(::stat((folder.path() / "new.list").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0644u);
-}
-
-TEST(WriteFileAtomicallyTest, ASymlinkKeepsPointingAtTheReplacedTarget) {
-  TempFolder folder;
-  folder.write("dotfiles/MireloSkinMaker.conf", "old");
-  fs::create_symlink(folder.path() / "dotfiles/MireloSkinMaker.conf", folder.path() / "link.conf");
-  ASSERT_TRUE(WriteFileAtomically(folder.path() / "link.conf", "new"));
-  EXPECT_TRUE(fs::is_symlink(folder.path() / "link.conf"));
-  EXPECT_EQ(folder.read("dotfiles/MireloSkinMaker.conf"), "new");
-}
-
-TEST(WriteFileAtomicallyTest, FailsWithoutTouchingAnythingWhenTheFolderIsMissing) {
-  TempFolder folder;
-  EXPECT_FALSE(WriteFileAtomically(folder.path() / "missing/x.conf", "x"));
-  EXPECT_TRUE(ListFolder(folder.path()).empty());
-}
-
-TEST(WriteFileAtomicallyTest, AFolderInTheFilesPlaceIsNotReplaced) {
-  TempFolder folder;
-  fs::create_directory(folder.path() / "x.conf");
-  EXPECT_FALSE(WriteFileAtomically(folder.path() / "x.conf", "x"));
-  EXPECT_TRUE(fs::is_directory(folder.path() / "x.conf"));
-  EXPECT_EQ(ListFolder(folder.path()).size(), 1u);
+TEST_F(SettingsFileTest, ASymlinkKeepsPointingAtTheReplacedTargetAndItsPermissions) {
+  folder_.write("dotfiles/MireloSkinMaker.conf", "[General]\nother=1\n");
+  fs::permissions(folder_.path() / "dotfiles/MireloSkinMaker.conf", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(folder_.path() / "dotfiles/MireloSkinMaker.conf", folder_.path() / "link.conf");
+  ASSERT_TRUE(WriteSettingsValue(folder_.path() / "link.conf", "recentOpenPath", "/p/"));
+  EXPECT_TRUE(fs::is_symlink(folder_.path() / "link.conf"));
+  EXPECT_EQ(folder_.read("dotfiles/MireloSkinMaker.conf"), "[General]\nother=1\nrecentOpenPath=/p/\n");
+  EXPECT_EQ(fs::status(folder_.path() / "dotfiles/MireloSkinMaker.conf").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  // Nothing of the write is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path() / "dotfiles"), fs::directory_iterator()), 1);
 }
 
 }  // namespace

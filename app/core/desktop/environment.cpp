@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/core/desktop/settings_file.h"
+#include "app/core/desktop/whole_file.h"
 #include "platform/text.h"
 
 namespace {
@@ -132,10 +133,9 @@ std::u16string AppEnvironment::ReadPlayerRootDir() const {
   for (std::filesystem::path& folder : configDirs()) folders.push_back(std::move(folder));
   // The system's file is not writable by the user; it is read as it is.
   for (const std::filesystem::path& folder : folders) {
-    std::optional<SettingsFile> settings =
-        SettingsFile::Load(folder / kOrganisation / kPlayerSettings, FileAccess::kRead);
-    if (!settings) continue;
-    if (std::optional<std::string> rootDir = settings->value(kRootDirKey)) return Utf8ToUtf16(*rootDir);
+    if (std::optional<std::string> rootDir =
+            ReadSettingsValue(folder / kOrganisation / kPlayerSettings, kRootDirKey, FileAccess::kRead))
+      return Utf8ToUtf16(*rootDir);
   }
   return {};
 }
@@ -147,20 +147,15 @@ std::filesystem::path AppEnvironment::settingsFile() const {
 }
 
 std::optional<std::filesystem::path> AppEnvironment::readRecentOpenPath() const {
-  std::optional<SettingsFile> settings = SettingsFile::Load(settingsFile(), FileAccess::kReadWrite);
-  if (!settings) return std::nullopt;
-  std::optional<std::string> value = settings->value(kRecentOpenPathKey);
+  std::optional<std::string> value = ReadSettingsValue(settingsFile(), kRecentOpenPathKey, FileAccess::kReadWrite);
   if (!value) return std::nullopt;
   return std::filesystem::path(*value);
 }
 
 void AppEnvironment::writeRecentOpenPath(const std::filesystem::path& folder) const {
-  const std::filesystem::path file = settingsFile();
-  // A missing file is the missing key: the value is then not stored at all.
-  std::optional<SettingsFile> settings = SettingsFile::Load(file, FileAccess::kReadWrite);
-  if (!settings) return;
-  settings->setValue(kRecentOpenPathKey, folder.string());
-  settings->save(file);
+  // A user expects the last folder remembered from the first pick on, so a
+  // missing file is created rather than taken as "do not remember".
+  WriteSettingsValue(settingsFile(), kRecentOpenPathKey, folder.string());
 }
 
 std::filesystem::path AppEnvironment::homeFolder() const {

@@ -44,7 +44,8 @@ class AppEnvironment {
   /// The XDG documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs), else HOME.
   std::filesystem::path documentsFolder() const;
   /// The player's folder ("RootDir" of Quillon/Mirelo.conf in XDG_CONFIG_HOME,
-  /// then XDG_CONFIG_DIRS); empty when it cannot be read.
+  /// then XDG_CONFIG_DIRS; a file without it, unreadable or larger than
+  /// kMaxConfigFileBytes passes on to the next); empty when none holds it.
   std::u16string ReadPlayerRootDir() const;
   /// The save dialog's first folder: always the documents folder here (the
   /// system counts as newer than major version 5).
@@ -53,11 +54,13 @@ class AppEnvironment {
   std::filesystem::path settingsFile() const;
   /// "recentOpenPath" from the settings file; empty when unset or unreadable.
   /// A settings file that cannot be opened for reading and writing counts as
-  /// missing, as the program opens its settings for both.
+  /// missing, as the program opens its settings for both; so does one larger
+  /// than kMaxConfigFileBytes.
   std::optional<std::filesystem::path> readRecentOpenPath() const;
-  /// Stores "recentOpenPath", but only when the settings file already exists.
-  /// The file stays readable by Qt's settings class (INI, [General]); its
-  /// other keys and sections are kept.
+  /// Stores "recentOpenPath" in the settings file (INI, [General]), creating
+  /// the file and its folder when missing; its other keys and sections are
+  /// kept. Nothing is stored where the file cannot be rewritten (not a regular
+  /// file, no write access, larger than kMaxConfigFileBytes).
   void writeRecentOpenPath(const std::filesystem::path& folder) const;
 
   /// HOME when it is an absolute path, else "/".

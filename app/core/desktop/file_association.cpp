@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "app/core/desktop/environment.h"
-#include "app/core/desktop/settings_file.h"
+#include "app/core/desktop/whole_file.h"
 #include "app/strings/string_table.h"
 #include "platform/text.h"
 
