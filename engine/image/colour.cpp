@@ -123,6 +123,36 @@ COLORREF ReverseAutoColorConvert(COLORREF colour) {
   return lightness(colour) <= 128 ? DelValue(colour) : AddValue(colour);
 }
 
+void ContrastByClass(CImage* image, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                     std::span<const std::int32_t> classes, std::int32_t classColumns) {
+  if (!image || image->IsNull() || width <= 0 || height <= 0 || width > classColumns) return;
+  const std::int64_t bytes = image->GetBPP() / 8;
+  if (bytes != 3 && bytes != 4) return;
+  const auto size = static_cast<std::int64_t>(classes.size());
+  if (size < width) return;
+  const std::int64_t x = left, y = top;
+  const std::int64_t i0 = std::max<std::int64_t>(0, -x), j0 = std::max<std::int64_t>(0, -y);
+  const std::int64_t i1 = std::min<std::int64_t>(width, image->GetWidth() - x);
+  // Row j reads classes up to j * classColumns + width - 1.
+  const std::int64_t j1 = std::min({std::int64_t{height}, image->GetHeight() - y, (size - width) / classColumns + 1});
+  if (i0 >= i1) return;
+  const std::ptrdiff_t pitch = image->GetPitch();
+  std::uint8_t* const bits = image->GetBits();
+  for (std::int64_t j = j0; j < j1; ++j) {
+    std::uint8_t* p = bits + static_cast<std::ptrdiff_t>(y + j) * pitch + static_cast<std::ptrdiff_t>((x + i0) * bytes);
+    const std::int32_t* cls = classes.data() + j * classColumns;
+    for (std::int64_t i = i0; i < i1; ++i, p += bytes) {
+      const std::int32_t kind = cls[i];
+      if (kind != kClassLight && kind != kClassShadow) continue;
+      const COLORREF colour = RGB(p[2], p[1], p[0]);
+      const COLORREF changed = kind == kClassShadow ? AutoColorConvert(colour) : ReverseAutoColorConvert(colour);
+      p[0] = GetBValue(changed);
+      p[1] = GetGValue(changed);
+      p[2] = GetRValue(changed);
+    }
+  }
+}
+
 void DrawOutLine(CImage* image, const RECT& rect, std::int32_t useGivenColour, COLORREF colour) {
   const PixelView view(image);
   if (!view.valid()) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,18 @@ SKINPRESS_API COLORREF DelValue(COLORREF colour);
 SKINPRESS_API COLORREF AutoColorConvert(COLORREF colour);
 /// The opposite choice of AutoColorConvert.
 SKINPRESS_API COLORREF ReverseAutoColorConvert(COLORREF colour);
+
+/// Shades the pixels a class array marks against their own colour, the way
+/// a template preview shows its controls: class 1 (white in the class
+/// bitmap) takes ReverseAutoColorConvert of the pixel, class 2 (black)
+/// AutoColorConvert; every other class leaves it. The `width` x `height`
+/// block at (left, top) takes class (i, j) from classes[j * classColumns + i].
+/// The block is clipped once to the 24- or 32-bit image and to the array
+/// (rows that would read past its end are left); nothing is shaded when
+/// `width` exceeds `classColumns`.
+SKINPRESS_API void ContrastByClass(CImage* image, std::int32_t left, std::int32_t top, std::int32_t width,
+                                   std::int32_t height, std::span<const std::int32_t> classes,
+                                   std::int32_t classColumns);
 
 /// Draws a one-pixel outline just outside `rect`, without its four corners,
 /// straight into the pixel memory of a 24-bit image. The colour is `colour`

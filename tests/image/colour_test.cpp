@@ -251,4 +251,49 @@ TEST(Outline, WorksOnThirtyTwoBitImages) {
   EXPECT_EQ(pixelAt(image, 2, 1), RGB(1, 2, 3));
 }
 
+// ContrastByClass on a 4 x 3 picture: the left half dark grey 40, the right
+// half light grey 200, so each class shows both of its two choices.
+struct ContrastCase {
+  const char* what;
+  std::int32_t left, top, width, height, columns;
+  std::vector<std::int32_t> classes;
+  // Per pixel, row by row: '.' unchanged, 'a' AutoColorConvert, 'r' Reverse.
+  const char* expected;
+};
+
+COLORREF contrastBase(std::int32_t x) { return x < 2 ? RGB(40, 40, 40) : RGB(200, 200, 200); }
+
+const ContrastCase kContrastCases[] = {
+    {"class 2 auto, class 1 reverse, others stay", 0, 0, 4, 1, 4, {2, 1, 2, 1}, "arar........"},
+    {"classes 0, 3, 4 and garbage stay", 0, 0, 4, 1, 4, {0, 3, 4, -7}, "............"},
+    {"the stride is the class columns, not the width", 1, 1, 2, 2, 3, {2, 2, 0, 1, 1, 0}, ".....aa..rr."},
+    {"a block past the left and top edge is clipped", -1, -1, 3, 3, 3, {1, 1, 1, 1, 2, 2, 1, 2, 2}, "aa..aa......"},
+    {"a block past the right and bottom edge is clipped", 3, 2, 2, 2, 2, {2, 2, 2, 2}, "...........a"},
+    {"rows past the end of the array stay", 0, 0, 2, 3, 2, {2, 2, 1, 1, 2}, "aa..rr......"},
+    {"a width beyond the class columns shades nothing", 0, 0, 3, 1, 2, {2, 2, 2}, "............"},
+};
+
+TEST(ContrastByClass, ShadesEachMarkedPixelAgainstItselfInsideImageAndArray) {
+  for (const std::int32_t bpp : {24, 32}) {
+    for (const ContrastCase& c : kContrastCases) {
+      SCOPED_TRACE(std::string(c.what) + (bpp == 24 ? " (24 bits)" : " (32 bits)"));
+      CImage image = makeImage(4, 3, 0, bpp);
+      for (std::int32_t y = 0; y < 3; ++y)
+        for (std::int32_t x = 0; x < 4; ++x) setPixelAt(image, x, y, contrastBase(x));
+      ContrastByClass(&image, c.left, c.top, c.width, c.height, c.classes, c.columns);
+      for (std::int32_t y = 0; y < 3; ++y) {
+        for (std::int32_t x = 0; x < 4; ++x) {
+          const char e = c.expected[y * 4 + x];
+          const COLORREF base = contrastBase(x);
+          const COLORREF want = e == 'a' ? AutoColorConvert(base) : e == 'r' ? ReverseAutoColorConvert(base) : base;
+          EXPECT_EQ(pixelAt(image, x, y), want) << "at " << x << ", " << y << ": " << describeColour(pixelAt(image, x, y));
+        }
+      }
+    }
+  }
+  ContrastByClass(nullptr, 0, 0, 1, 1, std::vector<std::int32_t>{2}, 1);
+  CImage none;
+  ContrastByClass(&none, 0, 0, 1, 1, std::vector<std::int32_t>{2}, 1);
+}
+
 }  // namespace

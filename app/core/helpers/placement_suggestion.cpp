@@ -7,7 +7,6 @@
 #include <map>
 #include <vector>
 
-#include "app/core/pages/image_load_page.h"
 #include "app/core/base/picture_source.h"
 #include "engine/layout/layout_schema.h"
 #include "engine/template/template_make.h"
@@ -176,12 +175,11 @@ SalienceTable salienceOf(const PictureSource& picture) {
 
 // The visible controls' rectangles in skin coordinates, clipped to the area:
 // the rule the preview draws them by.
-std::vector<RECT> controlRects(const ImageLoadPage& page, SIZE area) {
+std::vector<RECT> controlRects(const PlacementScene& scene, SIZE area) {
   std::vector<RECT> rects;
-  CTemplateMake* templ = page.currentTemplate();
-  const _tagXMLNode* controls = templ ? templ->GetTemplateXml()->childAt(1) : nullptr;
+  const _tagXMLNode* controls = scene.controls;
   if (!controls) return rects;
-  const SIZE skin = page.context().skinData.SkinSize;
+  const SIZE skin = scene.skinSize;
   const RECT whole{0, 0, area.cx, area.cy};
   for (std::size_t c = 3; c < controls->childCount(); ++c) {
     const _tagXMLNode* position = controls->childAt(c)->childAt(0);
@@ -414,22 +412,24 @@ Candidate centreInRun(const Scorer& scorer, SIZE used, Candidate c) {
 
 }  // namespace
 
-PlacementSuggestion SuggestPlacement(const ImageLoadPage& page) {
-  const PictureSource* picture = page.picture();
-  const SIZE area = page.skinArea();
-  if (!picture || !page.listBuilt() || area.cx <= 0 || area.cy <= 0) {
-    return PlacementSuggestion{page.zoomPosition(), page.context().skinData.StartPoint, 0.0};
+PlacementSuggestion SuggestPlacement(const PlacementScene& scene) {
+  const PictureSource* picture = scene.picture;
+  const SIZE area = scene.area;
+  if (!picture || !scene.templatesOffered || area.cx <= 0 || area.cy <= 0) {
+    return PlacementSuggestion{scene.zoomPosition, scene.start, 0.0};
   }
   const SalienceTable table = salienceOf(*picture);
-  const Scorer scorer(table, area, disjointCover(controlRects(page, area)));
+  const Scorer scorer(table, area, disjointCover(controlRects(scene, area)));
+  const SIZE pictureSize = picture->size();
+  const auto usedSizeAt = [&](int zoom) { return ZoomPlacement::UsedSizeAt(pictureSize, area, zoom); };
 
   // With the slider disabled the page keeps its zoom; only the start moves.
-  const int lowest = page.zoomEnabled() ? ImageLoadPage::kZoomMin : page.zoomPosition();
-  const int highest = page.zoomEnabled() ? page.maxZoomPosition() : page.zoomPosition();
+  const int lowest = scene.zoomEnabled ? ZoomPlacement::kZoomMin : scene.zoomPosition;
+  const int highest = scene.zoomEnabled ? ZoomPlacement::MaxZoomPosition(pictureSize, area) : scene.zoomPosition;
   std::map<int, Candidate> tried;
   const auto weigh = [&](int zoom) {
     if (zoom < lowest || zoom > highest || tried.count(zoom)) return;
-    tried.emplace(zoom, bestAtZoom(scorer, zoom, page.usedSizeAt(zoom)));
+    tried.emplace(zoom, bestAtZoom(scorer, zoom, usedSizeAt(zoom)));
   };
   weigh(lowest);
   for (int zoom = (lowest / kCoarseZoomStep + 1) * kCoarseZoomStep; zoom < highest; zoom += kCoarseZoomStep)
@@ -439,11 +439,6 @@ PlacementSuggestion SuggestPlacement(const ImageLoadPage& page) {
   for (int zoom = coarse - kCoarseZoomStep + 1; zoom < coarse + kCoarseZoomStep; ++zoom) weigh(zoom);
 
   const Candidate& chosen = choose(tried);
-  const Candidate centred = centreInRun(scorer, page.usedSizeAt(chosen.zoom), chosen);
+  const Candidate centred = centreInRun(scorer, usedSizeAt(chosen.zoom), chosen);
   return PlacementSuggestion{centred.zoom, centred.start, centred.score};
-}
-
-void ApplySuggestion(ImageLoadPage& page, const PlacementSuggestion& suggestion) {
-  page.zoomTo(suggestion.zoom);
-  page.placeAt(suggestion.start);
 }

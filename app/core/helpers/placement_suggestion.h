@@ -3,9 +3,25 @@
 // A proposed zoom and start point for the image load page: where the salient
 // part of the photo shows in the skin, clear of the template's controls.
 
+#include "app/core/helpers/zoom_placement.h"
 #include "platform/geometry.h"
 
-class ImageLoadPage;
+class PictureSource;
+struct _tagXMLNode;
+
+/// What a suggestion weighs, as the image load page hands it over.
+struct PlacementScene {
+  const PictureSource* picture = nullptr;  // null: nothing to place
+  /// The loaded template's control list; null when none is loaded.
+  const _tagXMLNode* controls = nullptr;
+  /// Whether templates were offered for the picture (else nothing moves).
+  bool templatesOffered = false;
+  SIZE skinSize{};  // the main window's size, where negative positions count from
+  SIZE area{};      // the part of the zoomed picture the skin uses
+  bool zoomEnabled = false;
+  int zoomPosition = ZoomPlacement::kZoomNeutral;
+  POINT start{};
+};
 
 /// A placement the image load page can take as it is: a zoom position its
 /// slider accepts and a start point on the picture at that zoom that its drag
@@ -19,7 +35,7 @@ struct PlacementSuggestion {
   friend bool operator==(const PlacementSuggestion&, const PlacementSuggestion&) = default;
 };
 
-/// Weighs every zoom the page allows and start points over the picture at
+/// Weighs every zoom the scene allows and start points over the picture at
 /// each, and returns the placement with the best score; among placements that
 /// score within 0.002 of the best, the one with the largest zoom (the subject
 /// shown as large as it fits), centred within the run of start points that
@@ -33,8 +49,4 @@ struct PlacementSuggestion {
 /// since the template's main window lies at the top-left of the whole skin.
 /// Before templates are offered, returns the page's current zoom and start
 /// point with score 0.
-PlacementSuggestion SuggestPlacement(const ImageLoadPage& page);
-
-/// Moves the page to `suggestion` through its own rules: the zoom slider to
-/// the zoom, then the skin area's start point (as a drag would place it).
-void ApplySuggestion(ImageLoadPage& page, const PlacementSuggestion& suggestion);
+PlacementSuggestion SuggestPlacement(const PlacementScene& scene);

@@ -8,8 +8,13 @@
 #include <vector>
 
 #include "app/core/base/picture_source.h"
-#include "app/core/pages/radio_list.h"
 #include "app/core/base/wizard_context.h"
+#include "app/core/helpers/placement_suggestion.h"
+#include "app/core/helpers/zoom_placement.h"
+#include "app/core/pages/project_opening.h"
+#include "app/core/pages/radio_list.h"
+#include "app/core/pages/template_catalogue.h"
+#include "app/core/pages/template_preview.h"
 #include "platform/geometry.h"
 #include "platform/image.h"
 
@@ -29,7 +34,10 @@ struct ImageLoadLayout {
 /// The image load page without its widgets: the picture, the template list,
 /// the selection frame with drag and zoom, and the preview of the template's
 /// controls over the chosen part. Everything it decides goes into the
-/// SkinData of the wizard context.
+/// SkinData of the wizard context. The page coordinates; the arithmetic of
+/// zoom and placement is ZoomPlacement's, what is offered and loading it
+/// TemplateCatalogue's, the file work of reopening a project
+/// OpenProjectFile's and the preview's pixels TemplatePreview's.
 class ImageLoadPage {
  public:
   /// Frame colours of the four chips.
@@ -37,9 +45,9 @@ class ImageLoadPage {
   static constexpr COLORREF kFrameWhite = 0xFFFFFF;
   static constexpr COLORREF kFrameBlue = 0xFF0000;
   static constexpr COLORREF kFrameRed = 0x0000FF;
-  static constexpr int kZoomMin = 1;
-  static constexpr int kZoomMax = 200;
-  static constexpr int kZoomNeutral = 100;
+  static constexpr int kZoomMin = ZoomPlacement::kZoomMin;
+  static constexpr int kZoomMax = ZoomPlacement::kZoomMax;
+  static constexpr int kZoomNeutral = ZoomPlacement::kZoomNeutral;
 
   ImageLoadPage(WizardContext& context, const AppEnvironment& environment, Dialogs& dialogs, ResourceBitmaps& bitmaps,
                 ImageLoadLayout layout = {});
@@ -66,19 +74,8 @@ class ImageLoadPage {
   bool openDecodedImage(const std::filesystem::path& path, std::shared_ptr<const PictureSource> picture,
                         ImageStatus status);
 
-  /// What reading a project file gave, made without touching the page (it
-  /// may run on a worker thread): a message to show, or the settings and the
-  /// decoded picture to apply.
-  struct ProjectOpening {
-    /// String id of the message to show, 0 for none.
-    int messageId = 0;
-    /// False when the load ends here (a message, or an unreadable document).
-    bool readable = false;
-    std::filesystem::path folder;  // the unpack folder, with a trailing separator
-    SkinData settings;             // SkinData with the project's settings read over it
-    std::shared_ptr<const PictureSource> picture;
-    ImageStatus pictureStatus = ImageStatus::kOk;
-  };
+  /// What reading a project file gave (see OpenProjectFile).
+  using ProjectOpening = ::ProjectOpening;
 
   /// Load Skin in one go: reset, ask for a project file, unpack and read
   /// it, restore the page. False when nothing was loaded.
@@ -122,7 +119,9 @@ class ImageLoadPage {
   int maxZoomPosition() const;
   /// The used size zoomTo(position) would set, for a position it accepts;
   /// 0 x 0 without a picture. Lets a helper weigh zooms without applying them.
-  SIZE usedSizeAt(int position) const { return picture_ ? usedSizeForZoom(position) : SIZE{}; }
+  SIZE usedSizeAt(int position) const {
+    return picture_ ? ZoomPlacement::UsedSizeAt(picture_->size(), skinArea(), position) : SIZE{};
+  }
   bool zoomEnabled() const { return zoomEnabled_; }
   int zoomPosition() const { return zoomPosition_; }
   /// Whether a drag or a zoom gesture runs: previews are then made from a
@@ -160,7 +159,7 @@ class ImageLoadPage {
   const CImage& previewImage();
   /// Counts the rebuilds of the preview, so that a drawing of it can be kept
   /// until the preview changes.
-  std::uint64_t previewGeneration() const { return previewGeneration_; }
+  std::uint64_t previewGeneration() const { return preview_.generation(); }
   /// Texts of the picture size and skin size values ("%d × %d").
   std::string pictureSizeText() const;
   std::string skinSizeText() const;
@@ -174,21 +173,29 @@ class ImageLoadPage {
   /// the picture part (exact or fast); written into `preview`.
   void BuildPreviewType0(CImage& preview, bool fast) const;
   void BuildPreviewType1(CImage& preview, bool fast) const;
+  /// What a placement suggestion weighs: the picture, the template's
+  /// controls and the current placement, as plain values.
+  PlacementScene placementScene() const;
 
  private:
   void BuildTemplateList();
+  void offerLayouts();
+  void offerTemplates();
   bool pictureTooSmall() const;
-  std::string tooSmallMessage() const;
   void placeFrameAtOrigin();
   void centrePreviewRect();
   void resetPlacement();
   void frameFromStartPoint();
   POINT clampStart(POINT start) const;
+  void anchorHere() { zoom_.anchorAt(data().StartPoint, data().UsedImageSize); }
+  // Reopening a project, after its files were read.
+  void takeProjectSettings(const ProjectOpening& opening);
+  void selectStoredTemplate(const SkinData& stored);
+  void restoreStoredZoom(const SkinData& stored);
   /// Where template `number` is loaded from: the reopened project's
   /// document for the project's own template, else the templates folder.
   std::filesystem::path templateSource(int number) const;
-  SIZE usedSizeForZoom(int position) const;
-  void readSkinSizeFromTemplate();
+  TemplatePreview::Scene previewScene() const;
   SkinData& data() { return context_.skinData; }
   const SkinData& data() const { return context_.skinData; }
 
@@ -197,6 +204,7 @@ class ImageLoadPage {
   Dialogs& dialogs_;
   ResourceBitmaps& bitmaps_;
   ImageLoadLayout layout_;
+  TemplateCatalogue catalogue_;
 
   std::shared_ptr<const PictureSource> picture_;
   std::unique_ptr<CTemplateMake> template_;
@@ -215,38 +223,15 @@ class ImageLoadPage {
   bool zoomEnabled_ = false;
   int zoomPosition_ = kZoomNeutral;
   bool gesture_ = false;
-  // The start point and used size it was chosen at (by a drag, or a reset):
-  // zooming rescales from here, so the frame never drifts and a return to
-  // that zoom returns to the very same start point.
-  POINT anchorStart_{};
-  SIZE anchorUsed_{};
-
-  // The preview and the inputs it was built from.
-  struct PreviewKey {
-    const void* picture = nullptr;
-    const void* templ = nullptr;
-    std::int32_t skinType = 0, detail = 0;
-    SIZE used{}, area{};
-    POINT start{};
-    bool fast = false;
-    friend bool operator==(const PreviewKey&, const PreviewKey&) = default;
-  };
-  CImage preview_;
-  std::optional<PreviewKey> previewKey_;
-  std::uint64_t previewGeneration_ = 0;
+  ZoomPlacement zoom_;
+  TemplatePreview preview_;
 };
 
-/// A template the templates folder offers: its number (the ninth character
-/// of its preview file's name) and its decoded preview picture.
-struct OfferedTemplate {
-  int number;
-  std::filesystem::path previewFile;
-  std::shared_ptr<CImage> preview;
-};
-/// The templates of a templates folder in the folder's sorted order: files
-/// whose name holds "Preview", with a template digit 1 to 8 at the ninth
-/// character, that decode. A picture is offered those whose preview it covers.
-std::vector<OfferedTemplate> ListTemplates(const std::filesystem::path& folder);
+/// The placement suggestion for the page's picture and template.
+PlacementSuggestion SuggestPlacement(const ImageLoadPage& page);
+/// Moves the page to `suggestion` through its own rules: the zoom slider to
+/// the zoom, then the skin area's start point (as a drag would place it).
+void ApplySuggestion(ImageLoadPage& page, const PlacementSuggestion& suggestion);
 
 /// The message for a picture that could not be decoded: names the file and
 /// the reason.

@@ -1,5 +1,6 @@
 #include "app/core/pages/radio_list.h"
 
+#include <algorithm>
 #include <utility>
 
 void RadioListModel::AddItem(std::string text, std::shared_ptr<const CImage> picture, std::uint32_t value) {
@@ -39,6 +40,10 @@ void RadioListModel::SelectByValue(std::uint32_t value) {
       return;
     }
   }
+}
+
+bool RadioListModel::offers(std::uint32_t value) const {
+  return std::any_of(items_.begin(), items_.end(), [value](const Item& item) { return item.value == value; });
 }
 
 void RadioListModel::SelectByIndex(std::size_t index) {

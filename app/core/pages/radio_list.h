@@ -48,6 +48,8 @@ class RadioListModel {
   /// Unticks every button and ticks the first item carrying `value`, which
   /// becomes the selection. No match: nothing is ticked, the selection stays.
   void SelectByValue(std::uint32_t value);
+  /// Whether an item carries `value`.
+  bool offers(std::uint32_t value) const;
   /// Unticks every button and ticks item `index`; the selection is NOT moved.
   void SelectByIndex(std::size_t index);
   /// A click on item `position`'s button: it is ticked alone. True when the
