@@ -25,7 +25,7 @@
 
 #include "bench/bench_support.h"
 #include "engine/image/image_control.h"
-#include "engine/image/image_map.h"
+#include "engine/layout/image_map.h"
 #include "engine/layout/skin_data.h"
 #include "engine/layout/skinpress.h"
 #include "engine/layout/window_color.h"

@@ -27,13 +27,6 @@ constexpr COLORREF shifted(COLORREF c, int step) {
 
 constexpr int lightness(COLORREF c) { return (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3; }
 
-// Value of one text unit as StrhexToInt counts it: decimal digits by their
-// code, every other unit as if it were a lowercase hex letter.
-constexpr std::uint32_t hexUnitValue(char16_t unit) {
-  return (unit >= u'0' && unit <= u'9') ? static_cast<std::uint32_t>(unit) - 48u
-                                        : static_cast<std::uint32_t>(unit) - 87u;  // wraps for units below 'W'
-}
-
 std::uint32_t wrappingPow(std::uint32_t base, std::uint32_t exponent) {
   // Square-and-multiply gives the same product modulo 2^32 as multiplying
   // `exponent` times, without a loop of up to four billion steps.
@@ -45,19 +38,6 @@ std::uint32_t wrappingPow(std::uint32_t base, std::uint32_t exponent) {
   }
   return result;
 }
-
-std::uint32_t hexValue(std::u16string_view text) {
-  std::uint32_t sum = 0;
-  const std::size_t n = text.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    // Positions beyond 2^32 units contribute 16^k = 0 modulo 2^32 anyway.
-    const std::uint32_t weight = k < 8 ? wrappingPow(16, static_cast<std::uint32_t>(k)) : 0u;
-    sum += hexUnitValue(text[n - 1 - k]) * weight;
-  }
-  return sum;
-}
-
-char16_t hexDigit(unsigned v) { return static_cast<char16_t>(v < 10 ? u'0' + v : u'a' + (v - 10)); }
 
 // Writes one pixel's blue, green, red bytes.
 inline void putPixel(std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -169,26 +149,6 @@ void DrawOutLine(CImage* image, const RECT& rect, std::int32_t useGivenColour, C
   }
 }
 
-std::u16string ColorToHex(COLORREF colour) {
-  const unsigned channels[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
-  std::u16string text;
-  text.reserve(6);
-  for (unsigned c : channels) {
-    text.push_back(hexDigit(c >> 4));
-    text.push_back(hexDigit(c & 0xF));
-  }
-  return text;
-}
-
-COLORREF HexToColor(std::u16string_view text) {
-  auto pair = [&](std::size_t at) { return at < text.size() ? text.substr(at, 2) : std::u16string_view{}; };
-  // Blue is the last two units of a full text; a text shorter than six units
-  // has no blue pair beyond what stands from position 4 on.
-  const std::u16string_view blue = text.size() >= 6 ? text.substr(text.size() - 2) : pair(4);
-  return RGB(static_cast<std::uint8_t>(hexValue(pair(0))), static_cast<std::uint8_t>(hexValue(pair(2))),
-             static_cast<std::uint8_t>(hexValue(blue)));
-}
-
 // Member forms: the same results as the free forms.
 
 COLORREF CImageControl::AddValue(COLORREF colour) const { return ::AddValue(colour); }
@@ -219,7 +179,7 @@ std::u16string* CImageControl::GetDarkBrightColorHexStr(COLORREF colour, std::u1
 }
 
 std::int32_t CImageControl::StrhexToInt(std::u16string_view text) const {
-  return static_cast<std::int32_t>(hexValue(text));
+  return static_cast<std::int32_t>(StrhexValue(text));
 }
 
 void CImageControl::Set24BitPixel(std::uint8_t* pixel, COLORREF colour) const {

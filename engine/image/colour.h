@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/export.h"
+#include "engine/xml/xml_value.h"  // the colour texts: ColorToHex, HexToColor
 #include "platform/geometry.h"
 
 class CImage;
@@ -40,10 +41,3 @@ SKINPRESS_API void ContrastByClass(CImage* image, std::int32_t left, std::int32_
 /// when useGivenColour is non-zero, else AutoColorConvert of the image's pixel
 /// at (left, top). Pixels outside the image are skipped.
 SKINPRESS_API void DrawOutLine(CImage* image, const RECT& rect, std::int32_t useGivenColour, COLORREF colour);
-
-/// The colour text of a colour ("%02x%02x%02x" of red, green, blue).
-SKINPRESS_API std::u16string ColorToHex(COLORREF colour);
-/// The colour of a colour text "rrggbb": each pair read as StrhexToInt reads
-/// it and kept to its low byte, as the platform's RGB does; missing pairs of a
-/// shorter text read as 0.
-SKINPRESS_API COLORREF HexToColor(std::u16string_view text);

@@ -11,7 +11,7 @@
 
 #include "engine/export.h"
 #include "engine/image/analyser_colours.h"
-#include "engine/image/image_map.h"
+#include "engine/layout/image_map.h"
 #include "engine/layout/window_color.h"
 #include "engine/xml/xml_node.h"
 #include "platform/geometry.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/export.h"
-#include "engine/image/image_map.h"
+#include "engine/layout/image_map.h"
 #include "engine/layout/skin_data.h"
 #include "engine/layout/window_color.h"
 #include "engine/xml/xml_node.h"

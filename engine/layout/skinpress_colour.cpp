@@ -4,7 +4,6 @@
 
 #include <array>
 
-#include "engine/image/colour.h"
 #include "engine/xml/xml_value.h"
 
 namespace {

@@ -1,6 +1,20 @@
 #include "engine/xml/xml_value.h"
 
+#include <cstddef>
 #include <limits>
+
+namespace {
+
+// Value of one text unit as StrhexToInt counts it: decimal digits by their
+// code, every other unit as if it were a lowercase hex letter.
+constexpr std::uint32_t hexUnitValue(char16_t unit) {
+  return (unit >= u'0' && unit <= u'9') ? static_cast<std::uint32_t>(unit) - 48u
+                                        : static_cast<std::uint32_t>(unit) - 87u;  // wraps for units below 'W'
+}
+
+char16_t hexDigit(unsigned v) { return static_cast<char16_t>(v < 10 ? u'0' + v : u'a' + (v - 10)); }
+
+}  // namespace
 
 std::int32_t parseDecimal(std::u16string_view text) {
   std::size_t i = 0;
@@ -49,4 +63,35 @@ bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b) {
     if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
   }
   return true;
+}
+
+std::uint32_t StrhexValue(std::u16string_view text) {
+  std::uint32_t sum = 0;
+  const std::size_t n = text.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    // 16^k; from the ninth unit on it is 0 modulo 2^32.
+    const std::uint32_t weight = k < 8 ? std::uint32_t{1} << (4 * k) : 0u;
+    sum += hexUnitValue(text[n - 1 - k]) * weight;
+  }
+  return sum;
+}
+
+std::u16string ColorToHex(COLORREF colour) {
+  const unsigned channels[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+  std::u16string text;
+  text.reserve(6);
+  for (unsigned c : channels) {
+    text.push_back(hexDigit(c >> 4));
+    text.push_back(hexDigit(c & 0xF));
+  }
+  return text;
+}
+
+COLORREF HexToColor(std::u16string_view text) {
+  auto pair = [&](std::size_t at) { return at < text.size() ? text.substr(at, 2) : std::u16string_view{}; };
+  // Blue is the last two units of a full text; a text shorter than six units
+  // has no blue pair beyond what stands from position 4 on.
+  const std::u16string_view blue = text.size() >= 6 ? text.substr(text.size() - 2) : pair(4);
+  return RGB(static_cast<std::uint8_t>(StrhexValue(pair(0))), static_cast<std::uint8_t>(StrhexValue(pair(2))),
+             static_cast<std::uint8_t>(StrhexValue(blue)));
 }

@@ -29,7 +29,7 @@
 #include "app/core/pages/skin_setting_page.h"
 #include "app/core/base/wizard_context.h"
 #include "engine/image/image_control.h"
-#include "engine/image/image_map.h"
+#include "engine/layout/image_map.h"
 #include "engine/layout/skinpress.h"
 #include "engine/layout/window_color.h"
 #include "platform/files.h"

@@ -8,7 +8,7 @@
 
 #include "app/core/base/wizard_context.h"
 #include "engine/image/analyser_colours.h"
-#include "engine/image/image_map.h"
+#include "engine/layout/image_map.h"
 
 class AppEnvironment;
 class CImageControl;
