@@ -142,7 +142,7 @@ struct Pages {
 
   // One save to `chosen`; every step reported is passed to `progress`.
   bool save(const fs::path& chosen, SaveProgress progress = {}) {
-    SkinSaver saver(context, setting.skinpress(), setting.imageControl(), setting.panel(), environment, dialogs,
+    SkinSaver saver(context, setting.skinpress(), setting.imageControl(), setting.panel().schemes(), environment, dialogs,
                     load.sharedPicture());
     saver.setStartsPlayer(false);
     saver.setProgress(std::move(progress));

@@ -135,7 +135,7 @@ bool MainWindow::finishSettingStep() {
 
 bool MainWindow::runSave(const std::filesystem::path& chosen) {
   MarshalledDialogs dialogs(dialogs_, this);
-  SkinSaver saver(context_, setting_->skinpress(), setting_->imageControl(), setting_->panel(), environment_, dialogs,
+  SkinSaver saver(context_, setting_->skinpress(), setting_->imageControl(), setting_->panel().schemes(), environment_, dialogs,
                   imageLoad_->sharedPicture());
   QProgressDialog progress(UiString(strings::kSaveStepProject), QString(), 0, 0, this);
   progress.setObjectName(QStringLiteral("SaveProgress"));

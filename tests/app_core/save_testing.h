@@ -261,7 +261,7 @@ class WizardRun {
  private:
   bool finish() {
     setting.publishEngine();
-    SkinSaver saver(context, setting.skinpress(), setting.imageControl(), setting.panel(), environment, dialogs,
+    SkinSaver saver(context, setting.skinpress(), setting.imageControl(), setting.panel().schemes(), environment, dialogs,
                     page.sharedPicture());
     saver.setStarter([this](const fs::path& program, const std::vector<std::string>& args) {
       std::error_code ec;

@@ -8,9 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "app/core/pages/skin_setting_page.h"
-#include "app/core/pages/window_colour_panel.h"
 #include "app/core/base/window_index.h"
+#include "app/core/base/window_schemes.h"
 #include "engine/image/colour.h"
 #include "engine/image/image_control.h"
 #include "engine/layout/skin_data.h"
@@ -460,10 +459,10 @@ COLORREF FixTextColour(COLORREF text, const PictureBackdrop& backdrop, double ta
 }
 
 ReadabilityInput ReadabilityInputOf(const CSkinpress& layouts, const CImageControl& images,
-                                    const WindowColourPanel& panel, std::int32_t skinType) {
+                                    const WindowSchemes& schemes, std::int32_t skinType) {
   ReadabilityInput input;
   for (int w = 0; w < static_cast<int>(input.colours.size()); ++w) {
-    input.colours[static_cast<std::size_t>(w)] = panel.colours(w);
+    input.colours[static_cast<std::size_t>(w)] = schemes.colours(w);
   }
   input.skinType = skinType;
   const CImage& main = images.previewPictures[0];
@@ -484,10 +483,6 @@ ReadabilityInput ReadabilityInputOf(const CSkinpress& layouts, const CImageContr
     input.playlistText = textAreaOf(layouts, kPlaylistLayout, u"Playlist", images.skinPictures[kPlaylistPicture]);
   }
   return input;
-}
-
-ReadabilityInput ReadabilityInputOf(SkinSettingPage& page, std::int32_t skinType) {
-  return ReadabilityInputOf(page.skinpress(), page.imageControl(), page.panel(), skinType);
 }
 
 std::vector<ReadabilityItem> CheckReadability(const ReadabilityInput& input, double target) {

@@ -12,8 +12,7 @@
 class CImage;
 class CImageControl;
 class CSkinpress;
-class SkinSettingPage;
-class WindowColourPanel;
+class WindowSchemes;
 
 // Whether the texts of a skin being edited can be read, and the smallest
 // change of a text colour that makes one readable. Contrast is WCAG 2's:
@@ -146,7 +145,7 @@ struct ReadabilityInput {
   TextArea playlistText;
 };
 
-/// The input of a skin being edited: the panel's schemes; the main window's
+/// The input of a skin being edited: the windows' schemes; the main window's
 /// "Display", "DispBitrate" and "DispFreq" controls (any letter case, every
 /// one) with the text colour the page wrote into attribute 2 of their child 2
 /// and their position over previewPictures[0]; for skin type 1 the
@@ -156,10 +155,7 @@ struct ReadabilityInput {
 /// a position is left out. The input points into `images`: it is valid
 /// until the engine's pictures change.
 ReadabilityInput ReadabilityInputOf(const CSkinpress& layouts, const CImageControl& images,
-                                    const WindowColourPanel& panel, std::int32_t skinType);
-/// The same from the skin setting page's engine objects and panel; the skin
-/// type is the wizard's (SkinData::SkinType).
-ReadabilityInput ReadabilityInputOf(SkinSettingPage& page, std::int32_t skinType);
+                                    const WindowSchemes& schemes, std::int32_t skinType);
 
 /// Every text of the skin, by window (0, 1, 2, 3, 6): the main window's
 /// display texts over its picture; for windows 1, 2, 3 and 6 Font on Bg and,

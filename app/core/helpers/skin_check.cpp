@@ -4,12 +4,10 @@
 
 #include <system_error>
 
-#include "app/core/base/dialogs.h"
+#include "app/core/base/window_schemes.h"
 #include "app/core/desktop/environment.h"
-#include "app/core/jobs/skin_maker_job.h"
 #include "app/core/save/skin_save.h"
 #include "app/core/drawing/skin_view.h"
-#include "app/core/pages/window_colour_panel.h"
 #include "app/strings/string_table.h"
 #include "engine/image/image_control.h"
 #include "engine/layout/skinpress.h"
@@ -40,21 +38,6 @@ class ScratchFolder {
 
  private:
   fs::path path_;
-};
-
-// The panel only holds the schemes here: nobody listens, nothing is asked.
-class Silent : public PanelListener, public Dialogs {
- public:
-  void recolourSelected() override {}
-  void undoMove() override {}
-  void setPickMode(bool) override {}
-  void setButtonMode(bool) override {}
-  void chooseBackgroundColour() override {}
-  void windowColoursChanged(const WindowColor&, int) override {}
-  void showMessage(const std::string&, const std::string&) override {}
-  bool askYesNo(const std::string&, const std::string&) override { return false; }
-  std::optional<fs::path> openFile(const fs::path&, const std::string&) override { return std::nullopt; }
-  std::optional<COLORREF> chooseColour(COLORREF) override { return std::nullopt; }
 };
 
 }  // namespace
@@ -99,8 +82,7 @@ PackageCheck CheckPackageReadability(const fs::path& package, const AppEnvironme
   images.skinPictures[2] = picture("Lyric");
   images.skinPictures[3] = picture("Playlist");
 
-  Silent silent;
-  WindowColourPanel panel(silent, silent);
+  WindowSchemes projectSchemes;
   // The schemes and the skin type from the project saved beside the skin.
   const fs::path project = fs::path(package).replace_extension(".skm");
   if (fs::is_regular_file(project, ec)) {
@@ -123,7 +105,7 @@ PackageCheck CheckPackageReadability(const fs::path& package, const AppEnvironme
                 const _tagXMLAttribute* value = field->attributeAt(0);
                 if (!value) continue;
                 if (const auto which = ColourItemNamed(Utf16ToUtf8(value->name)))
-                  WindowColourPanel::colourField(panel.colours(w), *which) = value->value;
+                  WindowSchemes::field(projectSchemes.colours(w), *which) = value->value;
               }
             }
           }
@@ -133,7 +115,7 @@ PackageCheck CheckPackageReadability(const fs::path& package, const AppEnvironme
       }
     }
   }
-  const ReadabilityInput input = ReadabilityInputOf(layouts, images, panel, result.skinType);
+  const ReadabilityInput input = ReadabilityInputOf(layouts, images, projectSchemes, result.skinType);
   for (ReadabilityItem& item : CheckReadability(input)) {
     if (!result.schemesKnown && item.backdrop != Backdrop::kPicture) continue;
     result.items.push_back(std::move(item));

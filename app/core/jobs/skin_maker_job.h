@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/core/helpers/colour_suggestions.h"
-#include "app/core/pages/window_colour_panel.h"
+#include "app/core/base/window_schemes.h"
 #include "engine/layout/skin_data.h"
 #include "platform/geometry.h"
 
@@ -64,6 +64,3 @@ MakeResult MakeSkin(const MakeOptions& options, const AppEnvironment& environmen
 /// with `error` set when the picture cannot be placed.
 std::optional<std::vector<ColourSuggestion>> SuggestColoursFor(const MakeOptions& options,
                                                                const AppEnvironment& environment, std::string& error);
-
-/// The item named like a colour field ("Bg", "FocusTop", any case).
-std::optional<ColourItem> ColourItemNamed(std::string_view name);

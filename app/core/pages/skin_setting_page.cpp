@@ -415,6 +415,10 @@ void SkinSettingPage::makeSuggestions(const PictureSource* picture) {
   }
 }
 
+ReadabilityInput ReadabilityInputOf(SkinSettingPage& page, std::int32_t skinType) {
+  return ReadabilityInputOf(page.skinpress(), page.imageControl(), page.panel().schemes(), skinType);
+}
+
 std::vector<ReadabilityItem> SkinSettingPage::readability() {
   if (!skinReady_) return {};
   return CheckReadability(ReadabilityInputOf(*this, context_.skinData.SkinType));

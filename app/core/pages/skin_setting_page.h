@@ -290,3 +290,7 @@ class SkinSettingPage : public PanelListener {
 
   void makeSuggestions(const PictureSource* picture);
 };
+
+/// The readability input of the page's skin (ReadabilityInputOf its engine
+/// objects and schemes); the skin type is the wizard's (SkinData::SkinType).
+ReadabilityInput ReadabilityInputOf(SkinSettingPage& page, std::int32_t skinType);

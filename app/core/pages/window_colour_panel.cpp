@@ -24,13 +24,6 @@ using namespace window_index;
 // Where the mini picture sits in the band sample.
 constexpr POINT kBandMiniPlace{1, 25};
 
-/// The field of a scheme that an item edits.
-std::u16string WindowColor::*const kFields[kColourItemCount] = {
-    &WindowColor::Bg,      &WindowColor::Bg2,       &WindowColor::Bg3,      &WindowColor::Font,
-    &WindowColor::FocusBg, &WindowColor::FocusFont, &WindowColor::FocusTop, &WindowColor::FocusBottom,
-    &WindowColor::Etc1,    &WindowColor::Etc2,      &WindowColor::Etc3,     &WindowColor::Etc4,
-};
-
 /// The label of every item before a window sets its own; 0 for the four
 /// that every window names itself.
 constexpr int kDefaultLabels[kColourItemCount] = {
@@ -101,10 +94,8 @@ const WindowItems& itemsOf(int window) {
   }
 }
 
-std::u16string& field(WindowColor& colours, ColourItem item) { return colours.*kFields[static_cast<int>(item)]; }
-const std::u16string& field(const WindowColor& colours, ColourItem item) {
-  return colours.*kFields[static_cast<int>(item)];
-}
+std::u16string& field(WindowColor& colours, ColourItem item) { return WindowSchemes::field(colours, item); }
+const std::u16string& field(const WindowColor& colours, ColourItem item) { return WindowSchemes::field(colours, item); }
 
 _tagXMLNode* controlList(CSkinpress& layouts, int layout) { return layouts.layoutRoots[layout].childAt(1); }
 
@@ -118,32 +109,8 @@ void WindowColourPanel::attach(CSkinpress* layouts, CImageControl* images) {
   images_ = images;
 }
 
-void WindowColourPanel::DeriveWindowColors(COLORREF colour) {
-  // The engine's member forms are the free functions; either gives the same.
-  const COLORREF brightColour = images_ ? images_->AddValue(colour) : ::AddValue(colour);
-  const COLORREF darkColour = images_ ? images_->DelValue(colour) : ::DelValue(colour);
-  const std::u16string base = ColorToHex(colour);
-  const std::u16string bright = ColorToHex(brightColour);
-  const std::u16string dark = ColorToHex(darkColour);
-  for (WindowColor& c : colours_) {
-    c.Bg = base;
-    c.Bg2 = bright;
-    c.Bg3 = dark;
-    c.Font = dark;
-    c.FocusBg = dark;
-    c.FocusFont = bright;
-    c.FocusTop = bright;
-    c.FocusBottom = dark;
-    c.Etc1 = c.Etc2 = c.Etc3 = c.Etc4 = base;
-  }
-  WindowColor& lyric = colours_[kLyricWindow];
-  lyric.FocusBg = lyric.FocusFont = lyric.FocusBottom = lyric.FocusTop;
-  WindowColor& playlist = colours_[kPlaylistWindow];
-  playlist.FocusBg = playlist.FocusFont = playlist.Bg;
-}
-
 const WindowColourPanel::Setup& WindowColourPanel::SetupForWindow(int window) {
-  if (window < 0 || window >= static_cast<int>(colours_.size())) return setup_;
+  if (window < 0 || window >= kWindowImageCount) return setup_;
   Setup next;
   next.window = window;
   if (window == kMainWindow) {
@@ -199,10 +166,8 @@ void WindowColourPanel::chipClicked(ColourItem item) {
   listener_.windowColoursChanged(scheme, window);
 }
 
-std::u16string& WindowColourPanel::colourField(WindowColor& scheme, ColourItem item) { return field(scheme, item); }
-
 void WindowColourPanel::setColour(int window, ColourItem item, COLORREF colour) {
-  if (window < 0 || window >= static_cast<int>(colours_.size())) return;
+  if (window < 0 || window >= kWindowImageCount) return;
   WindowColor& scheme = colours(window);
   field(scheme, item) = ColorToHex(colour);
   writeTextColours(window);
@@ -296,7 +261,7 @@ void WindowColourPanel::openBandPicture(const RegionChooser& chooseRegion) {
   images_->GetButtonImage(chosen.get(), ImageRect{origin->x, origin->y, mini.cx, mini.cy}, &picture);
   if (chosen->IsNull()) return;
 
-  WindowColor& band = colours_[kBandWindow];
+  WindowColor& band = colours(kBandWindow);
   if (band.MiniPicture == 0) {
     // What the sample showed before any mini picture covered it.
     auto saved = std::make_unique<CImage>();
@@ -306,7 +271,7 @@ void WindowColourPanel::openBandPicture(const RegionChooser& chooseRegion) {
   }
   // The engine only copies from it; the panel keeps it for the save.
   images_->SetBandMiniImage(chosen.get());
-  bandMini_ = std::move(chosen);
+  schemes_.setBandMiniPicture(std::move(chosen));
   band.MiniPicture = 1;
   listener_.windowColoursChanged(band, kBandWindow);
 }

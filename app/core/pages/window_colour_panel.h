@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/core/base/window_schemes.h"
 #include "engine/layout/window_color.h"
 #include "platform/geometry.h"
 #include "platform/image.h"
@@ -35,23 +36,6 @@ class PanelListener {
   /// was set): repaint its sample.
   virtual void windowColoursChanged(const WindowColor& colours, int window) = 0;
 };
-
-/// The twelve colour items of a window, in the panel's order.
-enum class ColourItem : int {
-  kBg,
-  kBg2,
-  kBg3,
-  kFont,
-  kFocusBg,
-  kFocusFont,
-  kFocusTop,
-  kFocusBottom,
-  kEtc1,
-  kEtc2,
-  kEtc3,
-  kEtc4,
-};
-inline constexpr int kColourItemCount = 12;
 
 /// The window colour panel without its widgets: the colour schemes of the
 /// seven windows, which items each window shows, chip edits and the band
@@ -81,9 +65,9 @@ class WindowColourPanel {
   /// Points the panel at the page's engine objects (owned by the page).
   void attach(CSkinpress* layouts, CImageControl* images);
 
-  /// The default colours of every window from the main background colour;
-  /// earlier edits are lost, MiniPicture stays.
-  void DeriveWindowColors(COLORREF colour);
+  /// The default colours of every window from the main background colour
+  /// (WindowSchemes::derive); earlier edits are lost, MiniPicture stays.
+  void DeriveWindowColors(COLORREF colour) { schemes_.derive(colour); }
   /// Shows window `window` (0, 1, 2, 3 or 6): which items, captions, the
   /// check boxes' rule (cleared for other windows, with both modes switched
   /// off through the listener). Windows 4 and 5 show nothing; an index
@@ -92,8 +76,11 @@ class WindowColourPanel {
   const Setup& setup() const { return setup_; }
 
   /// The scheme of window 0..6 (owned by the panel).
-  WindowColor& colours(int window) { return colours_[static_cast<std::size_t>(window)]; }
-  const WindowColor& colours(int window) const { return colours_[static_cast<std::size_t>(window)]; }
+  WindowColor& colours(int window) { return schemes_.colours(window); }
+  const WindowColor& colours(int window) const { return schemes_.colours(window); }
+  /// Every window's scheme and the band mini picture, as the save and the
+  /// readability check take them.
+  const WindowSchemes& schemes() const { return schemes_; }
   /// The colour of an item of the selected window as 0x00BBGGRR.
   COLORREF chipColour(ColourItem item) const;
 
@@ -109,7 +96,9 @@ class WindowColourPanel {
   /// readability fix and its undo).
   void setColour(int window, ColourItem item, COLORREF colour);
   /// The colour text field of `item` in a scheme.
-  static std::u16string& colourField(WindowColor& scheme, ColourItem item);
+  static std::u16string& colourField(WindowColor& scheme, ColourItem item) {
+    return WindowSchemes::field(scheme, item);
+  }
 
   /// The check boxes: pick mode (1041) and button mode (1042).
   void setPickBox(bool ticked);
@@ -126,7 +115,7 @@ class WindowColourPanel {
   /// The band mini picture handed to the save; null before one was chosen.
   /// The panel keeps it: SetBandImage releases the bitmap of the image it is
   /// given, so the save passes a copy.
-  const CImage* bandMiniPicture() const { return bandMini_.get(); }
+  const CImage* bandMiniPicture() const { return schemes_.bandMiniPicture(); }
   /// The band sample's area kept before the first mini picture.
   const CImage* bandSavedArea() const { return bandSaved_.get(); }
 
@@ -143,11 +132,10 @@ class WindowColourPanel {
   Dialogs& dialogs_;
   CSkinpress* layouts_ = nullptr;
   CImageControl* images_ = nullptr;
-  std::array<WindowColor, 7> colours_{};
+  WindowSchemes schemes_;
   Setup setup_{};
   bool pickBox_ = false;
   bool buttonBox_ = false;
-  std::unique_ptr<CImage> bandMini_;
   std::unique_ptr<CImage> bandSaved_;
   // Where the band picture's file dialog starts: the last picture's folder.
   std::filesystem::path bandFolder_;

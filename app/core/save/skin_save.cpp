@@ -18,8 +18,8 @@
 #include "app/core/base/dialogs.h"
 #include "app/core/desktop/environment.h"
 #include "app/core/base/picture_source.h"
-#include "app/core/pages/window_colour_panel.h"
 #include "app/core/base/window_index.h"
+#include "app/core/base/window_schemes.h"
 #include "app/core/save/zip_listing.h"
 #include "app/strings/string_table.h"
 #include "engine/image/colour.h"
@@ -162,12 +162,12 @@ bool MoveWithoutReplacing(const fs::path& from, const fs::path& to) {
   return linked;
 }
 
-SkinSaver::SkinSaver(WizardContext& context, CSkinpress& layouts, CImageControl& images, WindowColourPanel& panel,
+SkinSaver::SkinSaver(WizardContext& context, CSkinpress& layouts, CImageControl& images, const WindowSchemes& schemes,
                      const AppEnvironment& environment, Dialogs& dialogs, std::shared_ptr<const PictureSource> picture)
     : context_(context),
       layouts_(layouts),
       images_(images),
-      panel_(panel),
+      schemes_(schemes),
       environment_(environment),
       dialogs_(dialogs),
       picture_(std::move(picture)) {}
@@ -270,7 +270,7 @@ bool SkinSaver::writeProject(const SavePaths& paths, ImageMap& imageMap) {
   CSkinpress::DestroyXml(&layouts_.projectRoot);
   layouts_.MakeSkinMakerConfigXml(enginePath(paths.savePath), data, &imageMap);
   layouts_.SetWindowColorXml(data.MainColor, data.MainColor);
-  for (int window = 1; window <= 6; ++window) layouts_.SetWindowColorXml(panel_.colours(window), window);
+  for (int window = 1; window <= 6; ++window) layouts_.SetWindowColorXml(schemes_.colours(window), window);
   CSkinpress::WriteXmlFile(enginePath(paths.projectFolder / "SkinMaker.xml"), &layouts_.projectRoot);
 
   // The picture as it was opened, also for a reopened project: a picture
@@ -335,7 +335,7 @@ void SkinSaver::writeWindowImages(ImageMap& imageMap) {
     if (data.DetailSkinType == 0) {
       images_.WriteTransparentEqualizerImage(newbg, &bitmaps.replace(1), &layouts_.layoutRoots[1], &imageMap);
     } else {
-      images_.SetEquealizerImage(&bitmaps.replace(1), controlList(layouts_, 1), panel_.colours(1));
+      images_.SetEquealizerImage(&bitmaps.replace(1), controlList(layouts_, 1), schemes_.colours(1));
     }
     CImage lyricStrip, playlistStrip;
     lyricStrip.Load(environment_.themeFolder() / "Lyric_Image.bmp");
@@ -349,18 +349,18 @@ void SkinSaver::writeWindowImages(ImageMap& imageMap) {
     images_.WriteTransparentLyricImage(&bitmaps.replace(3), &playlist, &playlistStrip, &layouts_.layoutRoots[3],
                                        data.MainColor);
   } else {
-    images_.SetEquealizerImage(&bitmaps.replace(1), controlList(layouts_, 1), panel_.colours(1));
-    images_.SetLyricWindowImage(&bitmaps.replace(2), controlList(layouts_, 2), panel_.colours(2));
-    images_.SetPlaylistImage(&bitmaps.replace(3), controlList(layouts_, 3), panel_.colours(3));
+    images_.SetEquealizerImage(&bitmaps.replace(1), controlList(layouts_, 1), schemes_.colours(1));
+    images_.SetLyricWindowImage(&bitmaps.replace(2), controlList(layouts_, 2), schemes_.colours(2));
+    images_.SetPlaylistImage(&bitmaps.replace(3), controlList(layouts_, 3), schemes_.colours(3));
   }
-  images_.SetControl_ShadeImage(&bitmaps.replace(4), controlList(layouts_, 4), panel_.colours(4));
-  images_.SetLyric_ShadeImage(&bitmaps.replace(5), controlList(layouts_, 5), panel_.colours(5));
+  images_.SetControl_ShadeImage(&bitmaps.replace(4), controlList(layouts_, 4), schemes_.colours(4));
+  images_.SetLyric_ShadeImage(&bitmaps.replace(5), controlList(layouts_, 5), schemes_.colours(5));
   // The engine releases the mini picture it is given: hand it a copy, the
-  // panel keeps its own for another save.
+  // schemes keep their own for another save.
   std::unique_ptr<CImage> mini;
-  if (panel_.bandMiniPicture()) mini = std::make_unique<CImage>(*panel_.bandMiniPicture());
+  if (schemes_.bandMiniPicture()) mini = std::make_unique<CImage>(*schemes_.bandMiniPicture());
   images_.SetBandImage(&bitmaps.replace(6), controlList(layouts_, kBandChildLayout),
-                       controlList(layouts_, kBandChildVertLayout), panel_.colours(6), mini.get());
+                       controlList(layouts_, kBandChildVertLayout), schemes_.colours(6), mini.get());
 }
 
 bool SkinSaver::WriteLayoutsAndApply(const SavePaths& paths) {

@@ -15,7 +15,7 @@ class CImageControl;
 class CSkinpress;
 class Dialogs;
 class PictureSource;
-class WindowColourPanel;
+class WindowSchemes;
 
 /// The paths of one save, from the file the user chose.
 struct SavePaths {
@@ -53,8 +53,9 @@ bool StartDetached(const std::filesystem::path& program, const std::vector<std::
 class SkinSaver {
  public:
   /// Every reference outlives the saver. `picture` is the decoded picture of
-  /// the skin (the image load page's).
-  SkinSaver(WizardContext& context, CSkinpress& layouts, CImageControl& images, WindowColourPanel& panel,
+  /// the skin (the image load page's); `schemes` the windows' colours (the
+  /// colour panel's).
+  SkinSaver(WizardContext& context, CSkinpress& layouts, CImageControl& images, const WindowSchemes& schemes,
             const AppEnvironment& environment, Dialogs& dialogs, std::shared_ptr<const PictureSource> picture);
 
   /// Asks for the file, then saves. True when both files were written.
@@ -88,7 +89,7 @@ class SkinSaver {
   WizardContext& context_;
   CSkinpress& layouts_;
   CImageControl& images_;
-  WindowColourPanel& panel_;
+  const WindowSchemes& schemes_;
   const AppEnvironment& environment_;
   Dialogs& dialogs_;
   std::shared_ptr<const PictureSource> picture_;
