@@ -2,7 +2,10 @@
 
 # Applies the project's warning policy to one of our own targets.
 function(skinpress_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # -Wshadow: a name declared again in an inner scope (a loop's `c` over the
+  # pixel classes inside a loop over control nodes `c`) silently changes what
+  # the code below it reads.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Werror)
   # GCC 12 at -O2 and above reports -Wrestrict on plain string concatenations
   # ("text" + std::string) that cannot overlap (a known false positive of
   # that release); it would fail optimised builds of correct code.

@@ -58,11 +58,12 @@ void CPreviewDlg2::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------
 // CPreviewDlg
 
-CPreviewDlg::CPreviewDlg(QWidget* parent, CImageControl& images, CSkinpress& layouts, const SkinData& data,
+// `skinData`, not `data`: QWidget has a member of that name.
+CPreviewDlg::CPreviewDlg(QWidget* parent, CImageControl& images, CSkinpress& layouts, const SkinData& skinData,
                          ResourceBitmaps& bitmaps)
     : QDialog(parent),
-      composite_(BuildPreviewComposite(images, layouts, data, bitmaps)),
-      showComposite_(data.SkinType == ST_USEALLWINDOW) {
+      composite_(BuildPreviewComposite(images, layouts, skinData, bitmaps)),
+      showComposite_(skinData.SkinType == ST_USEALLWINDOW) {
   setObjectName(QStringLiteral("CPreviewDlg"));
   setWindowTitle(UiString(strings::kPreviewTitle));
   shown_ = ToQImage(composite_);

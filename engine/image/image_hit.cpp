@@ -199,35 +199,35 @@ void CImageControl::DisplayTransparentEqualizerButtons(_tagXMLNode* controlList)
   if (!controlList) return;
   CImage& preview = previewPictures[1];
   for (const auto& entry : controlList->children) {
-    const _tagXMLNode* c = entry.get();
-    const _tagXMLNode* pos = positionEntry(c);
+    const _tagXMLNode* control = entry.get();
+    const _tagXMLNode* pos = positionEntry(control);
     if (!pos) continue;  // nothing to place it by
     const i64 x = intAttribute(pos, 0);
     const i64 y = intAttribute(pos, 1);
     const i64 w = intAttribute(pos, 2);
     const i64 h = intAttribute(pos, 3);
-    const std::u16string_view kind = kindOf(c);
+    const std::u16string_view kind = kindOf(control);
     if (sameNameIgnoringCase(kind, u"Static") || sameNameIgnoringCase(kind, u"Slider")) {
-      if (!isHidden(c)) {
+      if (!isHidden(control)) {
         const COLORREF base = cleanPictures[1].GetPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
         outlineClipped(*this, x, y, x + w - 1, y + h - 1, preview, base);
       }
       continue;
     }
     if (kind == u"Frame"sv || kind == u"Border"sv || kind == u"Custom"sv) continue;
-    const std::u16string* name = bitmapName(c);
+    const std::u16string* name = bitmapName(control);
     const EachImageContents* record = name ? FindImage(*name, 1) : nullptr;
     if (!record) continue;
     const COLORREF accent = AutoChangeValue(preview.GetPixel(0, 0));
     forClassRows(preview, x, y, w, h, record->classes,
                  [&](std::uint8_t* p, const std::int32_t* cls, i64 count, std::ptrdiff_t bytes) {
                    for (i64 i = 0; i < count; ++i, p += bytes) {
-                     const std::int32_t c = cls[i];
-                     if (c == kClassLight) {
+                     const std::int32_t pixelClass = cls[i];
+                     if (pixelClass == kClassLight) {
                        putColour(p, AddValue(RGB(p[2], p[1], p[0])));
-                     } else if (c == kClassShadow) {
+                     } else if (pixelClass == kClassShadow) {
                        putColour(p, DelValue(RGB(p[2], p[1], p[0])));
-                     } else if (c == kClassAccent) {
+                     } else if (pixelClass == kClassAccent) {
                        putColour(p, accent);
                      }
                    }

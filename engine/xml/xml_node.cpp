@@ -62,8 +62,8 @@ std::unique_ptr<_tagXMLNode> _tagXMLNode::CreateNode(std::u16string name, std::u
   return node;
 }
 
-_tagXMLNode* _tagXMLNode::AddChildNode(std::u16string name, std::u16string value) {
-  return AddChildNode(CreateNode(std::move(name), std::move(value)));
+_tagXMLNode* _tagXMLNode::AddChildNode(std::u16string childName, std::u16string childValue) {
+  return AddChildNode(CreateNode(std::move(childName), std::move(childValue)));
 }
 
 _tagXMLNode* _tagXMLNode::AddChildNode(std::unique_ptr<_tagXMLNode> node) {
@@ -74,10 +74,10 @@ _tagXMLNode* _tagXMLNode::AddChildNode(std::unique_ptr<_tagXMLNode> node) {
   return children.back().get();
 }
 
-_tagXMLAttribute* _tagXMLNode::AddAttribute(std::u16string name, std::u16string value) {
+_tagXMLAttribute* _tagXMLNode::AddAttribute(std::u16string attributeName, std::u16string attributeValue) {
   auto attribute = std::make_unique<_tagXMLAttribute>();
-  attribute->name = std::move(name);
-  attribute->value = std::move(value);
+  attribute->name = std::move(attributeName);
+  attribute->value = std::move(attributeValue);
   attribute->parent = this;
   if (attributes.capacity() == 0) attributes.reserve(kFirstReserve);
   attributes.push_back(std::move(attribute));

@@ -97,12 +97,12 @@ struct SKINPRESS_API _tagXMLNode {
   static std::unique_ptr<_tagXMLNode> CreateNode(std::u16string name = {}, std::u16string value = {});
 
   /// Appends a new child and returns it (owned by this element).
-  _tagXMLNode* AddChildNode(std::u16string name = {}, std::u16string value = {});
+  _tagXMLNode* AddChildNode(std::u16string childName = {}, std::u16string childValue = {});
   /// Adopts `node` as the last child and returns it. The node must not belong
   /// to another element.
   _tagXMLNode* AddChildNode(std::unique_ptr<_tagXMLNode> node);
   /// Appends an attribute; never looks for an existing one of the same name.
-  _tagXMLAttribute* AddAttribute(std::u16string name, std::u16string value);
+  _tagXMLAttribute* AddAttribute(std::u16string attributeName, std::u16string attributeValue);
   /// Destroys the direct child `node` (found by identity) with its subtree.
   /// False when it is not a direct child.
   bool RemoveChildNode(const _tagXMLNode* node);

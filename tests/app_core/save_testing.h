@@ -263,9 +263,9 @@ class WizardRun {
     setting.publishEngine();
     SkinSaver saver(context, setting.skinpress(), setting.imageControl(), setting.panel().schemes(), environment, dialogs,
                     page.sharedPicture());
-    saver.setStarter([this](const fs::path& program, const std::vector<std::string>& args) {
+    saver.setStarter([this](const fs::path& startedProgram, const std::vector<std::string>& args) {
       std::error_code ec;
-      started.push_back(StartCall{program, args, !args.empty() && fs::exists(args.back(), ec)});
+      started.push_back(StartCall{startedProgram, args, !args.empty() && fs::exists(args.back(), ec)});
       return true;
     });
     saver.setProgress([this](int id) {

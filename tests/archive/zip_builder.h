@@ -15,8 +15,8 @@ namespace archive_testing {
 
 /// One member of a hand-made archive.
 struct ZipMember {
-  ZipMember(std::string name, std::string data, std::uint32_t mode = 0100644)
-      : name(std::move(name)), data(std::move(data)), mode(mode) {}
+  ZipMember(std::string memberName, std::string memberData, std::uint32_t memberMode = 0100644)
+      : name(std::move(memberName)), data(std::move(memberData)), mode(memberMode) {}
 
   std::string name;
   std::string data;

@@ -167,7 +167,7 @@ TEST_P(ClassPainterRowTest, RowWithoutPaintedClassesIsUntouched) {
 INSTANTIATE_TEST_SUITE_P(Paths, ClassPainterRowTest,
                          ::testing::Values(PathCase{"Fastest", ClassPainter::Path::kFastest},
                                            PathCase{"Scalar", ClassPainter::Path::kScalar}),
-                         [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PathCase>& row) { return std::string(row.param.name); });
 
 TEST(ClassPainterTest, VectorPathExistsOnX86) {
 #if defined(__x86_64__)
@@ -265,8 +265,8 @@ TEST_P(ClassPainterBlockTest, ClippedBlocksMatchPerPixelPainter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ClassPainterBlockTest, ::testing::Values(24, 32),
-                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
-                           return "Bits" + std::to_string(info.param);
+                         [](const ::testing::TestParamInfo<std::int32_t>& row) {
+                           return "Bits" + std::to_string(row.param);
                          });
 
 }  // namespace
