@@ -13,8 +13,10 @@
 // from the pool, so leak checkers see them as reachable.
 
 /// A pool of blocks of one size carved from large chunks. Safe to use from
-/// several threads (one lock around each call): the engine is single-threaded,
-/// but a block freed on another thread must not corrupt the pool. Constant-
+/// several threads (one lock around each call): the parse settings and the
+/// writer's nesting counter are per thread, so trees are built, written and
+/// freed on several threads at once (the command line's jobs), and a block
+/// may be freed on another thread than the one it came from. Constant-
 /// initialised and never gives its chunks back, so that objects freed during
 /// static destruction still find it: give it static storage.
 class XmlBlockPool {

@@ -17,8 +17,8 @@
 /// `name="value" ` per attribute, CR LF line ends, "<a ></a>" for an element
 /// without children. Element text (`value`) is never written and nothing is
 /// escaped, so a value holding a double quote, a backslash or an entity
-/// reference does not read back unchanged. Uses the process-wide nesting
-/// counter, so it must not run on two threads at once. Empty for null.
+/// reference does not read back unchanged. The nesting counter it keeps is per
+/// thread, so trees may be written on several threads at once. Empty for null.
 SKINPRESS_API std::u16string MakeXmlString(const _tagXMLNode* element);
 
 /// Creates or truncates the file at `path` (names matched without regard to

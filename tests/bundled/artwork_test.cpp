@@ -7,18 +7,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/image.h"
 #include "tests/support/image_testing.h"
-#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -88,27 +85,18 @@ std::set<std::string> listFiles(const fs::path& root) {
   return files;
 }
 
-// Runs the generator once for the whole suite.
+// What the generator wrote: the CTest fixture artwork_generate runs it once per
+// test run (ctest -R ArtworkTest runs it first; so does a whole run).
 class ArtworkTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    output_ = std::make_unique<testing_support::TempFolder>();
-    const std::string command = std::string("'") + ARTWORK_TOOL + "' '" + output_->path().string() + "'";
-    exitCode_ = std::system(command.c_str());
+  void SetUp() override {
+    ASSERT_TRUE(fs::is_directory(generated())) << generated() << " is missing: run the cases through ctest";
   }
-  static void TearDownTestSuite() { output_.reset(); }
 
-  static fs::path generated() { return output_->path(); }
-
-  static std::unique_ptr<testing_support::TempFolder> output_;
-  static int exitCode_;
+  static fs::path generated() { return ARTWORK_OUTPUT; }
 };
 
-std::unique_ptr<testing_support::TempFolder> ArtworkTest::output_;
-int ArtworkTest::exitCode_ = -1;
-
 TEST_F(ArtworkTest, GeneratorRebuildsExactlyTheCommittedFiles) {
-  ASSERT_EQ(exitCode_, 0);
   std::set<std::string> expected;
   for (const Expected& e : kFiles) expected.insert(e.path);
   // Nothing missing and nothing unlisted in the output...
@@ -128,7 +116,6 @@ TEST_F(ArtworkTest, GeneratorRebuildsExactlyTheCommittedFiles) {
 }
 
 TEST_F(ArtworkTest, EveryFileHasItsSize) {
-  ASSERT_EQ(exitCode_, 0);
   for (const Expected& e : kFiles) {
     SCOPED_TRACE(e.path);
     if (e.use == Use::kPng) {
@@ -170,7 +157,6 @@ int distance(COLORREF a, COLORREF b) {
 constexpr int kKeyMargin = 32;
 
 TEST_F(ArtworkTest, MasksHoldOnlyTheirKeysOrColoursApartFromThem) {
-  ASSERT_EQ(exitCode_, 0);
   for (const Expected& e : kFiles) {
     if (!isMask(e.use)) continue;
     SCOPED_TRACE(e.path);
@@ -204,7 +190,6 @@ TEST_F(ArtworkTest, MasksHoldOnlyTheirKeysOrColoursApartFromThem) {
 }
 
 TEST_F(ArtworkTest, MasksLightenTheWindowsTopLeftEdgeUnderTheirOwnRule) {
-  ASSERT_EQ(exitCode_, 0);
   // The two pages read black and white the opposite way round. Every mask
   // starts with a window's lit top-left bevel, so its first pixel is the key
   // that lightens under its page's rule: white for the dialog, black for the

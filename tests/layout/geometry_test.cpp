@@ -64,10 +64,22 @@ TEST(ConvertNegativeSize, SumsSaturateInsteadOfOverflowing) {
 }
 
 TEST(ConvertNegativeSize, WindowIndexOutsideTheSetChangesNothing) {
+  // Every window holds negative values, so that a call that reached any of
+  // them (or read past the set) would show.
   CSkinpress s;
-  s.ConvertNegativeSize(13, 300, 100, 0);
-  s.ConvertNegativeSize(-1, 300, 100, 0);
-  s.ApplyHeight(-1, 200);
+  std::vector<std::u16string> before;
+  for (_tagXMLNode& root : s.layoutRoots) {
+    parseInto(root, kRelativeLayout);
+    before.push_back(CSkinpress::MakeXmlString(&root));
+  }
+  for (const std::int32_t window : {13, -1, std::numeric_limits<std::int32_t>::min()}) {
+    SCOPED_TRACE(window);
+    s.ConvertNegativeSize(window, 300, 100, 0);
+    s.ApplyHeight(window, 200);
+    for (std::size_t i = 0; i < std::size(s.layoutRoots); ++i) {
+      EXPECT_EQ(CSkinpress::MakeXmlString(&s.layoutRoots[i]), before[i]) << "window " << i;
+    }
+  }
 }
 
 TEST(ConvertNegativeSizeOfATemplate, MeasuresAgainstTheWindowEntryReadFirst) {

@@ -6,8 +6,8 @@
 
 class CImage;
 
-// PNG output for the developer tools (contact sheets, the desktop icon). The
-// program itself reads and writes only BMP and JPEG.
+// PNG output for the developer tools (contact sheets, the desktop icon), which
+// link no Qt. The skins and projects themselves hold only BMP and JPEG.
 
 /// The image as an 8-bit RGB PNG (24- and 32-bit images; the fourth byte of a
 /// 32-bit pixel is dropped). Empty for an empty image or another depth.
