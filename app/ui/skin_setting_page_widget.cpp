@@ -151,7 +151,8 @@ SkinSettingPageWidget::SkinSettingPageWidget(SkinSettingPage& model, Dialogs& di
   readabilityFrame_->setGeometry(p.left + 6, p.bottom - 215, p.right - p.left - 12, 208);
   readabilityList_ = new QLabel(readabilityFrame_);
   readabilityList_->setObjectName(QStringLiteral("ReadabilityList"));
-  readabilityList_->setWordWrap(false);
+  // A long window name in a translation takes a second line.
+  readabilityList_->setWordWrap(true);
   QFont small = readabilityList_->font();
   small.setPointSizeF(small.pointSizeF() * 0.9);
   readabilityList_->setFont(small);

@@ -456,8 +456,8 @@ TEST(ReadabilityCheck, PictureSkinsMeasureLyricAndPlaylistTextsOverThePhoto) {
     c.Font = u"101010";  // readable on the schemes' white, not on the dark lyric photo
     c.FocusBg = c.FocusFont = u"808080";
   }
-  input.lyricText = {&lyric, RECT{10, 10, 50, 40}};
-  input.playlistText = {&playlist, RECT{10, 10, 50, 40}};
+  input.lyricText = {&lyric, RECT{10, 10, 50, 40}, std::nullopt};
+  input.playlistText = {&playlist, RECT{10, 10, 50, 40}, std::nullopt};
 
   // Skin type 0 never looks at the photo areas.
   EXPECT_EQ(keysOf(CheckReadability(input)),
@@ -537,16 +537,30 @@ TEST_F(ReadabilityPageTest, InputComesFromTheLayoutsPicturesAndPanel) {
     EXPECT_EQ(input.skinType, skinType);
     for (int w = 0; w < 7; ++w)
       EXPECT_EQ(input.colours[static_cast<std::size_t>(w)].Font, page.panel().colours(w).Font);
-    EXPECT_EQ(input.mainPicture, &images.previewPictures[0]);
+    // The pictures are the finished skin's windows as the save would write
+    // them, drawn without their sample texts: not the editing view.
+    const SkinFiles files = WriteSkinInMemory(page.sheetSources(), page.skinpress(), images);
+    const std::vector<SkinWindowView> windows = DrawSkinFiles(files, kReadabilityDrawing);
+    const auto drawn = [&windows](int index) -> const CImage& {
+      for (const SkinWindowView& w : windows) {
+        if (w.index == index) return w.image;
+      }
+      static const CImage none;
+      return none;
+    };
+    ASSERT_NE(input.mainPicture, nullptr);
+    EXPECT_TRUE(testing_support::imagesEqual(drawn(0), *input.mainPicture));
+    EXPECT_FALSE(testing_support::imagesEqual(images.previewPictures[0], *input.mainPicture));
 
-    // Template 1's display texts, in the colour the page gave them.
+    // Template 1's display texts, in the colour the page gave them, judged
+    // on the band their letters take.
     const COLORREF display = images.AutoChangeValue(page.currentColour());
     ASSERT_EQ(input.displays.size(), 3u);
     const struct {
       const char16_t* name;
       RECT rect;
     } expected[] = {
-        {u"Display", {8, 17, 267, 31}}, {u"DispBitrate", {58, 34, 96, 43}}, {u"DispFreq", {58, 45, 96, 54}}};
+        {u"Display", {10, 20, 265, 27}}, {u"DispBitrate", {60, 35, 94, 42}}, {u"DispFreq", {60, 46, 94, 53}}};
     for (std::size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(input.displays[i].name, expected[i].name);
       EXPECT_EQ(input.displays[i].rect, expected[i].rect);
@@ -558,14 +572,20 @@ TEST_F(ReadabilityPageTest, InputComesFromTheLayoutsPicturesAndPanel) {
       EXPECT_EQ(input.playlistText.picture, nullptr);
       continue;
     }
-    // The text areas' far edges count from the photo's, as the save resolves them.
-    const CImage& lyric = images.skinPictures[2];
-    const CImage& list = images.skinPictures[3];
+    // The text areas' far edges count from the window's, as the save
+    // resolves them; the colour is the one the saved layout states, the
+    // panel's Font.
+    const CImage& lyric = drawn(2);
+    const CImage& list = drawn(3);
     ASSERT_FALSE(lyric.IsNull());
     ASSERT_FALSE(list.IsNull());
-    EXPECT_EQ(input.lyricText.picture, &lyric);
+    ASSERT_NE(input.lyricText.picture, nullptr);
+    EXPECT_TRUE(testing_support::imagesEqual(lyric, *input.lyricText.picture));
     EXPECT_EQ(input.lyricText.rect, (RECT{12, 20, lyric.GetWidth() - 12, lyric.GetHeight() - 30}));
-    EXPECT_EQ(input.playlistText.picture, &list);
+    ASSERT_TRUE(input.lyricText.colour.has_value());
+    EXPECT_EQ(*input.lyricText.colour, HexToColor(page.panel().colours(2).Font));
+    ASSERT_NE(input.playlistText.picture, nullptr);
+    EXPECT_TRUE(testing_support::imagesEqual(list, *input.playlistText.picture));
     EXPECT_EQ(input.playlistText.rect, (RECT{10, 20, list.GetWidth() - 18, list.GetHeight() - 36}));
   }
 }
@@ -586,7 +606,9 @@ TEST_F(ReadabilityPageTest, ADarkPhotoSkinReadsEverywhereOnceFixed) {
     EXPECT_FALSE(allPass(before));
     const std::vector<ReadabilityFix> fixes = ApplyReadabilityFixes(input);
     EXPECT_FALSE(fixes.empty());
-    EXPECT_TRUE(allPass(CheckReadability(input)));
+    for (const ReadabilityItem& item : CheckReadability(input))
+      EXPECT_TRUE(item.passes) << item.window << " " << Utf16ToUtf8(item.item) << " " << item.ratio << " "
+                               << describeColour(item.text) << " on " << describeColour(item.background);
     // The page's own records are the caller's to change: the panel still
     // holds the colours from before.
     for (const ReadabilityFix& f : fixes) {

@@ -41,7 +41,7 @@ inline void fill(CImage& image, std::int32_t x, std::int32_t y, std::int32_t w, 
 
 // Main window 40 x 20. Play shows its first state (red, not the green second
 // one); the hidden toggle is skipped; Close stands at (-10, -6), that is
-// (30, 14); the slider shows its track, not its thumb; the Static without a
+// (30, 14); the slider shows its track with its thumb; the Static without a
 // state draws nothing.
 inline constexpr std::string_view kControlLayout =
     "<Control >\r\n"
@@ -102,7 +102,9 @@ inline CImage controlSheet() {
   return sheet;
 }
 
-inline CImage expectedControlWindow() {
+// `thumbX`: where the 3-pixel thumb stands on the 20-pixel track at (2, 12):
+// 9 at the sample place (0.4 of the 17 pixels it travels), 2 at rest.
+inline CImage expectedControlWindow(std::int32_t thumbX = 9) {
   CImage window = testing_support::makeImage(40, 20);
   for (std::int32_t y = 0; y < 20; ++y) {
     for (std::int32_t x = 0; x < 40; ++x) testing_support::setPixelAt(window, x, y, controlFace(x, y));
@@ -110,6 +112,7 @@ inline CImage expectedControlWindow() {
   fill(window, 2, 3, 6, 5, kRed);
   fill(window, 30, 14, 8, 4, kYellow);
   fill(window, 2, 12, 20, 3, kMagenta);
+  fill(window, thumbX, 12, 3, 3, kCyan);
   return window;
 }
 

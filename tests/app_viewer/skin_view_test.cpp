@@ -103,6 +103,119 @@ TEST(SkinWindowDrawing, BackgroundThenTheFirstStateOfEveryVisibleControl) {
   }
 }
 
+TEST(SkinWindowDrawing, SliderThumbsStandAtTheirPlaceAlongTheLongerSide) {
+  struct Case {
+    const char* what;
+    RECT slider;
+    SIZE thumb;
+    double fraction;
+    RECT expected;
+  };
+  const Case cases[] = {
+      {"across, at the start", {8, 58, 267, 66}, {14, 8}, 0.0, {8, 58, 22, 66}},
+      {"across, at the end", {8, 58, 267, 66}, {14, 8}, 1.0, {253, 58, 267, 66}},
+      {"across, 0.4 of the travel", {8, 58, 267, 66}, {14, 8}, 0.4, {106, 58, 120, 66}},
+      {"a lower thumb is centred across", {0, 0, 100, 9}, {10, 5}, 0.5, {45, 2, 55, 7}},
+      {"upright, fraction past the end", {5, 20, 13, 120}, {8, 10}, 3.0, {5, 110, 13, 120}},
+      {"upright, before the start", {5, 20, 13, 120}, {8, 10}, -1.0, {5, 20, 13, 30}},
+      {"a thumb longer than the track stays at its start", {0, 0, 10, 4}, {16, 4}, 0.7, {0, 0, 16, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RECT got = SliderThumbRect(c.slider, c.thumb, c.fraction);
+    EXPECT_EQ(got.left, c.expected.left);
+    EXPECT_EQ(got.top, c.expected.top);
+    EXPECT_EQ(got.right, c.expected.right);
+    EXPECT_EQ(got.bottom, c.expected.bottom);
+  }
+
+  // Drawn: the sample place, and at rest the start; the thumb is the cyan
+  // 3 x 3 entry of the fixture.
+  const Parsed layout(kControlLayout);
+  EXPECT_TRUE(imagesEqual(expectedControlWindow(9), DrawSkinWindow(0, layout.root, controlSheet())));
+  SkinDrawOptions rest;
+  rest.atRest = true;
+  EXPECT_TRUE(imagesEqual(expectedControlWindow(2), DrawSkinWindow(0, layout.root, controlSheet(), nullptr, rest)));
+}
+
+TEST(SkinWindowDrawing, TheFilledPartRunsFromTheTrackStartToTheThumbCentre) {
+  // Track 20 x 3 at (2, 12): "bground" magenta, "advanced" green, thumb cyan.
+  std::string text(kControlLayout);
+  const std::size_t at = text.find("<thumb bitmap");
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at, "<advanced bitmap=\"SEEK_ADV\" ></advanced>");
+  const std::size_t group = text.find("</Bitmaps>");
+  text.insert(group, "<Bitmap name=\"SEEK_ADV\" x=\"1\" y=\"32\" width=\"20\" height=\"3\" ></Bitmap>");
+  // The fixture's sheet with three more rows for the filled part.
+  const CImage base = controlSheet();
+  CImage sheet = testing_support::makeImage(40, 35);
+  base.BitBlt(sheet, 0, 0, 40, 32);
+  fill(sheet, 1, 32, 20, 3, kGreen);
+  const Parsed layout(text);
+  SkinDrawOptions options;
+  options.sliderPosition = 1.0;  // thumb at x 19..21, centre 20
+  CImage expected = expectedControlWindow(19);
+  fill(expected, 2, 12, 17, 3, kGreen);
+  EXPECT_TRUE(imagesEqual(expected, DrawSkinWindow(0, layout.root, sheet, nullptr, options)));
+  // At rest nothing is filled.
+  options.atRest = true;
+  EXPECT_TRUE(imagesEqual(expectedControlWindow(2), DrawSkinWindow(0, layout.root, sheet, nullptr, options)));
+}
+
+TEST(SkinWindowDrawing, SampleTextsInTheSkinsOwnColoursInsideTheirAreasOnly) {
+  // A 60 x 20 main window on black with a title, a bitrate and a frequency
+  // whose colours stand in child 2; "DispTime" has none and is left out.
+  const std::string layout =
+      "<Control ><BitmapList ><Bitmaps ><Bitmap name=\"BG\" x=\"0\" y=\"0\" width=\"60\" height=\"20\" >"
+      "</Bitmap></Bitmaps></BitmapList><Controls >"
+      "<Control name=\"Window\" type=\"Border\" ><Position left=\"0\" top=\"0\" width=\"60\" height=\"20\" >"
+      "</Position></Control>"
+      "<Control name=\"Display\" type=\"Static\" ><Position left=\"2\" top=\"1\" width=\"56\" height=\"9\" >"
+      "</Position><Property name=\"X\" type=\"int\" value=\"1\" ></Property>"
+      "<Property name=\"FontColor\" type=\"color\" value=\"ff0000\" ></Property></Control>"
+      "<Control name=\"DispBitrate\" type=\"Static\" ><Position left=\"2\" top=\"11\" width=\"30\" "
+      "height=\"9\" ></Position><Property /><Property name=\"FontColor\" type=\"color\" value=\"00ff00\" >"
+      "</Property></Control>"
+      "<Control name=\"DispTime\" type=\"Static\" ><Position left=\"34\" top=\"11\" width=\"20\" "
+      "height=\"9\" ></Position></Control>"
+      "</Controls></Control>";
+  const Parsed parsed(layout);
+  const CImage sheet = testing_support::makeImage(60, 20);
+  std::vector<SampleText> texts;
+  const CImage drawn = DrawSkinWindow(0, parsed.root, sheet, nullptr, {}, &texts);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].control, u"Display");
+  EXPECT_EQ(texts[0].colour, RGB(255, 0, 0));
+  EXPECT_EQ(texts[0].area.left, 2);
+  EXPECT_EQ(texts[0].area.bottom, 10);
+  EXPECT_EQ(texts[1].control, u"DispBitrate");
+  EXPECT_EQ(texts[1].colour, RGB(0, 255, 0));
+  // Every lit pixel lies in the area of the text of its colour, and both
+  // texts show.
+  std::int32_t red = 0, green = 0;
+  for (std::int32_t y = 0; y < 20; ++y) {
+    for (std::int32_t x = 0; x < 60; ++x) {
+      const COLORREF p = pixelAt(drawn, x, y);
+      if (p == RGB(0, 0, 0)) continue;
+      const RECT& area = p == RGB(255, 0, 0) ? texts[0].area : texts[1].area;
+      ASSERT_TRUE(p == RGB(255, 0, 0) || p == RGB(0, 255, 0)) << x << ", " << y;
+      EXPECT_TRUE(x >= area.left && x < area.right && y >= area.top && y < area.bottom) << x << ", " << y;
+      (p == RGB(255, 0, 0) ? red : green) += 1;
+    }
+  }
+  EXPECT_GT(red, 0);
+  EXPECT_GT(green, 0);
+  // At rest, and without texts, the areas show what lies behind them.
+  for (const bool atRest : {true, false}) {
+    SkinDrawOptions options;
+    options.atRest = atRest;
+    options.texts = false;
+    std::vector<SampleText> none;
+    EXPECT_TRUE(imagesEqual(sheet, DrawSkinWindow(0, parsed.root, sheet, nullptr, options, &none)));
+    EXPECT_TRUE(none.empty());
+  }
+}
+
 TEST(SkinWindowDrawing, LyricAndPlaylistFacesAreTheUnionOfTheirFacePieces) {
   // The face pieces (17 for the lyric, 9 for the playlist window) are one row
   // each under one another; the state image that follows lies below the face
@@ -326,10 +439,10 @@ TEST(SkinWindowDrawing, NamesFromTheLayoutArePrintedHarmlessly) {
 
 TEST(SkinContactSheetTest, WindowsSideBySideFramedOnGrey) {
   std::vector<SkinWindowView> windows;
-  windows.push_back(SkinWindowView{0, "Control", expectedControlWindow()});
-  windows.push_back(SkinWindowView{1, "Equalizer", expectedEqualizerWindow()});
+  windows.push_back(SkinWindowView{0, "Control", expectedControlWindow(), {}});
+  windows.push_back(SkinWindowView{1, "Equalizer", expectedEqualizerWindow(), {}});
   // A window narrower than its name.
-  windows.push_back(SkinWindowView{6, "MireloBand", testing_support::makeImage(3, 2, kGreen)});
+  windows.push_back(SkinWindowView{6, "MireloBand", testing_support::makeImage(3, 2, kGreen), {}});
   const SkinContactSheet sheet = MakeSkinContactSheet(windows);
   ASSERT_FALSE(sheet.image.IsNull());
   ASSERT_EQ(sheet.places.size(), windows.size());

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
 
+#include "app/core/drawing/pixel_font.h"
+#include "engine/image/colour.h"
 #include "engine/xml/xml_node.h"
 #include "engine/xml/xml_text.h"
 #include "engine/xml/xml_value.h"
@@ -198,106 +202,6 @@ std::optional<Box> backgroundBox(std::int32_t windowIndex, const std::vector<Ent
   return face;
 }
 
-// Fills a rectangle, clipped once, row by row through the pitch.
-void fillRect(CImage& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, COLORREF colour) {
-  const std::int64_t left = std::max<std::int64_t>(x, 0);
-  const std::int64_t top = std::max<std::int64_t>(y, 0);
-  const std::int64_t right = std::min<std::int64_t>(x + w, image.GetWidth());
-  const std::int64_t bottom = std::min<std::int64_t>(y + h, image.GetHeight());
-  if (left >= right || top >= bottom) return;
-  const std::int32_t bytes = image.GetBPP() / 8;
-  for (std::int64_t row = top; row < bottom; ++row) {
-    std::uint8_t* p = image.GetBits() + row * image.GetPitch() + left * bytes;
-    for (std::int64_t col = left; col < right; ++col, p += bytes) {
-      p[0] = GetBValue(colour);
-      p[1] = GetGValue(colour);
-      p[2] = GetRValue(colour);
-    }
-  }
-}
-
-// ---------------------------------------------------------------------------
-// Window names on the contact sheet: a 5 x 7 capital font, one byte per row,
-// bit 4 the leftmost pixel.
-
-constexpr std::int32_t kGlyphWidth = 5;
-constexpr std::int32_t kGlyphHeight = 7;
-constexpr std::int32_t kGlyphAdvance = kGlyphWidth + 1;
-
-using Glyph = std::array<std::uint8_t, kGlyphHeight>;
-
-constexpr std::array<Glyph, 26> kLetters = {{
-    {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},  // A
-    {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E},  // B
-    {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E},  // C
-    {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E},  // D
-    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F},  // E
-    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10},  // F
-    {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F},  // G
-    {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},  // H
-    {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E},  // I
-    {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C},  // J
-    {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11},  // K
-    {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F},  // L
-    {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11},  // M
-    {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11},  // N
-    {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},  // O
-    {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10},  // P
-    {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D},  // Q
-    {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11},  // R
-    {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E},  // S
-    {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04},  // T
-    {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},  // U
-    {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04},  // V
-    {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A},  // W
-    {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11},  // X
-    {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04},  // Y
-    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F},  // Z
-}};
-
-constexpr std::array<Glyph, 10> kDigits = {{
-    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E},  // 0
-    {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},  // 1
-    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F},  // 2
-    {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},  // 3
-    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02},  // 4
-    {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},  // 5
-    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E},  // 6
-    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},  // 7
-    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E},  // 8
-    {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},  // 9
-}};
-
-constexpr Glyph kUnderscore = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1F};
-constexpr Glyph kBlank = {};
-// Any other character: an open box, so that a name's length still shows.
-constexpr Glyph kUnknown = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};
-
-const Glyph& glyphOf(char c) {
-  if (c >= 'a' && c <= 'z') return kLetters[static_cast<std::size_t>(c - 'a')];
-  if (c >= 'A' && c <= 'Z') return kLetters[static_cast<std::size_t>(c - 'A')];
-  if (c >= '0' && c <= '9') return kDigits[static_cast<std::size_t>(c - '0')];
-  if (c == '_') return kUnderscore;
-  if (c == ' ') return kBlank;
-  return kUnknown;
-}
-
-std::int32_t labelWidth(std::string_view text) {
-  return text.empty() ? 0 : static_cast<std::int32_t>(text.size()) * kGlyphAdvance - 1;
-}
-
-void drawLabel(CImage& image, std::int32_t x, std::int32_t y, std::string_view text, COLORREF colour) {
-  for (const char c : text) {
-    const Glyph& glyph = glyphOf(c);
-    for (std::int32_t row = 0; row < kGlyphHeight; ++row) {
-      for (std::int32_t col = 0; col < kGlyphWidth; ++col) {
-        if (glyph[static_cast<std::size_t>(row)] & (0x10 >> col)) fillRect(image, x + col, y + row, 1, 1, colour);
-      }
-    }
-    x += kGlyphAdvance;
-  }
-}
-
 constexpr COLORREF kBackdrop = RGB(128, 128, 128);
 constexpr COLORREF kSeparator = RGB(0, 0, 0);
 constexpr COLORREF kLabelColour = RGB(255, 255, 255);
@@ -366,12 +270,261 @@ std::string unpackReason(std::int32_t status) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Sliders, the analyser and sample texts.
+
+bool isKind(const _tagXMLNode& control, std::u16string_view kind) {
+  const std::u16string* value = control.attributeValueAt(1);
+  return value && equalsIgnoreCase(*value, kind);
+}
+
+const _tagXMLNode* childNamed(const _tagXMLNode& control, std::u16string_view element) {
+  for (const auto& child : control.children) {
+    if (child->name == element) return child.get();
+  }
+  return nullptr;
+}
+
+// A six-digit colour text, red first; none for anything else.
+std::optional<COLORREF> colourText(const std::u16string* text) {
+  if (!text || text->size() != 6) return std::nullopt;
+  for (const char16_t c : *text) {
+    const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    if (!hex) return std::nullopt;
+  }
+  return HexToColor(*text);
+}
+
+// The value of the first property child named `property` (any case).
+std::optional<COLORREF> propertyColour(const _tagXMLNode& control, std::u16string_view property) {
+  for (const auto& child : control.children) {
+    const std::u16string* name = child->attributeValueAt(0);
+    if (name && equalsIgnoreCase(*name, property)) return colourText(child->attributeValueAt(2));
+  }
+  return std::nullopt;
+}
+
+std::int64_t propertyNumber(const _tagXMLNode& control, std::u16string_view property, std::int64_t fallback) {
+  for (const auto& child : control.children) {
+    const std::u16string* name = child->attributeValueAt(0);
+    if (name && equalsIgnoreCase(*name, property)) {
+      const std::u16string* value = child->attributeValueAt(2);
+      return value ? parseDecimal(*value) : fallback;
+    }
+  }
+  return fallback;
+}
+
+RECT rectOf(const Box& box) {
+  return RECT{static_cast<std::int32_t>(std::clamp<std::int64_t>(box.x, -kMaxSkinWindowSide, 2 * kMaxSkinWindowSide)),
+              static_cast<std::int32_t>(std::clamp<std::int64_t>(box.y, -kMaxSkinWindowSide, 2 * kMaxSkinWindowSide)),
+              static_cast<std::int32_t>(std::clamp<std::int64_t>(box.x + box.w, -kMaxSkinWindowSide, 2 * kMaxSkinWindowSide)),
+              static_cast<std::int32_t>(std::clamp<std::int64_t>(box.y + box.h, -kMaxSkinWindowSide, 2 * kMaxSkinWindowSide))};
+}
+
+// The player's sample texts, in the drawing's font.
+constexpr std::string_view kSampleTitle = "MIRELO - SAMPLE TRACK";
+constexpr std::string_view kSampleLyrics[] = {"THE RIVER KEEPS ITS SONG", "UNDER A PAPER MOON",
+                                              "WE WALK THE LONG WAY HOME", "LIGHTS ON THE WATER",
+                                              "AND THE NIGHT GOES ON",     "SING IT ONCE AGAIN",
+                                              "UNTIL THE MORNING"};
+constexpr std::string_view kSampleRows[] = {"1. MORNING TRAIN  3:41", "2. PAPER MOON  4:05",  "3. BLUE HOUR  3:12",
+                                            "4. LONG WAY HOME  5:20", "5. SLOW RIVER  2:58", "6. NIGHT BUS  4:44",
+                                            "7. LAST LIGHT  3:33",    "8. OPEN ROAD  4:10",  "9. HOMEWARD  3:27"};
+
+void addText(std::vector<SampleText>& texts, const _tagXMLNode& control, std::string_view text, const Box& box,
+             std::optional<COLORREF> colour) {
+  if (!colour || box.empty()) return;
+  const std::u16string* name = control.attributeValueAt(0);
+  texts.push_back(SampleText{name ? *name : std::u16string(), std::string(text), rectOf(box), *colour, false, {}});
+}
+
+// Lines of `lineHeight` stacked from the area's top; the middle one focused.
+template <typename Line>
+void addLines(std::vector<SampleText>& texts, const _tagXMLNode& control, const Box& area, std::int64_t lineHeight,
+              std::span<const std::string_view> samples, Line line) {
+  if (area.empty() || lineHeight <= 0) return;
+  const std::int64_t count = std::min<std::int64_t>(area.h / lineHeight, static_cast<std::int64_t>(samples.size()));
+  const std::int64_t top = area.y + (area.h - count * lineHeight) / 2;
+  for (std::int64_t i = 0; i < count; ++i) {
+    SampleText text;
+    const std::u16string* name = control.attributeValueAt(0);
+    text.control = name ? *name : std::u16string();
+    text.text = std::string(samples[static_cast<std::size_t>(i)]);
+    text.area = rectOf(Box{area.x, top + i * lineHeight, area.w, lineHeight});
+    text.focused = i == count / 2;
+    if (!line(text)) continue;
+    texts.push_back(std::move(text));
+  }
+}
+
+// Sample bar heights of the analyser, in sixteenths of its height.
+constexpr int kBarHeights[] = {9, 13, 15, 12, 10, 11, 8, 9, 7, 6, 8, 5, 4, 5, 3, 2};
+
+void drawAnalyser(CImage& image, const _tagXMLNode& control, const Box& box) {
+  if (box.empty()) return;
+  // Bar colours stand in property children 5 to 14, bottom to top.
+  std::vector<COLORREF> colours;
+  for (std::size_t k = 5; k <= 14; ++k) {
+    const _tagXMLNode* child = control.childAt(k);
+    if (const std::optional<COLORREF> c = child ? colourText(child->attributeValueAt(2)) : std::nullopt)
+      colours.push_back(*c);
+  }
+  if (colours.empty()) return;
+  const std::int64_t bars = std::size(kBarHeights);
+  const std::int64_t pitch = std::max<std::int64_t>(box.w / bars, 2);
+  for (std::int64_t b = 0; b < bars && (b + 1) * pitch <= box.w; ++b) {
+    const std::int64_t height = box.h * kBarHeights[b] / 16;
+    for (std::int64_t row = 0; row < height; ++row) {
+      const std::size_t level =
+          static_cast<std::size_t>(row * static_cast<std::int64_t>(colours.size()) / std::max<std::int64_t>(box.h, 1));
+      FillPixels(image, box.x + b * pitch, box.y + box.h - 1 - row, pitch - 1, 1,
+                 colours[std::min(level, colours.size() - 1)]);
+    }
+  }
+}
+
+// The filled part up to the thumb and the thumb, over the track already
+// drawn. Nothing is read outside the sheet (copyBlock clips).
+void drawSlider(CImage& image, const CImage& sheet, const _tagXMLNode& control, const Box& place,
+                const std::vector<Entry>& entries, const std::unordered_map<std::u16string_view, std::size_t>& byName,
+                const SkinDrawOptions& options) {
+  const auto entryOf = [&](std::u16string_view element) -> const Entry* {
+    const _tagXMLNode* child = childNamed(control, element);
+    const std::u16string* name = child ? child->attributeValueAt(0) : nullptr;
+    if (!name) return nullptr;
+    const auto found = byName.find(*name);
+    return found == byName.end() ? nullptr : &entries[found->second];
+  };
+  const double fraction = options.atRest ? 0.0 : options.sliderPosition;
+  const Entry* thumb = entryOf(u"thumb");
+  const RECT slider = rectOf(place);
+  const RECT at = thumb ? SliderThumbRect(slider, SIZE{static_cast<std::int32_t>(std::min<std::int64_t>(thumb->box.w, kMaxSkinWindowSide)),
+                                                          static_cast<std::int32_t>(std::min<std::int64_t>(thumb->box.h, kMaxSkinWindowSide))},
+                                          fraction)
+                        : SliderThumbRect(slider, SIZE{0, 0}, fraction);
+  if (const Entry* advanced = entryOf(u"advanced"); advanced && fraction > 0) {
+    const bool across = place.w >= place.h;
+    if (across) {
+      const std::int64_t filled = std::min<std::int64_t>((at.left + at.right) / 2 - place.x, std::min(place.w, advanced->box.w));
+      if (filled > 0)
+        sheet.copyBlock(image, place.x, place.y, filled, std::min(place.h, advanced->box.h), advanced->box.x, advanced->box.y);
+    } else {
+      // Upright sliders fill from the bottom up to the thumb.
+      const std::int64_t from = std::max<std::int64_t>((at.top + at.bottom) / 2 - place.y, 0);
+      const std::int64_t height = std::min(place.h, advanced->box.h) - from;
+      if (height > 0)
+        sheet.copyBlock(image, place.x, place.y + from, std::min(place.w, advanced->box.w), height, advanced->box.x,
+                        advanced->box.y + from);
+    }
+  }
+  if (thumb && !thumb->box.empty())
+    sheet.copyBlock(image, at.left, at.top, thumb->box.w, thumb->box.h, thumb->box.x, thumb->box.y);
+}
+
 }  // namespace
 
 std::string FormatSkinFinding(const SkinFinding& finding) { return finding.window + ": " + finding.message; }
 
+RECT SampleTextBand(const RECT& area) {
+  // As DrawPixelTextIn places a line: two pixels in, rows centred.
+  const std::int32_t top = area.top + (area.bottom - area.top - kPixelFontHeight) / 2;
+  return RECT{std::min(area.left + 2, area.right), std::max(top, area.top), std::max(area.right - 2, area.left),
+              std::min(top + kPixelFontHeight, area.bottom)};
+}
+
+RECT SliderThumbRect(const RECT& slider, SIZE thumb, double fraction) {
+  const double f = std::clamp(fraction, 0.0, 1.0);
+  const std::int64_t w = std::int64_t{slider.right} - slider.left;
+  const std::int64_t h = std::int64_t{slider.bottom} - slider.top;
+  std::int64_t x = slider.left, y = slider.top;
+  if (w >= h) {
+    x += static_cast<std::int64_t>(std::lround(static_cast<double>(std::max<std::int64_t>(w - thumb.cx, 0)) * f));
+    y += (h - thumb.cy) / 2;
+  } else {
+    y += static_cast<std::int64_t>(std::lround(static_cast<double>(std::max<std::int64_t>(h - thumb.cy, 0)) * f));
+    x += (w - thumb.cx) / 2;
+  }
+  return rectOf(Box{x, y, thumb.cx, thumb.cy});
+}
+
+std::optional<COLORREF> DisplayTextColour(const _tagXMLNode& control) {
+  const _tagXMLNode* colour = control.childAt(2);
+  return colour ? colourText(colour->attributeValueAt(2)) : std::nullopt;
+}
+
+std::vector<SampleText> SampleTextsOf(std::int32_t windowIndex, const _tagXMLNode& layoutRoot, SIZE window) {
+  std::vector<SampleText> texts;
+  const _tagXMLNode* controls = layoutRoot.childAt(1);
+  if (!controls) return texts;
+  for (std::size_t i = 1; i < controls->childCount(); ++i) {
+    const _tagXMLNode& control = *controls->children[i];
+    const _tagXMLNode* position = control.childAt(0);
+    const std::u16string* name = control.attributeValueAt(0);
+    if (!position || !name || isHidden(*position)) continue;
+    const Box box = readBox(*position, 0, window.cx, window.cy);
+    const auto is = [&](std::u16string_view n) { return equalsIgnoreCase(*name, n); };
+    switch (windowIndex) {
+      case 0:
+        if (is(u"Display")) addText(texts, control, kSampleTitle, box, DisplayTextColour(control));
+        if (is(u"DispBitrate")) addText(texts, control, "128K", box, DisplayTextColour(control));
+        if (is(u"DispFreq")) addText(texts, control, "44KHZ", box, DisplayTextColour(control));
+        if (is(u"DispTime")) addText(texts, control, "01:23", box, DisplayTextColour(control));
+        break;
+      case 1:
+        if (is(u"StaticEQName")) addText(texts, control, "FLAT", box, DisplayTextColour(control));
+        break;
+      case 2:
+        if (*name == u"LyricCustomControl") {
+          const std::optional<COLORREF> font = propertyColour(control, u"FontColor[0]");
+          const std::optional<COLORREF> focus = propertyColour(control, u"HighlightColor[0]");
+          addLines(texts, control, box, 14, kSampleLyrics, [&](SampleText& t) {
+            const std::optional<COLORREF> c = t.focused && focus ? focus : font;
+            if (!c) return false;
+            t.colour = *c;
+            return true;
+          });
+        }
+        break;
+      case 3:
+        if (*name == u"Playlist") {
+          const std::optional<COLORREF> font = propertyColour(control, u"FontColor[0]");
+          const std::optional<COLORREF> focus = propertyColour(control, u"NameActivateColor[0]");
+          const std::optional<COLORREF> band = propertyColour(control, u"HighlightColor[0]");
+          const std::int64_t rowHeight = std::clamp<std::int64_t>(propertyNumber(control, u"ItemHeight", 13), 9, 64);
+          addLines(texts, control, box, rowHeight, kSampleRows, [&](SampleText& t) {
+            const std::optional<COLORREF> c = t.focused && focus ? focus : font;
+            if (!c) return false;
+            t.colour = *c;
+            if (t.focused) t.band = band;
+            return true;
+          });
+        }
+        if (is(u"TotalTime")) addText(texts, control, "41:50", box, propertyColour(control, u"FontColor"));
+        break;
+      case 4:
+        if (is(u"Display")) addText(texts, control, kSampleTitle, box, DisplayTextColour(control));
+        break;
+      case 5:
+        if (is(u"Display")) {
+          const _tagXMLNode* colour = control.childAt(3);
+          addText(texts, control, kSampleTitle, box, colour ? colourText(colour->attributeValueAt(0)) : std::nullopt);
+        }
+        break;
+      case 6:
+      case 7:
+        if (*name == u"StaticTitle") addText(texts, control, "MIRELO", box, DisplayTextColour(control));
+        break;
+      default:
+        break;
+    }
+  }
+  return texts;
+}
+
 CImage DrawSkinWindow(std::int32_t windowIndex, const _tagXMLNode& layoutRoot, const CImage& sheet,
-                      std::vector<SkinFinding>* findings) {
+                      std::vector<SkinFinding>* findings, const SkinDrawOptions& options,
+                      std::vector<SampleText>* texts) {
   const FindingSink report(findings, windowName(windowIndex));
   const _tagXMLNode* controls = layoutRoot.childAt(1);
   const _tagXMLNode* windowEntry = controls ? controls->childAt(0) : nullptr;
@@ -446,35 +599,75 @@ CImage DrawSkinWindow(std::int32_t windowIndex, const _tagXMLNode& layoutRoot, c
     if (!place.inside(windowW, windowH)) report.controlOutside(name, place, windowW, windowH);
     const Box& state = firstState->box;
     sheet.copyBlock(image, place.x, place.y, std::min(place.w, state.w), std::min(place.h, state.h), state.x, state.y);
+    if (isKind(control, u"Slider")) drawSlider(image, sheet, control, place, entries, byName, options);
+  }
+
+  if (!options.atRest) {
+    for (std::size_t i = 1; controls && i < controls->childCount(); ++i) {
+      const _tagXMLNode& control = *controls->children[i];
+      const _tagXMLNode* position = control.childAt(0);
+      const std::u16string* name = control.attributeValueAt(0);
+      if (position && name && !isHidden(*position) && equalsIgnoreCase(*name, u"Spectrum"))
+        drawAnalyser(image, control, readBox(*position, 0, windowW, windowH));
+    }
+  }
+  if (!options.atRest && options.texts) {
+    const std::vector<SampleText> shown =
+        SampleTextsOf(windowIndex, layoutRoot, SIZE{static_cast<std::int32_t>(windowW), static_cast<std::int32_t>(windowH)});
+    for (const SampleText& text : shown) {
+      if (text.band)
+        FillPixels(image, text.area.left, text.area.top, text.area.right - text.area.left,
+                   text.area.bottom - text.area.top, *text.band);
+      const bool centred = windowIndex == 2;
+      DrawPixelTextIn(image, text.area, text.text, text.colour, centred);
+    }
+    if (texts) texts->insert(texts->end(), shown.begin(), shown.end());
   }
   return image;
+}
+
+std::vector<SkinWindowView> DrawSkinFiles(const SkinFiles& files, const SkinDrawOptions& options,
+                                          std::vector<SkinFinding>* findings) {
+  std::vector<SkinWindowView> windows;
+  for (std::size_t index = 0; index < kSkinLayoutNames.size(); ++index) {
+    if (!files.present[index]) continue;
+    // The band's other forms are drawn from the band's bitmap.
+    const bool bandForm = index == 7 || index == 10 || index == 11;
+    if (index >= static_cast<std::size_t>(kSkinWindowCount) && !bandForm) continue;
+    const CImage& sheet = files.bitmaps[bandForm ? 6 : index];
+    if (sheet.IsNull()) continue;
+    SkinWindowView view{static_cast<std::int32_t>(index), std::string(kSkinLayoutNames[index]), CImage(), {}};
+    view.image = DrawSkinWindow(view.index, files.layouts->layoutRoots[index], sheet, findings, options, &view.texts);
+    if (!view.image.IsNull()) windows.push_back(std::move(view));
+  }
+  return windows;
 }
 
 SkinContactSheet MakeSkinContactSheet(const std::vector<SkinWindowView>& windows) {
   SkinContactSheet sheet;
   if (windows.empty()) return sheet;
-  const std::int64_t frameTop = kMargin + kGlyphHeight + kLabelGap;
+  const std::int64_t frameTop = kMargin + kPixelFontHeight + kLabelGap;
   std::int64_t width = kMargin;
   std::int64_t height = 0;
   for (const SkinWindowView& window : windows) {
-    width += std::max<std::int64_t>(window.image.GetWidth() + 2, labelWidth(window.name)) + kMargin;
+    width += std::max<std::int64_t>(window.image.GetWidth() + 2, PixelTextWidth(window.name)) + kMargin;
     height = std::max<std::int64_t>(height, frameTop + window.image.GetHeight() + 2 + kMargin);
   }
   if (width > kMaxImageSide || height > kMaxImageSide ||
       !sheet.image.Create(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 24))
     return SkinContactSheet();
 
-  fillRect(sheet.image, 0, 0, width, height, kBackdrop);
+  FillPixels(sheet.image, 0, 0, width, height, kBackdrop);
   std::int32_t x = kMargin;
   for (const SkinWindowView& window : windows) {
     const std::int32_t w = window.image.GetWidth();
     const std::int32_t h = window.image.GetHeight();
-    drawLabel(sheet.image, x, kMargin, window.name, kLabelColour);
-    fillRect(sheet.image, x, frameTop, w + 2, h + 2, kSeparator);
+    DrawPixelText(sheet.image, x, kMargin, window.name, kLabelColour);
+    FillPixels(sheet.image, x, frameTop, w + 2, h + 2, kSeparator);
     const POINT place{x + 1, static_cast<std::int32_t>(frameTop) + 1};
     window.image.BitBlt(sheet.image, place.x, place.y, w, h);
     sheet.places.push_back(place);
-    x += std::max(w + 2, labelWidth(window.name)) + kMargin;
+    x += std::max(w + 2, PixelTextWidth(window.name)) + kMargin;
   }
   return sheet;
 }
@@ -540,12 +733,20 @@ SkinViewStatus SkinView::loadFolder(const fs::path& folder) {
 }
 
 SkinViewStatus SkinView::view(const fs::path& folder, const fs::path& fallbackName, const fs::path& source) {
+  files_ = SkinFiles();
   for (std::size_t index = 0; index < kSkinLayoutNames.size(); ++index) {
     const std::string name(kSkinLayoutNames[index]);
     const std::string layoutFile = name + ".xml";
     const std::optional<fs::path> layoutPath = findFile(folder, layoutFile);
+    _tagXMLNode& root = files_.layouts->layoutRoots[index];
     if (index >= static_cast<std::size_t>(kSkinWindowCount)) {
-      if (!layoutPath) addFileFinding(findings_, SkinFindingKind::kLayoutMissing, name, layoutFile, "is missing");
+      if (!layoutPath) {
+        addFileFinding(findings_, SkinFindingKind::kLayoutMissing, name, layoutFile, "is missing");
+      } else if (readLayout(*layoutPath, root)) {
+        files_.present[index] = true;
+      } else {
+        addFileFinding(findings_, SkinFindingKind::kLayoutDamaged, name, layoutFile, "cannot be read");
+      }
       continue;
     }
 
@@ -561,20 +762,20 @@ SkinViewStatus SkinView::view(const fs::path& folder, const fs::path& fallbackNa
       continue;
     }
 
-    _tagXMLNode root;
     if (!readLayout(*layoutPath, root)) {
       addFileFinding(findings_, SkinFindingKind::kLayoutDamaged, name, layoutFile, "cannot be read");
       continue;
     }
-    CImage sheet;
+    CImage& sheet = files_.bitmaps[index];
     if (const ImageStatus loaded = sheet.Load(*bitmapPath); loaded != ImageStatus::kOk) {
+      sheet.Destroy();
       addFileFinding(findings_, SkinFindingKind::kBitmapUnreadable, name, bitmapFile,
                      std::string("cannot be read: ") + ImageStatusText(loaded));
       continue;
     }
-    CImage image = DrawSkinWindow(static_cast<std::int32_t>(index), root, sheet, &findings_);
-    if (!image.IsNull()) windows_.push_back(SkinWindowView{static_cast<std::int32_t>(index), name, std::move(image)});
+    files_.present[index] = true;
   }
+  windows_ = DrawSkinFiles(files_, options_, &findings_);
 
   skinName_ = printable(Utf8ToUtf16(fallbackName.string()));
   if (const std::optional<fs::path> config = findFile(folder, std::string(kSkinLayoutNames[12]) + ".xml")) {

@@ -3,10 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/core/drawing/skin_sheets.h"
+#include "platform/geometry.h"
 #include "platform/image.h"
 
 struct _tagXMLNode;
@@ -60,6 +63,45 @@ struct SkinFinding {
 /// "<window>: <message>", the line the viewer prints.
 std::string FormatSkinFinding(const SkinFinding& finding);
 
+/// How a window is drawn.
+struct SkinDrawOptions {
+  /// At rest: no sample texts, no analyser bars, every slider at its start.
+  bool atRest = false;
+  /// Whether the sample texts are drawn. Without them the text areas show
+  /// what lies behind the texts, which is what the readability check judges.
+  bool texts = true;
+  /// Where the thumbs stand when not at rest, from the start (0) to the end
+  /// (1) of each slider.
+  double sliderPosition = 0.4;
+};
+
+/// A sample text the drawing puts into a window: the player's text of that
+/// kind in the skin's own colour, at the control's text area.
+struct SampleText {
+  /// The control's name as the layout spells it ("Display").
+  std::u16string control;
+  /// One line of text, in the drawing's font (capitals, digits, signs).
+  std::string text;
+  /// Where the line goes, in window pixels.
+  RECT area{};
+  COLORREF colour = 0;
+  /// The focused lyric line or playlist row.
+  bool focused = false;
+  /// For a focused playlist row: the row's band colour painted behind it.
+  std::optional<COLORREF> band;
+};
+
+/// The pixels a line of sample text in `area` lies on: two pixels in from
+/// its sides, the font's rows centred in its height (where DrawPixelTextIn
+/// puts them). What the readability check judges a text
+/// against: the background right behind its letters, not a panel's frame.
+RECT SampleTextBand(const RECT& area);
+
+/// The rectangle a slider's thumb takes: moved along the slider's longer
+/// side from its start (fraction 0, clamped to 0..1) to its end, centred
+/// across it; the thumb keeps its own size.
+RECT SliderThumbRect(const RECT& slider, SIZE thumb, double fraction);
+
 /// Draws window `windowIndex` (0 Control ... 6 MireloBand) from its layout and
 /// its bitmap `sheet`: a black image of the window entry's size (negative
 /// values counted from the far edge), then the background (entry 0 of the
@@ -74,8 +116,32 @@ std::string FormatSkinFinding(const SkinFinding& finding);
 /// outside the sheet are never read. Findings are appended to `findings`
 /// when it is given. Returns an empty image when the window cannot be drawn
 /// (no window entry, an empty or too large size); the layout is not changed.
+/// Sliders then show their track ("bground"), the filled part ("advanced")
+/// up to the thumb and the thumb ("thumb") at options.sliderPosition (at
+/// rest: the bare track with the thumb at the start); the analyser
+/// ("Spectrum") shows sample bars in its bar colours unless at rest; and
+/// the sample texts (SampleTextsOf) are drawn in the drawing's font, and
+/// appended to `texts` when given, unless at rest or without options.texts.
+/// Windows 7, 10 and 11 (the band's vertical form, its information and
+/// notice windows) are drawn from the band's bitmap.
 CImage DrawSkinWindow(std::int32_t windowIndex, const _tagXMLNode& layoutRoot, const CImage& sheet,
-                      std::vector<SkinFinding>* findings = nullptr);
+                      std::vector<SkinFinding>* findings = nullptr, const SkinDrawOptions& options = {},
+                      std::vector<SampleText>* texts = nullptr);
+
+/// The sample texts of a window, in its own colours: on the main window a
+/// title in "Display", "DispBitrate", "DispFreq" and "DispTime" (colour:
+/// attribute 2 of the control's child 2); the equalizer's "StaticEQName";
+/// lyric lines in "LyricCustomControl" ("FontColor[0]", the focused line
+/// "HighlightColor[0]"); playlist rows in "Playlist" ("FontColor[0]", the
+/// focused row "NameActivateColor[0]" on a band of "HighlightColor[0]") and
+/// the "TotalTime" field; the shaded windows' "Display"; the band's
+/// "StaticTitle". A control whose colour is not a colour text is left out.
+std::vector<SampleText> SampleTextsOf(std::int32_t windowIndex, const _tagXMLNode& layoutRoot, SIZE window);
+
+/// The colour of a display text ("Display", "DispBitrate", "DispFreq" ...):
+/// attribute 2 of the control's child 2, where the skin setting page writes
+/// it; none when that is not a six-digit colour text.
+std::optional<COLORREF> DisplayTextColour(const _tagXMLNode& control);
 
 /// One drawn window of a skin.
 struct SkinWindowView {
@@ -83,7 +149,16 @@ struct SkinWindowView {
   /// Its layout name ("Control").
   std::string name;
   CImage image;
+  /// The sample texts drawn into it (none at rest or without texts).
+  std::vector<SampleText> texts;
 };
+
+/// Draws every window of a skin's files that has its layout and bitmap
+/// (windows 0 to 6) and the band's forms 7, 10 and 11 from the band's
+/// bitmap, in window order: the one drawing of a finished skin that the
+/// viewer, the previews and the readability check all show or judge.
+std::vector<SkinWindowView> DrawSkinFiles(const SkinFiles& files, const SkinDrawOptions& options = {},
+                                          std::vector<SkinFinding>* findings = nullptr);
 
 /// All drawn windows side by side on a grey backdrop, each framed by a 1-px
 /// separator with its name above it in small capitals; `places` holds the
@@ -135,6 +210,11 @@ class SkinView {
   const SkinWindowView* findWindow(std::string_view name) const;
   /// Every finding of the last load, in the order met.
   const std::vector<SkinFinding>& findings() const { return findings_; }
+  /// How the next load draws the windows (the default: as the player
+  /// shows them with sample texts).
+  void setOptions(const SkinDrawOptions& options) { options_ = options; }
+  /// The layouts and bitmaps of the last load, as the package holds them.
+  const SkinFiles& files() const { return files_; }
   /// MakeSkinContactSheet of every drawn window.
   SkinContactSheet contactSheet() const { return MakeSkinContactSheet(windows_); }
 
@@ -149,4 +229,6 @@ class SkinView {
   std::string skinName_;
   std::vector<SkinWindowView> windows_;
   std::vector<SkinFinding> findings_;
+  SkinDrawOptions options_;
+  SkinFiles files_;
 };

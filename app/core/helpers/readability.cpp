@@ -251,7 +251,7 @@ const _tagXMLNode* controlNamed(const CSkinpress& layouts, int layout, std::u16s
 }
 
 TextArea textAreaOf(const CSkinpress& layouts, int layout, std::u16string_view name, const CImage& picture) {
-  TextArea area{&picture, {}};
+  TextArea area{&picture, {}, std::nullopt};
   if (const _tagXMLNode* control = controlNamed(layouts, layout, name)) {
     if (const std::optional<RECT> rect = positionOf(*control, sizeOf(picture))) area.rect = *rect;
   }
@@ -327,7 +327,7 @@ std::vector<Checked> check(const ReadabilityInput& input, double target) {
   std::vector<Checked> out;
   for (std::size_t i = 0; i < input.displays.size(); ++i) {
     const DisplayText& d = input.displays[i];
-    if (std::optional<Checked> c = overPicture(0, d.name, d.colour, {input.mainPicture, d.rect}, target)) {
+    if (std::optional<Checked> c = overPicture(0, d.name, d.colour, {input.mainPicture, d.rect, std::nullopt}, target)) {
       c->display = i;
       out.push_back(std::move(*c));
     }
@@ -341,7 +341,7 @@ std::vector<Checked> check(const ReadabilityInput& input, double target) {
       // schemes' backgrounds are not painted.
       if (pair.text != &WindowColor::Font) continue;
       const TextArea& area = pair.window == kLyricWindow ? input.lyricText : input.playlistText;
-      if (std::optional<Checked> c = overPicture(pair.window, pair.item, text, area, target)) {
+      if (std::optional<Checked> c = overPicture(pair.window, pair.item, area.colour.value_or(text), area, target)) {
         c->field = pair.text;
         out.push_back(std::move(*c));
       }
@@ -458,30 +458,69 @@ COLORREF FixTextColour(COLORREF text, const PictureBackdrop& backdrop, double ta
   return fixLightness(text, target, PassingLuminances(backdrop.luminances(), target), contrast);
 }
 
-ReadabilityInput ReadabilityInputOf(const CSkinpress& layouts, const CImageControl& images,
-                                    const WindowSchemes& schemes, std::int32_t skinType) {
+ReadabilityInput ReadabilityInputOf(const SkinFiles& files, const std::vector<SkinWindowView>& windows,
+                                    const std::array<WindowColor, 7>& colours, std::int32_t skinType) {
   ReadabilityInput input;
-  for (int w = 0; w < static_cast<int>(input.colours.size()); ++w) {
-    input.colours[static_cast<std::size_t>(w)] = schemes.colours(w);
-  }
+  input.colours = colours;
   input.skinType = skinType;
-  const CImage& main = images.previewPictures[0];
-  input.mainPicture = &main;
-  if (const _tagXMLNode* list = controlList(layouts, kControlLayout)) {
+  const auto drawn = [&windows](int index) -> const CImage* {
+    for (const SkinWindowView& w : windows) {
+      if (w.index == index) return &w.image;
+    }
+    return nullptr;
+  };
+  const CSkinpress& layouts = *files.layouts;
+  input.mainPicture = drawn(kMainWindow);
+  if (const _tagXMLNode* list = controlList(layouts, kControlLayout); list && input.mainPicture) {
     for (const auto& control : list->children) {
       const std::u16string* name = control->attributeValueAt(0);
       if (!name || !isDisplay(*name)) continue;
-      const _tagXMLNode* colourEntry = control->childAt(2);
-      const std::u16string* colour = colourEntry ? colourEntry->attributeValueAt(2) : nullptr;
-      const std::optional<RECT> rect = positionOf(*control, sizeOf(main));
+      const std::optional<COLORREF> colour = DisplayTextColour(*control);
+      const std::optional<RECT> rect = positionOf(*control, sizeOf(*input.mainPicture));
       if (!colour || !rect) continue;
-      input.displays.push_back({*name, HexToColor(*colour), *rect});
+      // Judged against what lies right behind the letters, not the panel's
+      // frame around them.
+      input.displays.push_back({*name, *colour, SampleTextBand(*rect)});
     }
   }
   if (skinType == ST_USEALLWINDOW) {
-    input.lyricText = textAreaOf(layouts, kLyricLayout, u"LyricCustomControl", images.skinPictures[kLyricPicture]);
-    input.playlistText = textAreaOf(layouts, kPlaylistLayout, u"Playlist", images.skinPictures[kPlaylistPicture]);
+    const auto area = [&](int window, std::u16string_view control) {
+      const CImage* picture = drawn(window);
+      if (!picture) return TextArea{};
+      TextArea a = textAreaOf(layouts, window, control, *picture);
+      if (const _tagXMLNode* entry = controlNamed(layouts, window, control)) {
+        for (const auto& property : entry->children) {
+          const std::u16string* propertyName = property->attributeValueAt(0);
+          const std::u16string* value = property->attributeValueAt(2);
+          if (propertyName && value && equalsIgnoreCase(*propertyName, u"FontColor[0]") && value->size() == 6)
+            a.colour = HexToColor(*value);
+        }
+      }
+      return a;
+    };
+    input.lyricText = area(kLyricLayout, u"LyricCustomControl");
+    input.playlistText = area(kPlaylistLayout, u"Playlist");
   }
+  return input;
+}
+
+namespace {
+
+// What the edited skin's input owns: the files written in memory and their
+// drawing.
+struct EditedSkin {
+  SkinFiles files;
+  std::vector<SkinWindowView> windows;
+};
+
+}  // namespace
+
+ReadabilityInput ReadabilityInputOf(const SkinSheetSources& sources, const CSkinpress& layouts, CImageControl& images) {
+  auto skin = std::make_shared<EditedSkin>();
+  skin->files = WriteSkinInMemory(sources, layouts, images);
+  skin->windows = DrawSkinFiles(skin->files, kReadabilityDrawing);
+  ReadabilityInput input = ReadabilityInputOf(skin->files, skin->windows, sources.colours, sources.data.SkinType);
+  input.keepAlive = std::move(skin);
   return input;
 }
 
@@ -501,6 +540,11 @@ std::vector<ReadabilityFix> ApplyReadabilityFixes(ReadabilityInput& input, doubl
     if (fixed == c.item.text) continue;
     if (c.field) {
       input.colours[static_cast<std::size_t>(c.item.window)].*c.field = ColorToHex(fixed);
+      // A colour the skin states follows the scheme it is written from.
+      TextArea* area = c.item.window == kLyricWindow ? &input.lyricText
+                       : c.item.window == kPlaylistWindow ? &input.playlistText
+                                                          : nullptr;
+      if (area && area->colour && c.item.backdrop == Backdrop::kPicture) area->colour = fixed;
     } else {
       input.displays[c.display].colour = fixed;
     }

@@ -3,9 +3,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/core/drawing/skin_sheets.h"
+#include "app/core/drawing/skin_view.h"
 #include "engine/layout/window_color.h"
 #include "platform/geometry.h"
 
@@ -118,6 +122,9 @@ struct ReadabilityItem {
 struct TextArea {
   const CImage* picture = nullptr;
   RECT rect{};
+  /// The text's colour where the skin itself states it (the layout of a
+  /// finished skin); without it the window scheme's Font counts.
+  std::optional<COLORREF> colour;
 };
 
 /// One display text of the main window: the control's name, its text colour
@@ -143,19 +150,32 @@ struct ReadabilityInput {
   /// area over skinPictures[3]. Not read for skin type 0.
   TextArea lyricText;
   TextArea playlistText;
+  /// Keeps the pictures alive when the input made them itself.
+  std::shared_ptr<const void> keepAlive;
 };
 
-/// The input of a skin being edited: the windows' schemes; the main window's
+/// How the readability check draws a finished skin: as the player shows it,
+/// without the sample texts, so that each text area shows what lies behind
+/// its text.
+inline constexpr SkinDrawOptions kReadabilityDrawing{false, false, 0.4};
+
+/// The input of a finished skin: its layouts (`files`) and its windows drawn
+/// with kReadabilityDrawing (`windows`, borrowed). The main window's
 /// "Display", "DispBitrate" and "DispFreq" controls (any letter case, every
-/// one) with the text colour the page wrote into attribute 2 of their child 2
-/// and their position over previewPictures[0]; for skin type 1 the
-/// "LyricCustomControl" and "Playlist" rectangles (first entry, exact name)
-/// over skinPictures[2] and [3]. Negative positions count from the far edge
-/// of the picture, as the save resolves them. A control without a colour or
-/// a position is left out. The input points into `images`: it is valid
-/// until the engine's pictures change.
-ReadabilityInput ReadabilityInputOf(const CSkinpress& layouts, const CImageControl& images,
-                                    const WindowSchemes& schemes, std::int32_t skinType);
+/// one) with their colour (DisplayTextColour) over the drawn main window;
+/// for skin type 1 the "LyricCustomControl" and "Playlist" areas (first
+/// entry, exact name) over the drawn lyric and playlist windows, with the
+/// colour their "FontColor[0]" states. Negative positions count from the
+/// far edge. A control without a colour or a position is left out. The
+/// same for the skin being edited (its files written in memory) and for a
+/// saved package (its files as read), so both judge the same pixels.
+ReadabilityInput ReadabilityInputOf(const SkinFiles& files, const std::vector<SkinWindowView>& windows,
+                                    const std::array<WindowColor, 7>& colours, std::int32_t skinType);
+
+/// The input of the skin being edited: written in memory by the save's own
+/// writers from `sources` (its schemes and skin type too) and the engine
+/// objects, drawn, and judged as above. The input owns what it measures.
+ReadabilityInput ReadabilityInputOf(const SkinSheetSources& sources, const CSkinpress& layouts, CImageControl& images);
 
 /// Every text of the skin, by window (0, 1, 2, 3, 6): the main window's
 /// display texts over its picture; for windows 1, 2, 3 and 6 Font on Bg and,

@@ -61,26 +61,13 @@ PackageCheck CheckPackageReadability(const fs::path& package, const AppEnvironme
     result.error = "the package cannot be unpacked";
     return result;
   }
+  // The same drawing the step-2 list judges, from the package's own files.
   SkinView view;
+  view.setOptions(kReadabilityDrawing);
   if (view.loadFolder(skin.path()) != SkinViewStatus::kOk) {
     result.error = view.errorMessage();
     return result;
   }
-
-  CSkinpress layouts;
-  for (int i = 0; i < kLayoutCount; ++i) {
-    const fs::path file = ResolvePath(skin.path() / (strings::text(strings::kLayoutNameBase + i) + ".xml"));
-    if (const std::optional<std::u16string> text = ReadTextFile(EnginePath(file)))
-      ParseLayoutText(*text, &layouts.layoutRoots[i]);
-  }
-  CImageControl images;
-  const auto picture = [&view](const char* name) {
-    const SkinWindowView* window = view.findWindow(name);
-    return window ? window->image : CImage();
-  };
-  images.previewPictures[0] = picture("Control");
-  images.skinPictures[2] = picture("Lyric");
-  images.skinPictures[3] = picture("Playlist");
 
   WindowSchemes projectSchemes;
   // The schemes and the skin type from the project saved beside the skin.
@@ -115,7 +102,7 @@ PackageCheck CheckPackageReadability(const fs::path& package, const AppEnvironme
       }
     }
   }
-  const ReadabilityInput input = ReadabilityInputOf(layouts, images, projectSchemes, result.skinType);
+  const ReadabilityInput input = ReadabilityInputOf(view.files(), view.windows(), projectSchemes.all(), result.skinType);
   for (ReadabilityItem& item : CheckReadability(input)) {
     if (!result.schemesKnown && item.backdrop != Backdrop::kPicture) continue;
     result.items.push_back(std::move(item));

@@ -243,8 +243,20 @@ void SkinSettingPage::resetEditing() {
   if (panel_.buttonBox()) panel_.setButtonBox(false);
 }
 
+SkinSheetSources SkinSettingPage::sheetSources() const {
+  SkinSheetSources sources;
+  sources.data = context_.skinData;
+  for (int window = 0; window < kSkinSheetCount; ++window)
+    sources.colours[static_cast<std::size_t>(window)] = panel_.colours(window);
+  sources.bandMini = panel_.bandMiniPicture();
+  sources.picture = picture_.get();
+  sources.themeFolder = environment_.themeFolder();
+  return sources;
+}
+
 void SkinSettingPage::enter(std::shared_ptr<const PictureSource> picture) {
   SkinData& data = context_.skinData;
+  picture_ = picture;
 
   // 1. Nothing of the previous skin survives.
   skinpress_.ClearXml();
@@ -416,7 +428,9 @@ void SkinSettingPage::makeSuggestions(const PictureSource* picture) {
 }
 
 ReadabilityInput ReadabilityInputOf(SkinSettingPage& page, std::int32_t skinType) {
-  return ReadabilityInputOf(page.skinpress(), page.imageControl(), page.panel().schemes(), skinType);
+  SkinSheetSources sources = page.sheetSources();
+  sources.data.SkinType = skinType;
+  return ReadabilityInputOf(sources, page.skinpress(), page.imageControl());
 }
 
 std::vector<ReadabilityItem> SkinSettingPage::readability() {

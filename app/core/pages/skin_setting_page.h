@@ -10,6 +10,7 @@
 #include "app/core/helpers/readability.h"
 #include "app/core/pages/window_colour_panel.h"
 #include "app/core/base/wizard_context.h"
+#include "app/core/drawing/skin_sheets.h"
 #include "app/strings/string_table.h"
 #include "engine/image/image_control.h"
 #include "engine/layout/skinpress.h"
@@ -123,6 +124,9 @@ class SkinSettingPage : public PanelListener {
   void publishEngine();
   WindowColourPanel& panel() { return panel_; }
   const WindowColourPanel& panel() const { return panel_; }
+  /// What the save's writers need besides the engine objects, as the page
+  /// holds it now: the drawing of the finished skin writes from these.
+  SkinSheetSources sheetSources() const;
 
   /// The window list: an item was chosen. Ignored while the list is
   /// disabled (skin type 1) or for an index outside the list.
@@ -286,6 +290,8 @@ class SkinSettingPage : public PanelListener {
   unsigned repaint_ = kRepaintNothing;
   std::vector<SuggestedColour> suggestions_;
   std::vector<ReadabilityFix> readabilityFixes_;
+  // The picture of the last entry (the all-windows equalizer is cut from it).
+  std::shared_ptr<const PictureSource> picture_;
   void setFixedColour(int window, const std::u16string& item, COLORREF colour);
 
   void makeSuggestions(const PictureSource* picture);

@@ -42,8 +42,6 @@ constexpr int kWindowImages = SkinBitmaps::kCount;
 // ("Sunset.skm", "Sunset (2).skm", ...).
 constexpr int kKeptProjectNames = 100;
 
-_tagXMLNode* controlList(CSkinpress& layouts, int window) { return layouts.layoutRoots[window].childAt(1); }
-
 std::u16string enginePath(const fs::path& path) { return EnginePath(path); }
 
 // Today's date as the skin information wants it: year/month/day, no
@@ -92,27 +90,6 @@ SavePaths SavePathsFor(const fs::path& chosen, const fs::path& appDataFolder) {
   paths.package = fs::path(paths.savePath.string() + ".ssk");
   paths.project = fs::path(paths.savePath.string() + ".skm");
   return paths;
-}
-
-Spectrum SpectrumFor(COLORREF mainColour) {
-  const int base[3] = {GetRValue(mainColour), GetGValue(mainColour), GetBValue(mainColour)};
-  int light[3];
-  for (int c = 0; c < 3; ++c) light[c] = base[c] >= 176 ? 255 : base[c] + 80;
-  const auto text = [](const int rgb[3]) {
-    return ColorToHex(
-        RGB(static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]), static_cast<std::uint8_t>(rgb[2])));
-  };
-  Spectrum spectrum;
-  spectrum.lightColor = text(light);
-  spectrum.barColors[0] = text(base);
-  spectrum.barColors[9] = text(light);
-  for (int k = 1; k <= 8; ++k) {
-    int bar[3];
-    // Truncating toward zero, as the division of the colour steps does.
-    for (int c = 0; c < 3; ++c) bar[c] = light[c] + ((9 - k) * (base[c] - light[c])) / 9;
-    spectrum.barColors[static_cast<std::size_t>(k)] = text(bar);
-  }
-  return spectrum;
 }
 
 bool StartDetached(const fs::path& program, const std::vector<std::string>& args) {
@@ -318,49 +295,17 @@ bool SkinSaver::writeProject(const SavePaths& paths, ImageMap& imageMap) {
 }
 
 void SkinSaver::writeWindowImages(ImageMap& imageMap) {
-  SkinBitmaps& bitmaps = context_.bitmaps;
-  const SkinData& data = context_.skinData;
-  const std::u16string newbg = enginePath(environment_.themeFolder() / "newbg.bmp");
-
-  const Spectrum spectrum = SpectrumFor(data.MainColor);
-  images_.WriteTransparentControlImage(newbg, &bitmaps.replace(0), &layouts_.layoutRoots[0], &imageMap, &spectrum);
-
-  if (data.SkinType == ST_USEALLWINDOW) {
-    // The equalizer's part of the picture, from the picture as placed (at
-    // its used size): the start point counts in that size.
-    CImage& clean = images_.cleanPictures[1];
-    const SIZE part = data.SkinSize;
-    if (picture_ && clean.Create(part.cx, part.cy, 24))
-      picture_->renderExact(clean, data.UsedImageSize, POINT{data.StartPoint.x + part.cx, data.StartPoint.y});
-    if (data.DetailSkinType == 0) {
-      images_.WriteTransparentEqualizerImage(newbg, &bitmaps.replace(1), &layouts_.layoutRoots[1], &imageMap);
-    } else {
-      images_.SetEquealizerImage(&bitmaps.replace(1), controlList(layouts_, 1), schemes_.colours(1));
-    }
-    CImage lyricStrip, playlistStrip;
-    lyricStrip.Load(environment_.themeFolder() / "Lyric_Image.bmp");
-    playlistStrip.Load(environment_.themeFolder() / "Playlist_Image.bmp");
-    const CImage& lyric = images_.skinPictures[2];
-    const CImage& playlist = images_.skinPictures[3];
-    layouts_.ConvertNegativeSize(2, lyric.GetWidth(), lyric.GetHeight(), 0);
-    layouts_.ConvertNegativeSize(3, playlist.GetWidth(), playlist.GetHeight(), 0);
-    images_.WriteTransparentLyricImage(&bitmaps.replace(2), &lyric, &lyricStrip, &layouts_.layoutRoots[2],
-                                       data.MainColor);
-    images_.WriteTransparentLyricImage(&bitmaps.replace(3), &playlist, &playlistStrip, &layouts_.layoutRoots[3],
-                                       data.MainColor);
-  } else {
-    images_.SetEquealizerImage(&bitmaps.replace(1), controlList(layouts_, 1), schemes_.colours(1));
-    images_.SetLyricWindowImage(&bitmaps.replace(2), controlList(layouts_, 2), schemes_.colours(2));
-    images_.SetPlaylistImage(&bitmaps.replace(3), controlList(layouts_, 3), schemes_.colours(3));
-  }
-  images_.SetControl_ShadeImage(&bitmaps.replace(4), controlList(layouts_, 4), schemes_.colours(4));
-  images_.SetLyric_ShadeImage(&bitmaps.replace(5), controlList(layouts_, 5), schemes_.colours(5));
-  // The engine releases the mini picture it is given: hand it a copy, the
-  // schemes keep their own for another save.
-  std::unique_ptr<CImage> mini;
-  if (schemes_.bandMiniPicture()) mini = std::make_unique<CImage>(*schemes_.bandMiniPicture());
-  images_.SetBandImage(&bitmaps.replace(6), controlList(layouts_, kBandChildLayout),
-                       controlList(layouts_, kBandChildVertLayout), schemes_.colours(6), mini.get());
+  // The same writers that draw the skin before it is saved.
+  SkinSheetSources sources;
+  sources.data = context_.skinData;
+  for (int window = 0; window < kSkinSheetCount; ++window)
+    sources.colours[static_cast<std::size_t>(window)] = schemes_.colours(window);
+  sources.bandMini = schemes_.bandMiniPicture();
+  sources.picture = picture_.get();
+  sources.themeFolder = environment_.themeFolder();
+  std::array<CImage*, kSkinSheetCount> targets{};
+  for (int i = 0; i < kSkinSheetCount; ++i) targets[static_cast<std::size_t>(i)] = &context_.bitmaps.replace(i);
+  WriteSkinSheets(sources, layouts_, images_, imageMap, targets);
 }
 
 bool SkinSaver::WriteLayoutsAndApply(const SavePaths& paths) {

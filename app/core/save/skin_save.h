@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/core/base/wizard_context.h"
+#include "app/core/drawing/skin_sheets.h"
 #include "engine/image/analyser_colours.h"
 #include "engine/layout/image_map.h"
 
@@ -30,11 +31,6 @@ struct SavePaths {
   std::filesystem::path project;  // savePath + ".skm"
 };
 SavePaths SavePathsFor(const std::filesystem::path& chosen, const std::filesystem::path& appDataFolder);
-
-/// The analyser colours for a main colour: bar 0 the colour, bar 9 and the
-/// light colour 80 lighter per channel (255 from 176 on), the bars between
-/// in ninths.
-Spectrum SpectrumFor(COLORREF mainColour);
 
 /// The steps a save reports while it runs (string ids of their names).
 using SaveProgress = std::function<void(int stepTextId)>;
