@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/image/analyser_colours.h"
-#include "engine/image/image_map.h"
+#include "engine/layout/image_map.h"
 #include "engine/layout/skin_data.h"
 #include "engine/layout/skinpress.h"
 #include "engine/layout/window_color.h"
