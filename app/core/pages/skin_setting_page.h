@@ -297,6 +297,7 @@ class SkinSettingPage : public PanelListener {
   void makeSuggestions(const PictureSource* picture);
 };
 
-/// The readability input of the page's skin (ReadabilityInputOf its engine
-/// objects and schemes); the skin type is the wizard's (SkinData::SkinType).
+/// The readability input of the page's skin: its sheet sources and engine
+/// objects, written in memory and drawn as saved; the skin type is the
+/// wizard's (SkinData::SkinType).
 ReadabilityInput ReadabilityInputOf(SkinSettingPage& page, std::int32_t skinType);
