@@ -1,13 +1,6 @@
 // mirelo-skinmaker: the wizard's work from the command line, through the
-// wizard's own pages and save.
-//
-//   make PICTURE... --type 0|1 [--detail 0-2] [--template N] [--start X,Y]
-//        [--zoom 1-200] [--colour RRGGBB | --pick X,Y]
-//        [--window-colour N:ITEM=RRGGBB ...] [--band-picture FILE --band-region X,Y]
-//        -o OUT.ssk|FOLDER [--jobs N]
-//   info PROJECT.skm [--json]
-//   templates [PICTURE]
-//   view SKIN.ssk [-o OUT.png]
+// wizard's own pages and save. Each command's options are one table below
+// (command_line.h), read by Qt's parser and written into its --help.
 
 #include <unistd.h>
 
@@ -16,20 +9,23 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/cli/command_line.h"
 #include "app/core/desktop/environment.h"
-#include "app/core/pages/image_load_page.h"
-#include "app/core/save/project_info.h"
 #include "app/core/helpers/skin_check.h"
 #include "app/core/jobs/skin_maker_job.h"
+#include "app/core/pages/image_load_page.h"
+#include "app/core/save/project_info.h"
 #include "app/strings/language.h"
 #include "app/strings/translation.h"
 #include "engine/image/colour.h"
@@ -40,20 +36,151 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage =
-    "usage: mirelo-skinmaker make PICTURE... --type 0|1 [--detail 0-2] [--template N] [--start X,Y|auto]\n"
-    "                        [--zoom 1-200] [--colour RRGGBB|auto | --pick X,Y]\n"
-    "                        [--window-colour N:ITEM=RRGGBB ...] [--band-picture FILE --band-region X,Y]\n"
-    "                        [--fix-contrast] -o OUT.ssk|FOLDER [--jobs N]\n"
-    "       mirelo-skinmaker info PROJECT.skm [--json]\n"
-    "       mirelo-skinmaker check SKIN.ssk [--json]\n"
-    "       mirelo-skinmaker templates [PICTURE]\n"
-    "       mirelo-skinmaker palette PICTURE [--type 0|1] [--template N] [--zoom Z] [--start X,Y] [--json]\n"
-    "       mirelo-skinmaker view SKIN.ssk [-o OUT.png] [--window NAME]\n";
+constexpr const char* kProgram = "mirelo-skinmaker";
 
-int usageError(const std::string& what) {
-  std::cerr << "mirelo-skinmaker: " << what << "\n" << kUsage;
-  return 2;
+// Exit statuses, the same for every command.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;  // a job failed, an input cannot be read, a text does not read (check)
+constexpr int kExitUsage = 2;   // the command line cannot be carried out as given
+
+// ---------------------------------------------------------------------------
+// The commands' tables
+
+const CommandSpec kMake = {
+    "make",
+    {"PICTURE... --type 0|1 [OPTION]... -o OUT.ssk|FOLDER"},
+    "make a skin and its project from each picture",
+    "Makes a skin for the Mirelo player (OUT.ssk) and its project (OUT.skm, which the wizard reopens) from "
+    "each PICTURE (BMP or JPEG), through the wizard's own pages and save: the choices a user makes on its "
+    "three pages are given as options. One picture is written to OUT.ssk, or into FOLDER as NAME.ssk; several "
+    "pictures are written into FOLDER, one pair per picture, named after it. Each step is reported on "
+    "standard error. An output that exists already is not replaced without --overwrite, and two pictures "
+    "that would write the same output are refused before anything starts.",
+    {
+        {{"type"}, "0|1", "0: the picture on the main window, on a template; 1: one picture over all windows"},
+        {{"template"}, "N", "the template of a type 0 skin (see the templates command; default: the first)"},
+        {{"detail"}, "0-2", "the layout variant of a type 1 skin (default: 0)"},
+        {{"zoom"}, "1-200", "the picture's zoom in percent (default: 100)"},
+        {{"start"}, "X,Y|auto",
+         "where the skin's top left corner lies on the zoomed picture, or auto for the placement the wizard "
+         "suggests (which chooses the zoom too)"},
+        {{"colour", "color"}, "RRGGBB|auto",
+         "the background colour, or auto for the first colour the wizard suggests for the picture"},
+        {{"pick"}, "X,Y", "take the background colour from the main window's picture at this point"},
+        {{"window-colour", "window-color"}, "N:ITEM=RRGGBB",
+         "set one colour of window N (0 main, 1 equalizer, 2 lyric, 3 playlist, 6 band); ITEM is one of Bg, "
+         "Bg2, Bg3, Font, FocusBg, FocusFont, FocusTop, FocusBottom, Etc1 to Etc4; may be given several times"},
+        {{"band-picture"}, "FILE", "the picture of the band window (type 0)"},
+        {{"band-region"}, "X,Y", "the top left corner of the part of the band picture that is used"},
+        {{"fix-contrast"}, "", "make every text that does not read against its background readable"},
+        {{"output", "o"}, "OUT.ssk|FOLDER", "where the skins go (required)"},
+        {{"overwrite"}, "", "replace outputs that exist already"},
+        {{"jobs", "j"}, "N", "make up to N skins at once (default: 1)"},
+    },
+    "Exit status:\n"
+    "  0  every skin and project was written\n"
+    "  1  a skin could not be made, or an output exists already (see --overwrite)\n"
+    "  2  a bad option, or two pictures that would write the same output\n",
+};
+
+const CommandSpec kInfo = {
+    "info",
+    {"PROJECT.skm [--json]"},
+    "print the settings a project stores",
+    "Prints what a project (.skm) stores of the wizard's choices: skin type, template, layout variant, start "
+    "point, sizes and zoom.",
+    {{{"json"}, "", "print one JSON object instead of a table"}},
+    "Exit status:\n"
+    "  0  the project was read\n"
+    "  1  the file is not a project of this program or cannot be read\n"
+    "  2  a bad option\n",
+};
+
+const CommandSpec kCheck = {
+    "check",
+    {"SKIN.ssk [--json]"},
+    "check that every text of a skin reads against what lies behind it",
+    "Checks how every text of a skin reads against what lies behind it (WCAG contrast, 4.5:1 passes) and "
+    "prints one line per text. The project saved beside the skin (same name, .skm) gives the texts' colours "
+    "over plain backgrounds; without it only the texts over the skin's pictures are checked.",
+    {{{"json"}, "", "print one JSON array instead of lines"}},
+    "Exit status:\n"
+    "  0  every text reads\n"
+    "  1  a text does not read\n"
+    "  2  a bad option, or the skin cannot be read\n",
+};
+
+const CommandSpec kTemplates = {
+    "templates",
+    {"[PICTURE]"},
+    "list the templates, and which fit a picture",
+    "Lists the bundled templates of type 0 skins with their sizes; with a PICTURE, also whether each fits "
+    "it (a template larger than the picture cannot be used for it).",
+    {},
+    "Exit status:\n"
+    "  0  the templates were listed\n"
+    "  1  the picture cannot be read, or there are no templates\n"
+    "  2  a bad option\n",
+};
+
+const CommandSpec kPalette = {
+    "palette",
+    {"PICTURE [--type 0|1] [--template N] [--detail 0-2] [--zoom 1-200] [--start X,Y] [--json]"},
+    "print the background colours a picture suggests",
+    "Prints the background colours the wizard suggests for a picture placed as the options say (as make "
+    "takes them), each with its share of the picture under the skin.",
+    {
+        {{"type"}, "0|1", "the skin type (default: 0)"},
+        {{"template"}, "N", "the template of a type 0 skin"},
+        {{"detail"}, "0-2", "the layout variant of a type 1 skin"},
+        {{"zoom"}, "1-200", "the picture's zoom in percent"},
+        {{"start"}, "X,Y", "where the skin's top left corner lies on the zoomed picture"},
+        {{"json"}, "", "print one JSON array instead of lines"},
+    },
+    "Exit status:\n"
+    "  0  the colours were printed\n"
+    "  1  the picture cannot be read or placed\n"
+    "  2  a bad option\n",
+};
+
+// Passed to mirelo-skin-view as it is; its own --help describes it.
+const CommandSpec kView = {
+    "view",
+    {"SKIN.ssk [-o OUT.png] [--window NAME]"},
+    "draw a skin as the player shows it (runs mirelo-skin-view)",
+    "Runs mirelo-skin-view, beside this program, with the arguments; see mirelo-skin-view --help.",
+    {},
+    "",
+};
+
+const CommandSpec kProgramSpec = {
+    "",
+    {"COMMAND [OPTION]... [ARGUMENT]...", "--help | --version"},
+    "",
+    "Makes skins for the Mirelo music player from photos, through the same steps and save as the "
+    "MireloSkinMaker wizard but without its window, and reads back what skins and projects hold.",
+    {{{"version"}, "", "show the version and exit"}},
+    "Each command has options of its own: see mirelo-skinmaker COMMAND --help.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  a job failed, or an input cannot be read\n"
+    "  2  a bad command line\n",
+};
+
+// ---------------------------------------------------------------------------
+// Reading values
+
+int usageError(const CommandSpec& spec, const std::string& what) {
+  std::cerr << kProgram << ": " << what << "\n"
+            << UsageLines(kProgram, spec) << "Try '" << kProgram << (spec.name.empty() ? "" : " " + spec.name)
+            << " --help' for more.\n";
+  return kExitUsage;
+}
+
+int complain(const std::string& what, int status) {
+  std::cerr << kProgram << ": " << what << "\n";
+  return status;
 }
 
 std::optional<int> number(std::string_view text) {
@@ -78,112 +205,47 @@ std::optional<COLORREF> colour(std::string_view text) {
   return HexToColor(Utf8ToUtf16(std::string(text)));
 }
 
-int runMake(const std::vector<std::string>& args, const AppEnvironment& environment) {
-  MakeOptions base;
-  std::vector<fs::path> pictures;
-  std::optional<fs::path> output;
-  std::optional<int> type;
-  int jobs = 1;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
-    std::optional<std::string> v;
-    if (a == "--type") {
-      if (!(v = value()) || !(type = number(*v)) || (*type != 0 && *type != 1))
-        return usageError("--type takes 0 or 1");
-    } else if (a == "--detail") {
-      if (!(v = value()) || !(base.detail = number(*v)) || *base.detail < 0 || *base.detail > 2)
-        return usageError("--detail takes 0, 1 or 2");
-    } else if (a == "--template") {
-      if (!(v = value()) || !(base.templateNumber = number(*v)) || *base.templateNumber < 1)
-        return usageError("--template takes a template number");
-    } else if (a == "--zoom") {
-      if (!(v = value()) || !(base.zoom = number(*v)) || *base.zoom < 1 || *base.zoom > 200)
-        return usageError("--zoom takes 1 to 200");
-    } else if (a == "--start") {
-      if (!(v = value())) return usageError("--start takes X,Y or auto");
-      if (*v == "auto") {
-        base.autoStart = true;
-      } else if (!(base.start = point(*v)) || base.start->x < 0 || base.start->y < 0) {
-        return usageError("--start takes X,Y or auto");
-      }
-    } else if (a == "--colour" || a == "--color") {
-      if (!(v = value())) return usageError("--colour takes RRGGBB or auto");
-      if (*v == "auto") {
-        base.autoColour = true;
-      } else if (!(base.colour = colour(*v))) {
-        return usageError("--colour takes RRGGBB or auto");
-      }
-    } else if (a == "--pick") {
-      if (!(v = value()) || !(base.pick = point(*v))) return usageError("--pick takes X,Y");
-    } else if (a == "--window-colour" || a == "--window-color") {
-      // N:ITEM=RRGGBB
-      if (!(v = value())) return usageError("--window-colour takes N:ITEM=RRGGBB");
-      const std::size_t colon = v->find(':'), equals = v->find('=');
-      if (colon == std::string::npos || equals == std::string::npos || equals < colon)
-        return usageError("--window-colour takes N:ITEM=RRGGBB");
-      const auto window = number(std::string_view(*v).substr(0, colon));
-      const auto item = ColourItemNamed(std::string_view(*v).substr(colon + 1, equals - colon - 1));
-      const auto c = colour(std::string_view(*v).substr(equals + 1));
-      if (!window || !item || !c)
-        return usageError("--window-colour takes N:ITEM=RRGGBB (N 1, 2, 3 or 6; ITEM Bg, Bg2, ..., Etc4)");
-      base.windowColours.push_back(WindowColourEdit{*window, *item, *c});
-    } else if (a == "--band-picture") {
-      if (!(v = value())) return usageError("--band-picture takes a file");
-      base.bandPicture = fs::path(*v);
-    } else if (a == "--band-region") {
-      std::optional<POINT> p;
-      if (!(v = value()) || !(p = point(*v))) return usageError("--band-region takes X,Y");
-      base.bandRegion = *p;
-    } else if (a == "-o" || a == "--output") {
-      if (!(v = value())) return usageError("-o takes a file or folder");
-      output = fs::path(*v);
-    } else if (a == "--fix-contrast") {
-      base.fixContrast = true;
-    } else if (a == "--jobs" || a == "-j") {
-      std::optional<int> n;
-      if (!(v = value()) || !(n = number(*v)) || *n < 1) return usageError("--jobs takes a count");
-      jobs = *n;
-    } else if (!a.empty() && a[0] == '-') {
-      return usageError("unknown option " + a);
-    } else {
-      pictures.emplace_back(a);
-    }
-  }
-  if (pictures.empty()) return usageError("make needs a picture");
-  if (!type) return usageError("make needs --type 0 or 1");
-  if (!output) return usageError("make needs -o");
-  if ((base.colour || base.autoColour) && base.pick) return usageError("--colour and --pick exclude each other");
-  if (base.autoStart && base.zoom) return usageError("--start auto chooses the zoom too: leave --zoom out");
-  base.skinType = *type;
+// The option's number into `out` when it is given; false when it is given
+// and is not a number from `low` to `high`.
+bool numberOption(const ParsedArguments& args, const char* name, int low, int high, std::optional<int>& out) {
+  const std::optional<std::string> text = args.value(name);
+  if (!text) return true;
+  out = number(*text);
+  return out && *out >= low && *out <= high;
+}
 
-  std::vector<MakeOptions> work;
-  for (const fs::path& picture : pictures) {
-    MakeOptions job = base;
-    job.picture = picture;
-    if (pictures.size() == 1 && output->extension() == ".ssk") {
-      job.output = *output;
-      std::error_code ec;
-      if (!output->parent_path().empty()) fs::create_directories(output->parent_path(), ec);
-      if (ec) {
-        std::cerr << "mirelo-skinmaker: cannot create the folder " << output->parent_path().string() << "\n";
-        return 1;
-      }
-    } else {
-      std::error_code ec;
-      fs::create_directories(*output, ec);
-      if (!fs::is_directory(*output, ec)) {
-        std::cerr << "mirelo-skinmaker: cannot create the folder " << output->string() << "\n";
-        return 1;
-      }
-      job.output = *output / (picture.stem().string() + ".ssk");
-    }
-    work.push_back(std::move(job));
-  }
+// The one file a command takes; empty with the usage error reported.
+std::optional<fs::path> oneFile(const CommandSpec& spec, const ParsedArguments& args, const char* what, int& status) {
+  const std::vector<std::string>& files = args.positional();
+  if (files.size() == 1) return fs::path(files.front());
+  status = usageError(spec, files.empty() ? spec.name + " needs " + what : spec.name + " takes one " + what);
+  return std::nullopt;
+}
 
+// ---------------------------------------------------------------------------
+// make
+
+// The same file, however it is named ("out/./a.ssk", a link to "out").
+fs::path identity(const fs::path& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  if (ec) return path.lexically_normal();
+  const fs::path canonical = fs::weakly_canonical(absolute, ec);
+  return ec ? absolute.lexically_normal() : canonical;
+}
+
+fs::path projectOf(const fs::path& package) {
+  fs::path project = package;
+  return project.replace_extension(".skm");
+}
+
+bool takenName(const fs::path& path) {
+  std::error_code ec;
+  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// Runs the jobs on up to `jobs` threads; the number of failed ones.
+int runJobs(const std::vector<MakeOptions>& work, int jobs, const AppEnvironment& environment) {
   std::mutex printing;
   std::atomic<std::size_t> next{0};
   std::atomic<int> failures{0};
@@ -212,45 +274,129 @@ int runMake(const std::vector<std::string>& args, const AppEnvironment& environm
   for (int t = 1; t < count; ++t) threads.emplace_back(worker);
   worker();
   for (std::thread& t : threads) t.join();
-  return failures == 0 ? 0 : 1;
+  return failures;
 }
 
-int runPalette(const std::vector<std::string>& args, const AppEnvironment& environment) {
-  MakeOptions options;
-  bool json = false;
-  std::optional<fs::path> picture;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--json") {
-      json = true;
-    } else if (a == "--start" && hasValue) {
-      if (!(options.start = point(args[++i]))) return usageError("--start takes X,Y");
-    } else if (a == "--zoom" && hasValue) {
-      if (!(options.zoom = number(args[++i])) || *options.zoom < 1 || *options.zoom > 200)
-        return usageError("--zoom takes 1 to 200");
-    } else if (a == "--type" && hasValue) {
-      const auto t = number(args[++i]);
-      if (!t || (*t != 0 && *t != 1)) return usageError("--type takes 0 or 1");
-      options.skinType = *t;
-    } else if (a == "--template" && hasValue) {
-      if (!(options.templateNumber = number(args[++i]))) return usageError("--template takes a template number");
-    } else if (a == "--detail" && hasValue) {
-      if (!(options.detail = number(args[++i]))) return usageError("--detail takes 0, 1 or 2");
-    } else if (!a.empty() && a[0] == '-') {
-      return usageError("unknown option " + a);
-    } else {
-      picture = fs::path(a);
+int runMake(const CommandSpec& spec, const ParsedArguments& args, const AppEnvironment& environment) {
+  const auto refuse = [&spec](const std::string& what) { return usageError(spec, what); };
+  MakeOptions base;
+  std::optional<int> type, jobs;
+  if (!numberOption(args, "type", 0, 1, type)) return refuse("--type takes 0 or 1");
+  if (!numberOption(args, "detail", 0, 2, base.detail)) return refuse("--detail takes 0, 1 or 2");
+  if (!numberOption(args, "template", 1, INT_MAX, base.templateNumber))
+    return refuse("--template takes a template number");
+  if (!numberOption(args, "zoom", 1, 200, base.zoom)) return refuse("--zoom takes 1 to 200");
+  if (!numberOption(args, "jobs", 1, INT_MAX, jobs)) return refuse("--jobs takes a count");
+  if (const std::optional<std::string> start = args.value("start")) {
+    if (*start == "auto") {
+      base.autoStart = true;
+    } else if (!(base.start = point(*start)) || base.start->x < 0 || base.start->y < 0) {
+      return refuse("--start takes X,Y or auto");
     }
   }
-  if (!picture) return usageError("palette needs a picture");
+  if (const std::optional<std::string> text = args.value("colour")) {
+    if (*text == "auto") {
+      base.autoColour = true;
+    } else if (!(base.colour = colour(*text))) {
+      return refuse("--colour takes RRGGBB or auto");
+    }
+  }
+  if (const std::optional<std::string> pick = args.value("pick"))
+    if (!(base.pick = point(*pick))) return refuse("--pick takes X,Y");
+  for (const std::string& edit : args.values("window-colour")) {
+    const std::size_t colon = edit.find(':'), equals = edit.find('=');
+    if (colon == std::string::npos || equals == std::string::npos || equals < colon)
+      return refuse("--window-colour takes N:ITEM=RRGGBB");
+    const auto window = number(std::string_view(edit).substr(0, colon));
+    const auto item = ColourItemNamed(std::string_view(edit).substr(colon + 1, equals - colon - 1));
+    const auto c = colour(std::string_view(edit).substr(equals + 1));
+    if (!window || !item || !c)
+      return refuse("--window-colour takes N:ITEM=RRGGBB (N 1, 2, 3 or 6; ITEM Bg, Bg2, ..., Etc4)");
+    base.windowColours.push_back(WindowColourEdit{*window, *item, *c});
+  }
+  if (const std::optional<std::string> file = args.value("band-picture")) base.bandPicture = fs::path(*file);
+  if (const std::optional<std::string> region = args.value("band-region")) {
+    const std::optional<POINT> p = point(*region);
+    if (!p) return refuse("--band-region takes X,Y");
+    base.bandRegion = *p;
+  }
+  base.fixContrast = args.isSet("fix-contrast");
+  const bool overwrite = args.isSet("overwrite");
+  const std::optional<std::string> outputText = args.value("output");
+
+  const std::vector<std::string>& pictures = args.positional();
+  if (pictures.empty()) return refuse("make needs a picture");
+  if (!type) return refuse("make needs --type 0 or 1");
+  if (!outputText) return refuse("make needs -o");
+  if ((base.colour || base.autoColour) && base.pick) return refuse("--colour and --pick exclude each other");
+  if (base.autoStart && base.zoom) return refuse("--start auto chooses the zoom too: leave --zoom out");
+  base.skinType = *type;
+  const fs::path output(*outputText);
+  const bool intoFile = pictures.size() == 1 && output.extension() == ".ssk";
+
+  std::vector<MakeOptions> work;
+  for (const std::string& picture : pictures) {
+    MakeOptions job = base;
+    job.picture = fs::path(picture);
+    job.output = intoFile ? output : output / (job.picture.stem().string() + ".ssk");
+    work.push_back(std::move(job));
+  }
+
+  // Nothing starts while two pictures would write one skin: the second would
+  // replace the first one's skin and send its project elsewhere.
+  std::map<fs::path, std::size_t> claimed;
+  for (std::size_t i = 0; i < work.size(); ++i) {
+    const auto [first, fresh] = claimed.emplace(identity(work[i].output), i);
+    if (!fresh)
+      return complain(work[first->second].picture.string() + " and " + work[i].picture.string() +
+                          " would both be written to " + work[i].output.string(),
+                      kExitUsage);
+  }
+  if (!overwrite) {
+    std::vector<fs::path> existing;
+    for (const MakeOptions& job : work)
+      for (const fs::path& file : {job.output, projectOf(job.output)})
+        if (takenName(file)) existing.push_back(file);
+    if (!existing.empty()) {
+      std::string more;
+      if (existing.size() > 1) more = " (and " + std::to_string(existing.size() - 1) + " more of the outputs)";
+      return complain(existing.front().string() + " exists" + more + ": --overwrite replaces it", kExitFailed);
+    }
+  }
+
+  const fs::path folder = intoFile ? output.parent_path() : output;
+  if (!folder.empty()) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) return complain("cannot create the folder " + folder.string(), kExitFailed);
+  }
+  return runJobs(work, jobs.value_or(1), environment) == 0 ? kExitOk : kExitFailed;
+}
+
+// ---------------------------------------------------------------------------
+// The other commands
+
+int runPalette(const CommandSpec& spec, const ParsedArguments& args, const AppEnvironment& environment) {
+  const auto refuse = [&spec](const std::string& what) { return usageError(spec, what); };
+  MakeOptions options;
+  std::optional<int> type;
+  if (const std::optional<std::string> start = args.value("start"))
+    if (!(options.start = point(*start))) return refuse("--start takes X,Y");
+  if (!numberOption(args, "zoom", 1, 200, options.zoom)) return refuse("--zoom takes 1 to 200");
+  if (!numberOption(args, "type", 0, 1, type)) return refuse("--type takes 0 or 1");
+  if (!numberOption(args, "template", INT_MIN, INT_MAX, options.templateNumber))
+    return refuse("--template takes a template number");
+  if (!numberOption(args, "detail", INT_MIN, INT_MAX, options.detail)) return refuse("--detail takes 0, 1 or 2");
+  if (type) options.skinType = *type;
+  const bool json = args.isSet("json");
+  int status = kExitUsage;
+  const std::optional<fs::path> picture = oneFile(spec, args, "a picture", status);
+  if (!picture) return status;
   options.picture = *picture;
+
   std::string error;
   const auto suggestions = SuggestColoursFor(options, environment, error);
-  if (!suggestions) {
-    std::cerr << "mirelo-skinmaker: " << picture->string() << ": " << error << "\n";
-    return 1;
-  }
+  if (!suggestions) return complain(picture->string() + ": " + error, kExitFailed);
   if (json) std::cout << "[";
   for (std::size_t i = 0; i < suggestions->size(); ++i) {
     const ColourSuggestion& s = (*suggestions)[i];
@@ -262,44 +408,16 @@ int runPalette(const std::vector<std::string>& args, const AppEnvironment& envir
     }
   }
   if (json) std::cout << "]\n";
-  return 0;
+  return kExitOk;
 }
 
-// The arguments of a command that takes one file and --json. Empty with the
-// usage error reported when they are not that.
-struct FileAndJson {
-  fs::path file;
-  bool json = false;
-};
-std::optional<FileAndJson> fileAndJson(const std::vector<std::string>& args, const char* what) {
-  FileAndJson parsed;
-  for (const std::string& a : args) {
-    if (a == "--json") {
-      parsed.json = true;
-    } else if (!a.empty() && a[0] == '-') {
-      usageError("unknown option " + a);
-      return std::nullopt;
-    } else {
-      parsed.file = fs::path(a);
-    }
-  }
-  if (parsed.file.empty()) {
-    usageError(std::string("the command needs ") + what);
-    return std::nullopt;
-  }
-  return parsed;
-}
-
-int runCheck(const std::vector<std::string>& args, const AppEnvironment& environment) {
-  const std::optional<FileAndJson> parsed = fileAndJson(args, "a skin file");
-  if (!parsed) return 2;
-  const fs::path* file = &parsed->file;
-  const bool json = parsed->json;
+int runCheck(const CommandSpec& spec, const ParsedArguments& args, const AppEnvironment& environment) {
+  int status = kExitUsage;
+  const std::optional<fs::path> file = oneFile(spec, args, "a skin file", status);
+  if (!file) return status;
+  const bool json = args.isSet("json");
   const PackageCheck check = CheckPackageReadability(*file, environment);
-  if (!check.ok) {
-    std::cerr << "mirelo-skinmaker: " << file->string() << ": " << check.error << "\n";
-    return 2;
-  }
+  if (!check.ok) return complain(file->string() + ": " + check.error, kExitUsage);
   static const char* const kWindowNames[7] = {"main",        "equalizer",    "lyric", "playlist",
                                               "main shaded", "lyric shaded", "band"};
   bool fails = false;
@@ -323,23 +441,19 @@ int runCheck(const std::vector<std::string>& args, const AppEnvironment& environ
   }
   if (json) std::cout << "]\n";
   if (!check.schemesKnown)
-    std::cerr << "mirelo-skinmaker: no project beside the skin: only the texts over its pictures were checked\n";
-  return fails ? 1 : 0;
+    std::cerr << kProgram << ": no project beside the skin: only the texts over its pictures were checked\n";
+  return fails ? kExitFailed : kExitOk;
 }
 
-int runInfo(const std::vector<std::string>& args, const AppEnvironment& environment) {
-  const std::optional<FileAndJson> parsed = fileAndJson(args, "a project file");
-  if (!parsed) return 2;
-  const fs::path* file = &parsed->file;
-  const bool json = parsed->json;
+int runInfo(const CommandSpec& spec, const ParsedArguments& args, const AppEnvironment& environment) {
+  int status = kExitUsage;
+  const std::optional<fs::path> file = oneFile(spec, args, "a project file", status);
+  if (!file) return status;
   std::string error;
   const std::optional<SkinData> data = ReadProjectSettings(*file, environment, error);
-  if (!data) {
-    std::cerr << "mirelo-skinmaker: " << file->string() << ": " << error << "\n";
-    return 1;
-  }
+  if (!data) return complain(file->string() + ": " + error, kExitFailed);
   const SkinData& d = *data;
-  if (json) {
+  if (args.isSet("json")) {
     std::cout << "{\"skinType\": " << d.SkinType << ", \"template\": " << d.Template
               << ", \"detailSkinType\": " << d.DetailSkinType << ", \"startPoint\": [" << d.StartPoint.x << ", "
               << d.StartPoint.y << "], \"skinSize\": [" << d.SkinSize.cx << ", " << d.SkinSize.cy
@@ -357,25 +471,21 @@ int runInfo(const std::vector<std::string>& args, const AppEnvironment& environm
               << "used image size  " << d.UsedImageSize.cx << " x " << d.UsedImageSize.cy << "\n"
               << "zoom             " << d.ZoomPosition << "\n";
   }
-  return 0;
+  return kExitOk;
 }
 
-int runTemplates(const std::vector<std::string>& args, const AppEnvironment& environment) {
+int runTemplates(const CommandSpec& spec, const ParsedArguments& args, const AppEnvironment& environment) {
+  if (args.positional().size() > 1) return usageError(spec, "templates takes one picture at most");
   std::optional<SIZE> picture;
-  if (!args.empty()) {
+  if (!args.positional().empty()) {
+    const std::string& file = args.positional().front();
     CImage image;
-    const ImageStatus status = image.Load(args[0]);
-    if (status != ImageStatus::kOk) {
-      std::cerr << "mirelo-skinmaker: " << args[0] << ": " << ImageStatusText(status) << "\n";
-      return 1;
-    }
+    const ImageStatus status = image.Load(file);
+    if (status != ImageStatus::kOk) return complain(file + ": " + ImageStatusText(status), kExitFailed);
     picture = SIZE{image.GetWidth(), image.GetHeight()};
   }
   const std::vector<OfferedTemplate> templates = ListTemplates(environment.templatesFolder());
-  if (templates.empty()) {
-    std::cerr << "mirelo-skinmaker: no templates in " << environment.templatesFolder().string() << "\n";
-    return 1;
-  }
+  if (templates.empty()) return complain("no templates in " + environment.templatesFolder().string(), kExitFailed);
   for (const OfferedTemplate& t : templates) {
     std::cout << "template " << t.number << "  " << t.preview->GetWidth() << " x " << t.preview->GetHeight();
     if (picture) {
@@ -384,11 +494,11 @@ int runTemplates(const std::vector<std::string>& args, const AppEnvironment& env
     }
     std::cout << "\n";
   }
-  return 0;
+  return kExitOk;
 }
 
+// The viewer is its own program beside this one; it reads its own options.
 int runView(const std::vector<std::string>& args, const AppEnvironment& environment) {
-  // The viewer is its own program beside this one.
   const fs::path viewer = environment.GetProgramFolder() / "mirelo-skin-view";
   std::vector<std::string> argv{viewer.string()};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -396,8 +506,36 @@ int runView(const std::vector<std::string>& args, const AppEnvironment& environm
   for (std::string& a : argv) raw.push_back(a.data());
   raw.push_back(nullptr);
   ::execv(viewer.c_str(), raw.data());
-  std::cerr << "mirelo-skinmaker: cannot start " << viewer.string() << "\n";
-  return 1;
+  return complain("cannot start " + viewer.string(), kExitFailed);
+}
+
+struct Command {
+  const CommandSpec* spec;
+  int (*run)(const CommandSpec&, const ParsedArguments&, const AppEnvironment&);
+};
+
+const Command kCommands[] = {
+    {&kMake, runMake},           {&kInfo, runInfo},       {&kCheck, runCheck},
+    {&kTemplates, runTemplates}, {&kPalette, runPalette}, {&kView, nullptr},
+};
+
+const Command* findCommand(const std::string& name) {
+  for (const Command& command : kCommands)
+    if (command.spec->name == name) return &command;
+  return nullptr;
+}
+
+std::string programHelp() {
+  std::string help = HelpText(kProgram, kProgramSpec);
+  // The commands go between the paragraph and the options.
+  std::string commands = "Commands:\n";
+  for (const Command& command : kCommands) {
+    std::string line = "  " + command.spec->name;
+    line += std::string(line.size() < 13 ? 13 - line.size() : 1, ' ');
+    commands += line + command.spec->summary + "\n";
+  }
+  const std::size_t options = help.find("\nOptions:\n");
+  return help.insert(options + 1, commands + "\n");
 }
 
 }  // namespace
@@ -406,11 +544,10 @@ int main(int argc, char** argv) {
   // The wizard's messages in the user's language, as the wizard would say them.
   QCoreApplication application(argc, argv);
   strings::installTranslation(application, strings::chooseLanguage(argc, argv, AppEnvironment::FromProcess().env()));
-  if (argc < 2) return usageError("a command is needed");
-  const std::string command = argv[1];
+
   // --lang chose the language above; the commands do not see it.
   std::vector<std::string> args;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--lang" && i + 1 < argc) {
       ++i;
@@ -419,16 +556,36 @@ int main(int argc, char** argv) {
     if (a.rfind("--lang=", 0) == 0) continue;
     args.push_back(a);
   }
-  if (command == "--help" || command == "-h" || command == "help") {
-    std::cout << kUsage;
-    return 0;
+  if (args.empty()) return usageError(kProgramSpec, "a command is needed");
+  const std::string name = args.front();
+  args.erase(args.begin());
+
+  if (name == "--version") {
+    std::cout << kProgram << " " << MIRELO_VERSION << "\n";
+    return kExitOk;
   }
+  if (name == "--help" || name == "-h" || name == "help") {
+    if (!args.empty() && name == "help") {
+      if (const Command* command = findCommand(args.front())) {
+        if (!command->run) return runView({"--help"}, AppEnvironment::FromProcess());
+        std::cout << HelpText(kProgram, *command->spec);
+        return kExitOk;
+      }
+    }
+    std::cout << programHelp();
+    return kExitOk;
+  }
+  const Command* command = findCommand(name);
+  if (!command) return usageError(kProgramSpec, "unknown command " + name);
   const AppEnvironment environment = AppEnvironment::FromProcess();
-  if (command == "make") return runMake(args, environment);
-  if (command == "info") return runInfo(args, environment);
-  if (command == "palette") return runPalette(args, environment);
-  if (command == "check") return runCheck(args, environment);
-  if (command == "templates") return runTemplates(args, environment);
-  if (command == "view") return runView(args, environment);
-  return usageError("unknown command " + command);
+  if (!command->run) return runView(args, environment);
+
+  std::string error;
+  const std::optional<ParsedArguments> parsed = ParseArguments(*command->spec, args, error);
+  if (!parsed) return usageError(*command->spec, error);
+  if (parsed->isSet("help")) {
+    std::cout << HelpText(kProgram, *command->spec);
+    return kExitOk;
+  }
+  return command->run(*command->spec, *parsed, environment);
 }
