@@ -218,7 +218,7 @@ bool numberOption(const ParsedArguments& args, const char* name, int low, int hi
 std::optional<fs::path> oneFile(const CommandSpec& spec, const ParsedArguments& args, const char* what, int& status) {
   const std::vector<std::string>& files = args.positional();
   if (files.size() == 1) return fs::path(files.front());
-  status = usageError(spec, files.empty() ? spec.name + " needs " + what : spec.name + " takes one " + what);
+  status = usageError(spec, spec.name + (files.empty() ? " needs a " : " takes one ") + what);
   return std::nullopt;
 }
 
@@ -390,7 +390,7 @@ int runPalette(const CommandSpec& spec, const ParsedArguments& args, const AppEn
   if (type) options.skinType = *type;
   const bool json = args.isSet("json");
   int status = kExitUsage;
-  const std::optional<fs::path> picture = oneFile(spec, args, "a picture", status);
+  const std::optional<fs::path> picture = oneFile(spec, args, "picture", status);
   if (!picture) return status;
   options.picture = *picture;
 
@@ -413,7 +413,7 @@ int runPalette(const CommandSpec& spec, const ParsedArguments& args, const AppEn
 
 int runCheck(const CommandSpec& spec, const ParsedArguments& args, const AppEnvironment& environment) {
   int status = kExitUsage;
-  const std::optional<fs::path> file = oneFile(spec, args, "a skin file", status);
+  const std::optional<fs::path> file = oneFile(spec, args, "skin file", status);
   if (!file) return status;
   const bool json = args.isSet("json");
   const PackageCheck check = CheckPackageReadability(*file, environment);
@@ -447,7 +447,7 @@ int runCheck(const CommandSpec& spec, const ParsedArguments& args, const AppEnvi
 
 int runInfo(const CommandSpec& spec, const ParsedArguments& args, const AppEnvironment& environment) {
   int status = kExitUsage;
-  const std::optional<fs::path> file = oneFile(spec, args, "a project file", status);
+  const std::optional<fs::path> file = oneFile(spec, args, "project file", status);
   if (!file) return status;
   std::string error;
   const std::optional<SkinData> data = ReadProjectSettings(*file, environment, error);

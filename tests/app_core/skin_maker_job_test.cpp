@@ -1,8 +1,5 @@
 #include "app/core/jobs/skin_maker_job.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,9 +27,8 @@
 #include "tests/app_core/save_testing.h"
 #include "tests/app_core/wizard_testing.h"
 #include "tests/support/image_testing.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -413,60 +408,11 @@ TEST_F(SkinMakerJobTest, ProjectSettingsAreReadOnlyFromProjects) {
 
 #ifdef MIRELO_SKINMAKER
 
-/// What one run of the program gave.
-struct ProgramRun {
-  int status = -1;
-  std::string out, err;
-  std::vector<std::string> errLines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(err);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-};
+using testing_support::ProgramRun;
 
 /// Runs mirelo-skinmaker with `args`, its user folders under `home`.
 ProgramRun runProgram(const std::vector<std::string>& args, const fs::path& home) {
-  TempFolder streams;
-  const fs::path outFile = streams.path() / "out", errFile = streams.path() / "err";
-  std::vector<std::string> argv{MIRELO_SKINMAKER};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> env{"HOME=" + home.string(),
-                               "XDG_CONFIG_HOME=" + (home / "config").string(),
-                               "XDG_DATA_HOME=" + (home / "data").string(),
-                               "XDG_CONFIG_DIRS=" + (home / "etc").string(),
-                               "XDG_RUNTIME_DIR=" + (home / "run").string(),
-                               "LANG=C.UTF-8",
-                               "PATH=/usr/bin:/bin"};
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("ASAN_OPTIONS=", 0) == 0 || std::string(*e).rfind("UBSAN_OPTIONS=", 0) == 0)
-      env.emplace_back(*e);
-  const auto raw = [](std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (std::string& s : strings) pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-    return pointers;
-  };
-  std::vector<char*> rawArgv = raw(argv), rawEnv = raw(env);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  ProgramRun run;
-  const int error = posix_spawn(&pid, rawArgv[0], &actions, nullptr, rawArgv.data(), rawEnv.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) {
-    ADD_FAILURE() << "cannot start " << MIRELO_SKINMAKER;
-    return run;
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.out = readFile(outFile);
-  run.err = readFile(errFile);
-  return run;
+  return testing_support::RunProgram(MIRELO_SKINMAKER, args, testing_support::HomeEnvironment(home));
 }
 
 class SkinMakerProgramTest : public ::testing::Test {
