@@ -1,0 +1,25 @@
+# Fails when a file of an engine module includes a header of a module above it
+# in the order xml -> layout -> image -> template, which would bring back a
+# cycle between the modules.
+#   cmake -DENGINE_DIR=<source>/engine -P module_order.cmake
+set(order xml layout image template)
+set(failures "")
+foreach(module IN LISTS order)
+  list(FIND order ${module} rank)
+  file(GLOB sources "${ENGINE_DIR}/${module}/*.h" "${ENGINE_DIR}/${module}/*.cpp")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" includes REGEX "^#include \"engine/[a-z]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^#include \"engine/([a-z]+)/.*" "\\1" other "${line}")
+      list(FIND order ${other} otherRank)
+      if(otherRank GREATER rank)
+        file(RELATIVE_PATH name "${ENGINE_DIR}" "${source}")
+        list(APPEND failures "${name} includes engine/${other}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "engine modules out of order:\n  ${text}")
+endif()
