@@ -210,6 +210,22 @@ constexpr Entry kEntries[] = {
      QT_TRANSLATE_NOOP3(
          "strings", "사진에서 눈에 띄는 부분이 스킨 안에, 버튼에 가리지 않게 놓이도록 위치와 확대를 고릅니다", "9040")},
     {kOpeningProject, QT_TRANSLATE_NOOP3("strings", "스킨 프로젝트 여는 중…", "9041")},
+    {kSaveFailedBecause, QT_TRANSLATE_NOOP3("strings", "%s 파일을 저장하지 못했습니다.\r\n%s", "9100")},
+    {kReasonDiskFull, QT_TRANSLATE_NOOP3("strings", "디스크 공간이 부족합니다.", "9101")},
+    {kReasonReadOnly, QT_TRANSLATE_NOOP3("strings", "읽기 전용 위치라서 쓸 수 없습니다.", "9102")},
+    {kReasonNameTooLong, QT_TRANSLATE_NOOP3("strings", "파일 이름이나 경로가 너무 깁니다.", "9103")},
+    {kReasonPermission, QT_TRANSLATE_NOOP3("strings", "이 위치에 쓸 권한이 없습니다.", "9104")},
+    {kReasonSystem, QT_TRANSLATE_NOOP3("strings", "시스템 오류: %s", "9105")},
+    {kReasonArchiveIncomplete,
+     QT_TRANSLATE_NOOP3("strings", "압축한 파일을 확인해 보니 빠지거나 달라진 파일이 있습니다.", "9106")},
+    {kWorkKeptAt, QT_TRANSLATE_NOOP3("strings", "작업한 프로젝트는 다음 위치에 보관했습니다:\r\n%s", "9107")},
+    {kWorkNotKept, QT_TRANSLATE_NOOP3("strings", "작업한 내용을 보관하지 못했습니다.", "9108")},
+    {kFileExistsNotReplaced, QT_TRANSLATE_NOOP3("strings", "%s 파일이 이미 있습니다.", "9109")},
+    {kAskReplaceProject,
+     QT_TRANSLATE_NOOP3("strings",
+                        "%s 파일이 이미 있습니다. 바꾸시겠습니까?\r\n이전 파일은 휴지통으로 옮겨집니다.", "9110")},
+    {kReasonTrashRefused, QT_TRANSLATE_NOOP3("strings", "이전 파일을 휴지통으로 옮길 수 없습니다. %s", "9111")},
+    {kReasonAppeared, QT_TRANSLATE_NOOP3("strings", "저장하는 동안 같은 이름의 파일이 생겼습니다.", "9112")},
 };
 
 constexpr bool ascendingUnique() {

@@ -164,6 +164,20 @@ enum StringId : int {
   kSuggestPlacement = 9039,
   kSuggestPlacementTip = 9040,
   kOpeningProject = 9041,
+  // A save that fails says why (9100-9119).
+  kSaveFailedBecause = 9100,
+  kReasonDiskFull = 9101,
+  kReasonReadOnly = 9102,
+  kReasonNameTooLong = 9103,
+  kReasonPermission = 9104,
+  kReasonSystem = 9105,
+  kReasonArchiveIncomplete = 9106,
+  kWorkKeptAt = 9107,
+  kWorkNotKept = 9108,
+  kFileExistsNotReplaced = 9109,
+  kAskReplaceProject = 9110,
+  kReasonTrashRefused = 9111,
+  kReasonAppeared = 9112,
 };
 
 /// The Korean text of an id; empty for an id the table does not hold. The

@@ -157,6 +157,51 @@ std::int32_t writeFile(archive* writer, archive_entry* entry, const SourceEntry&
   return PACKWELL_OK;
 }
 
+// Where the archive's bytes go. A failed write is remembered and the rest is
+// taken without writing: libarchive then never enters its fatal state, in
+// which it would not release the compressor of the entry being written, and
+// the caller stops at the next call and closes the archive normally.
+struct OutputSink {
+  int fd = -1;
+  int error = 0;
+};
+
+la_ssize_t writeToSink(archive*, void* data, const void* buffer, size_t length) {
+  OutputSink& sink = *static_cast<OutputSink*>(data);
+  const char* bytes = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (sink.error == 0 && done < length) {
+    const ssize_t wrote = ::write(sink.fd, bytes + done, length - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      sink.error = wrote < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  return static_cast<la_ssize_t>(length);
+}
+
+std::int32_t writeEntries(archive* w, archive_entry* entry, const Collection& collection, const OutputSink& sink) {
+  std::vector<char> buffer(kReadChunk);
+  std::uint64_t written = 0;
+  for (const SourceEntry& source : collection.entries) {
+    archive_entry_clear(entry);
+    if (source.folder) {
+      struct stat info {};
+      if (::stat(source.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return PACKWELL_ERR_SOURCE;
+      setCommonFields(entry, source.name, info);
+      archive_entry_set_filetype(entry, AE_IFDIR);
+      if (archive_write_header(w, entry) != ARCHIVE_OK) return PACKWELL_ERR_TARGET;
+    } else {
+      const std::int32_t status = writeFile(w, entry, source, written, buffer);
+      if (status != PACKWELL_OK) return status;
+    }
+    if (sink.error != 0) return PACKWELL_ERR_TARGET;
+  }
+  return PACKWELL_OK;
+}
+
 std::int32_t writeArchive(int fd, const Collection& collection) {
   ArchiveWriter writer(archive_write_new());
   ArchiveEntry entry(archive_entry_new());
@@ -169,24 +214,16 @@ std::int32_t writeArchive(int fd, const Collection& collection) {
       archive_write_set_bytes_in_last_block(w, 1) != ARCHIVE_OK) {
     return PACKWELL_ERR_INTERNAL;
   }
-  if (archive_write_open_fd(w, fd) != ARCHIVE_OK) return PACKWELL_ERR_TARGET;
-
-  std::vector<char> buffer(kReadChunk);
-  std::uint64_t written = 0;
-  for (const SourceEntry& source : collection.entries) {
-    archive_entry_clear(entry.get());
-    if (source.folder) {
-      struct stat info {};
-      if (::stat(source.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return PACKWELL_ERR_SOURCE;
-      setCommonFields(entry.get(), source.name, info);
-      archive_entry_set_filetype(entry.get(), AE_IFDIR);
-      if (archive_write_header(w, entry.get()) != ARCHIVE_OK) return PACKWELL_ERR_TARGET;
-    } else {
-      const std::int32_t status = writeFile(w, entry.get(), source, written, buffer);
-      if (status != PACKWELL_OK) return status;
-    }
-  }
-  return archive_write_close(w) == ARCHIVE_OK ? PACKWELL_OK : PACKWELL_ERR_TARGET;
+  OutputSink sink{fd, 0};
+  if (archive_write_open2(w, &sink, nullptr, writeToSink, nullptr, nullptr) != ARCHIVE_OK) return PACKWELL_ERR_TARGET;
+  std::int32_t status = writeEntries(w, entry.get(), collection, sink);
+  // Closed in every case: closing finishes the entry in progress and frees
+  // its compressor; after a failure its bytes go nowhere.
+  const bool closed = archive_write_close(w) == ARCHIVE_OK;
+  if (status == PACKWELL_OK && (!closed || sink.error != 0)) status = PACKWELL_ERR_TARGET;
+  // The system's reason of a failed write, for the caller.
+  if (sink.error != 0) errno = sink.error;
+  return status;
 }
 
 }  // namespace
@@ -209,16 +246,28 @@ std::int32_t packFolder(const std::string& archivePath, const std::string& sourc
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return PACKWELL_ERR_TARGET;
+  if (fd < 0) return PACKWELL_ERR_TARGET;  // errno says why
   FileDescriptor file(fd);
 
+  errno = 0;
   std::int32_t status = writeArchive(file.get(), collection);
+  int reason = status == PACKWELL_OK ? 0 : errno;
   // Flushed before the rename so that the name never points at a half file,
   // not even after a crash.
-  if (status == PACKWELL_OK && ::fsync(file.get()) != 0) status = PACKWELL_ERR_TARGET;
-  if (!file.close() && status == PACKWELL_OK) status = PACKWELL_ERR_TARGET;
-  if (status == PACKWELL_OK && ::rename(temporary.c_str(), archivePath.c_str()) != 0) status = PACKWELL_ERR_TARGET;
+  if (status == PACKWELL_OK && ::fsync(file.get()) != 0) {
+    status = PACKWELL_ERR_TARGET;
+    reason = errno;
+  }
+  if (!file.close() && status == PACKWELL_OK) {
+    status = PACKWELL_ERR_TARGET;
+    reason = errno;
+  }
+  if (status == PACKWELL_OK && ::rename(temporary.c_str(), archivePath.c_str()) != 0) {
+    status = PACKWELL_ERR_TARGET;
+    reason = errno;
+  }
   if (status != PACKWELL_OK) ::unlink(temporary.c_str());
+  errno = reason;
   return status;
 }
 

@@ -122,7 +122,8 @@ PACKWELL_API int32_t ArkoDllInitEx2(const PackwellInitBlock* block);
  *  BMP of noise is stored in a fraction of deflating's time. Atomic: the
  *  archive is written to a temporary file beside the target and renamed, so a
  *  failure leaves no half archive and an existing file at the path
- *  unchanged. */
+ *  unchanged. When the archive cannot be written (PACKWELL_ERR_TARGET),
+ *  errno holds the system's reason on return (ENOSPC, EROFS, EACCES, ...). */
 PACKWELL_API int32_t AddEx(const PackwellAddBlock* block);
 
 /** Unpacks the ZIP archive at `archivePath` into `targetFolder`, creating it

@@ -1,6 +1,7 @@
 // The three C exports: each checks its block, then hands the paths on.
 #include "components/archive/packwell.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
@@ -39,8 +40,16 @@ bool maskSelectsAll(const char* mask) {
 template <typename Work>
 std::int32_t guarded(Work work) {
   try {
-    packwell::Utf8ThreadLocale utf8;
-    return work();
+    std::int32_t status = PACKWELL_OK;
+    int reason = 0;
+    {
+      packwell::Utf8ThreadLocale utf8;
+      status = work();
+      reason = errno;
+    }
+    // The system's reason of a failure outlives the locale's restoring.
+    errno = reason;
+    return status;
   } catch (const std::bad_alloc&) {
     return PACKWELL_ERR_INTERNAL;
   } catch (...) {

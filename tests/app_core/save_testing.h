@@ -21,9 +21,9 @@
 
 #include "app/core/desktop/environment.h"
 #include "app/core/pages/image_load_page.h"
-#include "app/core/save/skin_save.h"
 #include "app/core/pages/skin_setting_page.h"
 #include "app/core/pages/wizard.h"
+#include "app/core/save/skin_save.h"
 #include "platform/packwell_loader.h"
 #include "tests/app_core/wizard_testing.h"
 #include "tests/archive/zip_builder.h"
@@ -257,6 +257,9 @@ class WizardRun {
   std::function<void(int stepTextId)> onStep;
   /// Where the last save put its project.
   fs::path projectWritten;
+  /// The saves' file writer (empty: the real one) and leave to replace.
+  SaveFileWriter writer;
+  SkinSaver::Replace replace = SkinSaver::Replace::kConfirmedByDialog;
 
  private:
   bool finish() {
@@ -272,6 +275,8 @@ class WizardRun {
       steps.push_back(id);
       if (onStep) onStep(id);
     });
+    if (writer) saver.setFileWriter(writer);
+    saver.setReplace(replace);
     const bool saved = saver.SaveSkin();
     projectWritten = saver.projectWritten();
     return saved;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -16,6 +18,7 @@
 #include "engine/xml/xml_node.h"
 #include "engine/xml/xml_text.h"
 #include "engine/xml/xml_value.h"
+#include "platform/file_operations.h"
 #include "platform/image.h"
 #include "platform/text.h"
 #include "tests/app_core/save_testing.h"
@@ -100,6 +103,25 @@ std::set<std::string> keysOf(const std::map<std::string, std::string>& files) {
   return keys;
 }
 
+/// What a save may leave beside the output or in the application-data
+/// folder: work folders, temporary archives, notes, kept projects.
+std::set<std::string> leftovers(const WizardRun& run, const fs::path& out) {
+  std::set<std::string> names;
+  for (const std::string& name : namesIn(run.appData()))
+    if (name != "saves") names.insert(name);
+  for (const std::string& name : namesIn(run.appData() / "saves")) names.insert("saves/" + name);
+  for (const std::string& name : namesIn(out))
+    if (name.rfind(".mirelo-", 0) == 0 || name.find(".part-") != std::string::npos) names.insert(name);
+  return names;
+}
+
+/// The message of a failed save: the file, the reason, and where the
+/// project was kept (empty: not kept).
+std::string failure(const fs::path& file, const std::string& reason, const fs::path& kept) {
+  return strings::fill(strings::text(strings::kSaveFailedBecause), {}, {file.string(), reason}) + "\r\n" +
+         (kept.empty() ? strings::text(strings::kWorkNotKept) : message(strings::kWorkKeptAt, kept));
+}
+
 std::string todayText() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -126,10 +148,10 @@ TEST(SavePathsTest, OnlyTheFileNamesLastExtensionIsCut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
-    const SavePaths paths = SavePathsFor(c.chosen, "/data/app");
+    const SavePaths paths = SavePathsFor(c.chosen);
     EXPECT_EQ(paths.savePath, fs::path(c.savePath));
     EXPECT_EQ(paths.title, c.title);
-    EXPECT_EQ(paths.projectFolder, fs::path("/data/app") / c.title);
+    EXPECT_EQ(paths.folder, fs::path(c.savePath).parent_path());
     EXPECT_EQ(paths.package, fs::path(std::string(c.savePath) + ".ssk"));
     EXPECT_EQ(paths.project, fs::path(std::string(c.savePath) + ".skm"));
   }
@@ -188,9 +210,9 @@ class SkinSaveTest : public ::testing::Test {
 TEST_F(SkinSaveTest, SunsetGivesPackageAndProjectSideBySideAndLeavesNoFolder) {
   ASSERT_TRUE(run->save(chosen()));
   EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Sunset.skm", "Sunset.ssk"}));
-  // Neither the project's work folder nor its archive stays in the
+  // No work folder, no note of one and no project kept in the
   // application-data folder.
-  EXPECT_EQ(namesIn(run->appData()), std::set<std::string>{});
+  EXPECT_EQ(leftovers(*run, out.path()), std::set<std::string>{});
   EXPECT_EQ(run->projectWritten, project());
   EXPECT_TRUE(run->dialogs.messages.empty());
   EXPECT_TRUE(run->wizard.closed());
@@ -219,38 +241,27 @@ TEST(SkinSaveNamesTest, DotsInTheChosenNameCutOnlyTheFileNamesExtension) {
   }
 }
 
-TEST_F(SkinSaveTest, StepsRunInOrderAndEachFolderGoesOnlyAfterItsArchive) {
-  const fs::path skinFolder = out.path() / "Sunset";
-  const fs::path projectFolder = run->appData() / "Sunset";
+TEST_F(SkinSaveTest, StepsRunInOrderAndNothingCarriesTheChosenNameBeforeThePairIsWhole) {
   struct Seen {
     int step;
-    std::set<std::string> skinFolder, projectFolder, out;
+    std::set<std::string> out;
   };
   std::vector<Seen> seen;
-  run->onStep = [&](int step) {
-    seen.push_back(Seen{step, namesIn(skinFolder), namesIn(projectFolder), namesIn(out.path())});
-  };
+  run->onStep = [&](int step) { seen.push_back(Seen{step, namesIn(out.path())}); };
   ASSERT_TRUE(run->save(chosen()));
 
-  const std::set<std::string> none;
-  ASSERT_EQ(seen.size(), 5u);
-  // Folders made, skin information and preview written, then the project.
-  EXPECT_EQ(seen[0].step, strings::kSaveStepProject);
-  EXPECT_EQ(seen[0].skinFolder, none);
-  EXPECT_EQ(seen[0].out, std::set<std::string>{"Sunset"});
-  EXPECT_EQ(seen[1].step, strings::kSaveStepPacking);
-  EXPECT_EQ(seen[1].projectFolder, (std::set<std::string>{"SkinMaker.bmp", "SkinMaker.xml"}));
-  EXPECT_EQ(seen[1].skinFolder, std::set<std::string>{"preview.bmp"});
-  // The project is packed and in place before any window image is made.
-  EXPECT_EQ(seen[2].step, strings::kSaveStepImages);
-  EXPECT_EQ(seen[2].projectFolder, none);
-  EXPECT_EQ(seen[2].out, (std::set<std::string>{"Sunset", "Sunset.skm"}));
-  EXPECT_EQ(seen[3].step, strings::kSaveStepLayouts);
-  EXPECT_EQ(seen[3].skinFolder, std::set<std::string>{"preview.bmp"});
-  // Layouts, bitmaps and stream files, then the package.
-  EXPECT_EQ(seen[4].step, strings::kSaveStepPacking);
-  EXPECT_EQ(seen[4].skinFolder, skinFileNames());
-  EXPECT_EQ(namesIn(skinFolder), none);
+  const std::vector<int> steps = {strings::kSaveStepProject, strings::kSaveStepPacking, strings::kSaveStepImages,
+                                  strings::kSaveStepLayouts, strings::kSaveStepPacking};
+  ASSERT_EQ(seen.size(), steps.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].step, steps[i]);
+    // Only the private work folder (from the first packing on) until both
+    // archives are checked; never a folder named after the title.
+    for (const std::string& name : seen[i].out) EXPECT_EQ(name.rfind(".mirelo-save-", 0), 0u) << name;
+    EXPECT_LE(seen[i].out.size(), 1u);
+  }
+  EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Sunset.skm", "Sunset.ssk"}));
 }
 
 TEST_F(SkinSaveTest, PackageAndProjectHoldExactlyTheirFiles) {
@@ -339,67 +350,61 @@ TEST_F(SkinSaveTest, WrittenSpectrumFollowsTheMainColour) {
 // ---------------------------------------------------------------------------
 // Folders that cannot be made
 
-TEST(SkinSaveFolderTest, RefusedFoldersAreNamedAndNothingIsWritten) {
+TEST(SkinSaveFolderTest, AMissingFolderIsNamedAndTheProjectKept) {
+  TempFolder out;
+  auto run = runAtStep2(kSamplePicture, Placement{});
+  const fs::path chosen = out.path() / "missing" / "Sunset.ssk";
+  EXPECT_FALSE(run->save(chosen));
+  const fs::path kept = run->appData() / "Sunset.skm";
+  EXPECT_EQ(run->dialogs.messages, std::vector<std::string>{failure(out.path() / "missing" / "Sunset.ssk",
+                                                                    strings::text(strings::kPathNotFound), kept)});
+  EXPECT_EQ(keysOf(archiveFiles(kept)), (std::set<std::string>{"SkinMaker.bmp", "SkinMaker.xml"}));
+  EXPECT_EQ(run->wizard.WizardStep(), 2);
+  EXPECT_EQ(namesIn(out.path()), std::set<std::string>{});
+  EXPECT_TRUE(run->started.empty());
+}
+
+TEST(SkinSaveFolderTest, NamesLikeTheTitleBesideOrInTheApplicationDataNeverBlockASave) {
+  // What a failed or killed save of an older version left, or the user's own.
   struct Case {
     const char* what;
-    std::function<fs::path(const fs::path& out, WizardRun& run)> prepare;  // returns the chosen file
-    int messageId;
-    std::set<std::string> outAfter;
+    std::function<void(const fs::path& out, WizardRun& run)> prepare;
   };
   const Case cases[] = {
-      {"parent folder missing",
-       [](const fs::path& out, WizardRun&) { return out / "missing" / "Sunset.ssk"; },
-       strings::kPathNotFound,
-       {}},
-      {"skin folder exists",
-       [](const fs::path& out, WizardRun&) {
-         save_testing::writeFile(out / "Sunset" / "mine.txt", "the user's");
-         return out / "Sunset.ssk";
-       },
-       strings::kFolderExists,
-       {"Sunset"}},
-      {"a file has the skin folder's name",
-       [](const fs::path& out, WizardRun&) {
-         save_testing::writeFile(out / "Sunset", "the user's");
-         return out / "Sunset.ssk";
-       },
-       strings::kFolderExists,
-       {"Sunset"}},
-      // The skin folder made a moment before is removed again, so that the
-      // same name can be chosen once the project folder is gone.
-      {"project work folder exists",
-       [](const fs::path& out, WizardRun& run) {
-         fs::create_directories(run.appData() / "Sunset");
-         return out / "Sunset.ssk";
-       },
-       strings::kFolderExists,
-       {}},
+      {"a folder of the title beside",
+       [](const fs::path& out, WizardRun&) { save_testing::writeFile(out / "Sunset" / "mine.txt", "the user's"); }},
+      {"a file of the title beside",
+       [](const fs::path& out, WizardRun&) { save_testing::writeFile(out / "Sunset", "the user's"); }},
+      {"a folder of the title in the application data",
+       [](const fs::path&, WizardRun& run) { fs::create_directories(run.appData() / "Sunset"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder out;
     auto run = runAtStep2(kSamplePicture, Placement{});
-    const fs::path chosen = c.prepare(out.path(), *run);
-    EXPECT_FALSE(run->save(chosen));
-    EXPECT_EQ(run->dialogs.messages, std::vector<std::string>{strings::text(c.messageId)});
-    EXPECT_EQ(run->wizard.WizardStep(), 2);
-    EXPECT_EQ(namesIn(out.path()), c.outAfter);
-    if (fs::is_directory(out.path() / "Sunset")) {
-      EXPECT_EQ(namesIn(out.path() / "Sunset"), std::set<std::string>{"mine.txt"});
-    }
-    EXPECT_TRUE(run->started.empty());
+    c.prepare(out.path(), *run);
+    const auto before = folderFiles(out.path());
+    ASSERT_TRUE(run->save(out.path() / "Sunset.ssk"));
+    EXPECT_TRUE(run->dialogs.messages.empty());
+    for (const auto& [name, bytes] : before) EXPECT_EQ(save_testing::readFile(out.path() / name), bytes) << name;
+    EXPECT_EQ(keysOf(archiveFiles(out.path() / "Sunset.skm")),
+              (std::set<std::string>{"SkinMaker.bmp", "SkinMaker.xml"}));
   }
 }
 
-TEST(SkinSaveFolderTest, SavingAgainBesideAFolderOfTheSameNameIsRefused) {
+TEST(SkinSaveFolderTest, ALongNameCanBeSaved) {
+  // 250 bytes with ".ssk": every temporary name stays short.
   TempFolder out;
-  auto first = runAtStep2(kSamplePicture, Placement{});
-  ASSERT_TRUE(first->save(out.path() / "Sunset.ssk"));
-  fs::create_directory(out.path() / "Sunset");  // e.g. the package unpacked beside it
-  auto second = runAtStep2(kSamplePicture, Placement{});
-  EXPECT_FALSE(second->save(out.path() / "Sunset.ssk"));
-  EXPECT_EQ(second->dialogs.messages, std::vector<std::string>{strings::text(strings::kFolderExists)});
-  EXPECT_EQ(namesIn(out.path() / "Sunset"), std::set<std::string>{});
+  const std::string title(250, 'n');
+  auto run = runAtStep2(kSamplePicture, Placement{});
+  ASSERT_TRUE(run->save(out.path() / (title + ".ssk")))
+      << (run->dialogs.messages.empty() ? "" : run->dialogs.messages[0]);
+  EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{title + ".skm", title + ".ssk"}));
+  // And replaced again: the old pair's trash names fit as well.
+  auto again = runAtStep2(kSamplePicture, Placement{});
+  ASSERT_TRUE(again->save(out.path() / (title + ".ssk")))
+      << (again->dialogs.messages.empty() ? "" : again->dialogs.messages[0]);
+  EXPECT_EQ(namesIn(again->home.path() / "data" / "Trash" / "files").size(), 2u);
 }
 
 // ---------------------------------------------------------------------------
@@ -514,14 +519,6 @@ TEST(SkinSavePlayerTest, ThePlayerOrTheViewerIsStartedWithThePackage) {
 // ---------------------------------------------------------------------------
 // Nothing is lost
 
-/// No file of the chosen name, whole or half-written, in `folder`.
-void expectNoChosenFiles(const fs::path& folder, const std::string& title) {
-  for (const std::string& name : namesIn(folder)) {
-    EXPECT_NE(name.rfind(title + ".ssk", 0), 0u) << name;
-    EXPECT_NE(name.rfind(title + ".skm", 0), 0u) << name;
-  }
-}
-
 TEST(SkinSaveKeepsWorkTest, WithoutTheArchiveComponentNothingIsWritten) {
   TempFolder out;
   auto run = runAtStep2(kSamplePicture, Placement{});
@@ -534,44 +531,42 @@ TEST(SkinSaveKeepsWorkTest, WithoutTheArchiveComponentNothingIsWritten) {
   EXPECT_FALSE(run->wizard.closed());
 }
 
-TEST(SkinSaveKeepsWorkTest, ABrokenProjectArchiveKeepsTheProjectFolder) {
+TEST(SkinSaveKeepsWorkTest, ABrokenProjectArchiveIsNamedAndNothingStays) {
   // Variants of broken_packwell.cmake that break the project's packing
   // (those without a suffix break every packing, the project's comes first).
+  // The same component cannot pack the project elsewhere either: the
+  // message says plainly that the work could not be kept.
   for (const char* variant : {"nothing", "garbage", "empty", "truncated", "garbage_project", "truncated_project"}) {
     SCOPED_TRACE(variant);
     TempFolder out;
     auto run = runAtStep2(kSamplePicture, Placement{});
     run->program.useBrokenArchive(variant);
     EXPECT_FALSE(run->save(out.path() / "Sunset.ssk"));
-    const fs::path kept = run->appData() / "Sunset";
-    EXPECT_EQ(run->dialogs.messages, std::vector<std::string>{message(strings::kSaveFailedKeptFolder, kept)});
-    const std::map<std::string, std::string> files = folderFiles(kept);
-    EXPECT_EQ(keysOf(files), (std::set<std::string>{"SkinMaker.bmp", "SkinMaker.xml"}));
-    for (const auto& [name, bytes] : files) EXPECT_GT(bytes.size(), 100u) << name;
-    // Nothing but the kept folder: no archive of the chosen name anywhere,
-    // and no skin folder that would refuse the same name next time.
-    EXPECT_EQ(namesIn(run->appData()), std::set<std::string>{"Sunset"});
+    EXPECT_EQ(run->dialogs.messages,
+              std::vector<std::string>{
+                  failure(out.path() / "Sunset.skm", strings::text(strings::kReasonArchiveIncomplete), {})});
+    EXPECT_EQ(leftovers(*run, out.path()), std::set<std::string>{});
     EXPECT_EQ(namesIn(out.path()), std::set<std::string>{});
     EXPECT_EQ(run->wizard.WizardStep(), 2);
     EXPECT_TRUE(run->started.empty());
   }
 }
 
-TEST(SkinSaveKeepsWorkTest, ABrokenSkinArchiveKeepsTheSkinFolder) {
+TEST(SkinSaveKeepsWorkTest, ABrokenSkinArchiveKeepsTheProjectOnceAndPlacesNeither) {
   for (const char* variant : {"nothing_skin", "garbage_skin", "truncated_skin"}) {
     SCOPED_TRACE(variant);
     TempFolder out;
     auto run = runAtStep2(kSamplePicture, Placement{});
     run->program.useBrokenArchive(variant);
     EXPECT_FALSE(run->save(out.path() / "Sunset.ssk"));
-    const fs::path kept = out.path() / "Sunset";
-    EXPECT_EQ(run->dialogs.messages, std::vector<std::string>{message(strings::kSaveFailedKeptFolder, kept)});
-    EXPECT_EQ(keysOf(folderFiles(kept)), skinFileNames());
-    // The project was whole and is in place; the package is not there at
-    // all, neither whole nor in part.
-    EXPECT_EQ(keysOf(archiveFiles(out.path() / "Sunset.skm")),
-              (std::set<std::string>{"SkinMaker.bmp", "SkinMaker.xml"}));
-    EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Sunset", "Sunset.skm"}));
+    const fs::path kept = run->appData() / "Sunset.skm";
+    EXPECT_EQ(run->dialogs.messages,
+              std::vector<std::string>{
+                  failure(out.path() / "Sunset.ssk", strings::text(strings::kReasonArchiveIncomplete), kept)});
+    EXPECT_EQ(keysOf(archiveFiles(kept)), (std::set<std::string>{"SkinMaker.bmp", "SkinMaker.xml"}));
+    // A pair or nothing: the whole project is not placed without its skin.
+    EXPECT_EQ(namesIn(out.path()), std::set<std::string>{});
+    EXPECT_EQ(leftovers(*run, out.path()), std::set<std::string>{"Sunset.skm"});
     EXPECT_EQ(run->wizard.WizardStep(), 2);
     EXPECT_TRUE(run->started.empty()) << "the player was given a package that is not there";
   }
@@ -610,56 +605,92 @@ TEST(SkinSaveKeepsWorkTest, ASaveAfterAFailedOneWritesWhatAFirstSaveWrites) {
   }
 }
 
-TEST(SkinSaveKeepsWorkTest, AnOldPackageIsNeitherTakenForTheNewOneNorLost) {
+TEST(SkinSaveKeepsWorkTest, AnOldPairIsNeitherTakenForTheNewOneNorLost) {
   // The same skin saved before: its package lists the very files the new
   // one would, so only a check of the new archive itself tells them apart.
   TempFolder out;
   auto first = runAtStep2(kSamplePicture, Placement{});
   ASSERT_TRUE(first->save(out.path() / "Sunset.ssk"));
   const std::string oldPackage = save_testing::readFile(out.path() / "Sunset.ssk");
-  fs::remove(out.path() / "Sunset.skm");
+  const std::string oldProject = save_testing::readFile(out.path() / "Sunset.skm");
 
   auto second = runAtStep2(kSamplePicture, Placement{});
   second->program.useBrokenArchive("nothing_skin");
   EXPECT_FALSE(second->save(out.path() / "Sunset.ssk"));
-  EXPECT_EQ(second->dialogs.messages,
-            std::vector<std::string>{message(strings::kSaveFailedKeptFolder, out.path() / "Sunset")});
-  EXPECT_EQ(keysOf(folderFiles(out.path() / "Sunset")), skinFileNames());
   EXPECT_TRUE(save_testing::readFile(out.path() / "Sunset.ssk") == oldPackage) << "the old package changed";
-  EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Sunset", "Sunset.skm", "Sunset.ssk"}));
-}
-
-TEST(SkinSaveKeepsWorkTest, AnExistingProjectIsNotReplaced) {
-  TempFolder out;
-  save_testing::writeFile(out.path() / "Sunset.skm", "an older project");
-  auto run = runAtStep2(kSamplePicture, Placement{});
-  EXPECT_TRUE(run->save(out.path() / "Sunset.ssk"));
-  const fs::path kept = run->appData() / "Sunset.skm";
-  EXPECT_EQ(run->dialogs.messages, std::vector<std::string>{message(strings::kProjectKeptElsewhere, kept)});
-  EXPECT_EQ(run->projectWritten, kept);
-  EXPECT_TRUE(save_testing::readFile(out.path() / "Sunset.skm") == "an older project") << "replaced";
-  EXPECT_EQ(keysOf(archiveFiles(kept)), (std::set<std::string>{"SkinMaker.bmp", "SkinMaker.xml"}));
-  EXPECT_EQ(namesIn(run->appData()), std::set<std::string>{"Sunset.skm"});
+  EXPECT_TRUE(save_testing::readFile(out.path() / "Sunset.skm") == oldProject) << "the old project changed";
   EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Sunset.skm", "Sunset.ssk"}));
+  EXPECT_FALSE(fs::exists(second->home.path() / "data" / "Trash" / "files" / "Sunset.ssk"));
 }
 
-TEST(SkinSaveKeepsWorkTest, AProjectKeptEarlierIsNotReplacedEither) {
+TEST(SkinSaveKeepsWorkTest, AReplacedPairGoesToTheTrashAndNothingIsKeptPerSave) {
   TempFolder out;
-  save_testing::writeFile(out.path() / "Sunset.skm", "an older project");
-  auto first = runAtStep2(kSamplePicture, Placement{});
-  // Both runs keep their projects in one application-data folder.
-  const fs::path appData = first->appData();
-  save_testing::writeFile(appData / "Sunset.skm", "kept by an earlier save");
-  EXPECT_TRUE(first->save(out.path() / "Sunset.ssk"));
-  ASSERT_EQ(first->dialogs.messages.size(), 1u);
-  const fs::path kept = first->projectWritten;
-  EXPECT_EQ(first->dialogs.messages[0], message(strings::kProjectKeptElsewhere, kept));
-  EXPECT_EQ(kept.parent_path(), appData);
-  EXPECT_NE(kept.filename(), "Sunset.skm");
-  EXPECT_EQ(kept.extension(), ".skm");
-  EXPECT_TRUE(save_testing::readFile(appData / "Sunset.skm") == "kept by an earlier save") << "replaced";
-  EXPECT_EQ(keysOf(archiveFiles(kept)), (std::set<std::string>{"SkinMaker.bmp", "SkinMaker.xml"}));
-  expectNoChosenFiles(appData / "Sunset", "Sunset");
+  std::string oldPackage, oldProject;
+  // The save dialog asked about the package each time; saving one name again
+  // and again keeps nothing in the application-data folder.
+  for (const Placement& placement : {Placement{}, Placement{ST_USEONLYMAIN, 2, 120, {30, 40}}, Placement{}}) {
+    SCOPED_TRACE(placement.item);
+    auto run = runAtStep2(kSamplePicture, placement);
+    ASSERT_TRUE(run->save(out.path() / "Sunset.ssk"));
+    EXPECT_TRUE(run->dialogs.questions.empty());
+    EXPECT_TRUE(run->dialogs.messages.empty());
+    EXPECT_EQ(leftovers(*run, out.path()), std::set<std::string>{});
+    EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Sunset.skm", "Sunset.ssk"}));
+    // The pair before is in the trash with what the desktop needs to put it back.
+    const fs::path trash = run->home.path() / "data" / "Trash";
+    if (!oldPackage.empty()) {
+      EXPECT_TRUE(save_testing::readFile(trash / "files" / "Sunset.ssk") == oldPackage);
+      EXPECT_TRUE(save_testing::readFile(trash / "files" / "Sunset.skm") == oldProject);
+      const std::string info = save_testing::readFile(trash / "info" / "Sunset.ssk.trashinfo");
+      EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + (out.path() / "Sunset.ssk").string() + "\nDeletionDate=", 0), 0u)
+          << info;
+      EXPECT_EQ(namesIn(trash / "files").size(), 2u);
+      EXPECT_FALSE(save_testing::readFile(out.path() / "Sunset.ssk") == oldPackage);
+    }
+    oldPackage = save_testing::readFile(out.path() / "Sunset.ssk");
+    oldProject = save_testing::readFile(out.path() / "Sunset.skm");
+  }
+}
+
+TEST(SkinSaveKeepsWorkTest, AProjectAloneOfTheNameIsAskedAbout) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    TempFolder out;
+    save_testing::writeFile(out.path() / "Sunset.skm", "an older project");
+    auto run = runAtStep2(kSamplePicture, Placement{});
+    run->dialogs.answerYes = yes;
+    EXPECT_EQ(run->save(out.path() / "Sunset.ssk"), yes);
+    EXPECT_EQ(run->dialogs.questions,
+              std::vector<std::string>{message(strings::kAskReplaceProject, out.path() / "Sunset.skm")});
+    EXPECT_TRUE(run->dialogs.messages.empty());
+    const fs::path trashed = run->home.path() / "data" / "Trash" / "files" / "Sunset.skm";
+    if (yes) {
+      EXPECT_EQ(keysOf(archiveFiles(out.path() / "Sunset.skm")),
+                (std::set<std::string>{"SkinMaker.bmp", "SkinMaker.xml"}));
+      EXPECT_EQ(save_testing::readFile(trashed), "an older project");
+      EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Sunset.skm", "Sunset.ssk"}));
+    } else {
+      EXPECT_EQ(save_testing::readFile(out.path() / "Sunset.skm"), "an older project");
+      EXPECT_EQ(namesIn(out.path()), std::set<std::string>{"Sunset.skm"});
+      EXPECT_EQ(run->wizard.WizardStep(), 2);
+    }
+    EXPECT_EQ(leftovers(*run, out.path()), std::set<std::string>{});
+  }
+}
+
+TEST(SkinSaveKeepsWorkTest, WithoutLeaveToReplaceAnExistingFileIsNamed) {
+  for (const char* existing : {"Sunset.ssk", "Sunset.skm"}) {
+    SCOPED_TRACE(existing);
+    TempFolder out;
+    save_testing::writeFile(out.path() / existing, "the user's");
+    auto run = runAtStep2(kSamplePicture, Placement{});
+    run->replace = SkinSaver::Replace::kNever;
+    EXPECT_FALSE(run->save(out.path() / "Sunset.ssk"));
+    EXPECT_EQ(run->dialogs.messages,
+              std::vector<std::string>{message(strings::kFileExistsNotReplaced, out.path() / existing)});
+    EXPECT_EQ(namesIn(out.path()), std::set<std::string>{existing});
+    EXPECT_EQ(save_testing::readFile(out.path() / existing), "the user's");
+  }
 }
 
 TEST(SkinSaveKeepsWorkTest, NoFileOfTheChosenNameIsLeftHalfWritten) {
@@ -669,14 +700,80 @@ TEST(SkinSaveKeepsWorkTest, NoFileOfTheChosenNameIsLeftHalfWritten) {
     auto run = runAtStep2(kSamplePicture, Placement{});
     run->program.useBrokenArchive(variant);
     EXPECT_FALSE(run->save(out.path() / "Sunset.ssk"));
-    expectNoChosenFiles(run->appData(), "Sunset");
-    // A project that is there is whole.
-    if (fs::exists(out.path() / "Sunset.skm")) {
-      EXPECT_EQ(archiveFiles(out.path() / "Sunset.skm").size(), 2u);
-    }
-    EXPECT_FALSE(fs::exists(out.path() / "Sunset.ssk"));
-    for (const std::string& name : namesIn(out.path())) EXPECT_TRUE(name == "Sunset" || name == "Sunset.skm") << name;
+    EXPECT_EQ(namesIn(out.path()), std::set<std::string>{});
+    // What is kept is whole.
+    for (const std::string& name : leftovers(*run, out.path()))
+      EXPECT_EQ(archiveFiles(run->appData() / name).size(), 2u) << name;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Writes that fail
+
+/// Writes through the real writer until the `failAt`th file (counted from
+/// 0), which fails with `error`; counts the files it was given.
+struct FailingWriter {
+  int failAt = -1;
+  int error = ENOSPC;
+  int calls = 0;
+  int operator()(const fs::path& file, std::span<const std::uint8_t> bytes) {
+    if (calls++ == failAt) return error;
+    return WriteNewFile(file, bytes);
+  }
+};
+
+TEST(SkinSaveFaultTest, EveryFailedWriteFailsTheSaveWithItsReasonAndBlocksNothing) {
+  // How many files one save writes: the project's two, then the skin's.
+  auto counting = std::make_shared<FailingWriter>();
+  {
+    TempFolder out;
+    auto run = runAtStep2(kSamplePicture, Placement{});
+    run->writer = [counting](const fs::path& f, std::span<const std::uint8_t> b) { return (*counting)(f, b); };
+    ASSERT_TRUE(run->save(out.path() / "Sunset.ssk"));
+  }
+  const int files = counting->calls;
+  ASSERT_EQ(files, 2 + static_cast<int>(skinFileNames().size()));
+  struct Reason {
+    int error;
+    int textId;
+  };
+  const Reason reasons[] = {{ENOSPC, strings::kReasonDiskFull},
+                            {EROFS, strings::kReasonReadOnly},
+                            {EACCES, strings::kReasonPermission},
+                            {ENAMETOOLONG, strings::kReasonNameTooLong}};
+  for (int failAt = 0; failAt < files; ++failAt) {
+    const Reason& reason = reasons[static_cast<std::size_t>(failAt) % std::size(reasons)];
+    SCOPED_TRACE("file " + std::to_string(failAt) + " fails with " + std::strerror(reason.error));
+    TempFolder out;
+    auto run = runAtStep2(kSamplePicture, Placement{});
+    auto writer = std::make_shared<FailingWriter>(FailingWriter{failAt, reason.error, 0});
+    run->writer = [writer](const fs::path& f, std::span<const std::uint8_t> b) { return (*writer)(f, b); };
+    EXPECT_FALSE(run->save(out.path() / "Sunset.ssk"));
+    // The project was kept whole in the application data: written there
+    // again when its own write failed at the target.
+    const fs::path kept = run->appData() / "Sunset.skm";
+    const fs::path named = out.path() / (failAt < 2 ? "Sunset.skm" : "Sunset.ssk");
+    ASSERT_EQ(run->dialogs.messages.size(), 1u);
+    EXPECT_EQ(run->dialogs.messages[0], failure(named, strings::text(reason.textId), kept));
+    EXPECT_EQ(keysOf(archiveFiles(kept)), (std::set<std::string>{"SkinMaker.bmp", "SkinMaker.xml"}));
+    EXPECT_EQ(namesIn(out.path()), std::set<std::string>{});
+    EXPECT_EQ(leftovers(*run, out.path()), std::set<std::string>{"Sunset.skm"});
+    // The same name saves at once afterwards.
+    run->writer = nullptr;
+    run->dialogs.messages.clear();
+    ASSERT_TRUE(run->save(out.path() / "Sunset.ssk"));
+    EXPECT_EQ(keysOf(archiveFiles(out.path() / "Sunset.ssk")), skinFileNames());
+  }
+}
+
+TEST(SkinSaveFaultTest, ReasonsAreTheUsersWords) {
+  const std::pair<int, int> cases[] = {{ENOSPC, strings::kReasonDiskFull},  {EDQUOT, strings::kReasonDiskFull},
+                                       {EROFS, strings::kReasonReadOnly},   {EACCES, strings::kReasonPermission},
+                                       {EPERM, strings::kReasonPermission}, {ENAMETOOLONG, strings::kReasonNameTooLong},
+                                       {ENOENT, strings::kPathNotFound}};
+  for (const auto& [error, id] : cases) EXPECT_EQ(SaveReasonText(error), strings::text(id)) << std::strerror(error);
+  // Anything else in the system's own words.
+  EXPECT_NE(SaveReasonText(EIO).find(std::strerror(EIO)), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------
@@ -701,35 +798,6 @@ TEST(SkinSaveProjectPictureTest, AZoomedProjectKeepsThePictureAsOpened) {
   ASSERT_TRUE(reopened.save(out.path() / "second" / "Sunset.ssk"));
   EXPECT_TRUE(archiveFiles(out.path() / "second" / "Sunset.skm").at("SkinMaker.bmp") == firstPicture)
       << "the reopened project's picture changed";
-}
-
-// ---------------------------------------------------------------------------
-// The folder helpers
-
-TEST(SaveFolderHelpersTest, DeleteFolderTreeRemovesEverythingBelow) {
-  TempFolder temp;
-  temp.write("work/a.txt", "a");
-  temp.write("work/sub/deeper/b.txt", "b");
-  fs::permissions(temp.path() / "work/a.txt", fs::perms::owner_read);
-  EXPECT_TRUE(DeleteFolderTree(temp.path() / "work"));
-  EXPECT_FALSE(fs::exists(temp.path() / "work"));
-  // A file, or nothing at all, is not a folder to remove.
-  temp.write("file.txt", "x");
-  EXPECT_FALSE(DeleteFolderTree(temp.path() / "file.txt"));
-  EXPECT_TRUE(fs::exists(temp.path() / "file.txt"));
-  EXPECT_FALSE(DeleteFolderTree(temp.path() / "missing"));
-}
-
-TEST(SaveFolderHelpersTest, MoveWithoutReplacingNeverReplaces) {
-  TempFolder temp;
-  temp.write("new.skm", "new");
-  temp.write("old.skm", "old");
-  EXPECT_FALSE(MoveWithoutReplacing(temp.path() / "new.skm", temp.path() / "old.skm"));
-  EXPECT_EQ(temp.read("old.skm"), "old");
-  EXPECT_EQ(temp.read("new.skm"), "new");
-  EXPECT_TRUE(MoveWithoutReplacing(temp.path() / "new.skm", temp.path() / "moved.skm"));
-  EXPECT_EQ(temp.read("moved.skm"), "new");
-  EXPECT_FALSE(fs::exists(temp.path() / "new.skm"));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -472,6 +474,42 @@ TEST_F(ArchiveTest, PackingFailuresLeaveNoHalfArchive) {
     EXPECT_EQ(snapshot(temp.path() / "out"), before);
     EXPECT_TRUE(leftoverTemporaries(temp.path()).empty());
   }
+}
+
+TEST_F(ArchiveTest, AFullDiskStopsPackingWithItsReasonAtEverySize) {
+  // A file size limit makes every write past it fail as a full disk does
+  // (EFBIG instead of ENOSPC), also for root. Cut at many sizes: inside a
+  // stored entry, inside a deflated one, in the central directory. Each
+  // failure must say why, leave nothing and leak nothing (the compressor of
+  // the entry being written included).
+  TempFolder temp;
+  const fs::path source = temp.path() / "source";
+  writeFile(source / "a_stored.bin", randomBytes(200'000, 3));
+  writeFile(source / "b_deflated.xml", layoutXml(2000));
+  writeFile(source / "c_small.txt", "small");
+  ASSERT_EQ(library().add(temp.path() / "whole.zip", source), PACKWELL_OK);
+  const std::uintmax_t whole = fs::file_size(temp.path() / "whole.zip");
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit before{};
+  ::getrlimit(RLIMIT_FSIZE, &before);
+  for (std::uintmax_t limit = 0; limit < whole; limit += whole / 23 + 1) {
+    SCOPED_TRACE(limit);
+    rlimit cut = before;
+    cut.rlim_cur = static_cast<rlim_t>(limit);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cut), 0);
+    errno = 0;
+    const std::int32_t status = library().add(temp.path() / "out.zip", source);
+    const int reason = errno;
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(status, PACKWELL_ERR_TARGET);
+    EXPECT_EQ(reason, EFBIG);
+    EXPECT_FALSE(fs::exists(temp.path() / "out.zip"));
+    EXPECT_TRUE(leftoverTemporaries(temp.path()).empty());
+  }
+  ::sigaction(SIGXFSZ, &previous, nullptr);
 }
 
 TEST_F(ArchiveTest, PackingRefusesWhatUnpackingWouldRefuse) {

@@ -4,14 +4,14 @@
 #include <deque>
 
 #include "app/core/base/dialogs.h"
-#include "app/core/desktop/environment.h"
-#include "app/core/pages/image_load_page.h"
-#include "app/core/helpers/placement_suggestion.h"
-#include "app/core/pages/region_select.h"
 #include "app/core/base/resource_bitmaps.h"
-#include "app/core/save/skin_save.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/helpers/placement_suggestion.h"
+#include "app/core/pages/image_load_page.h"
+#include "app/core/pages/region_select.h"
 #include "app/core/pages/skin_setting_page.h"
 #include "app/core/pages/wizard.h"
+#include "app/core/save/skin_save.h"
 #include "engine/xml/xml_value.h"
 #include "platform/text.h"
 
@@ -111,6 +111,16 @@ std::optional<std::vector<ColourSuggestion>> SuggestColoursFor(const MakeOptions
   return SuggestBackgroundColours(*page.picture(), d.UsedImageSize, d.StartPoint, area);
 }
 
+std::optional<ColourItem> ColourItemNamed(std::string_view name) {
+  static constexpr std::u16string_view kNames[kColourItemCount] = {
+      u"Bg",       u"Bg2",         u"Bg3",  u"Font", u"FocusBg", u"FocusFont",
+      u"FocusTop", u"FocusBottom", u"Etc1", u"Etc2", u"Etc3",    u"Etc4"};
+  const std::u16string wanted = Utf8ToUtf16(std::string(name));
+  for (int i = 0; i < kColourItemCount; ++i)
+    if (equalsIgnoreCase(wanted, kNames[i])) return static_cast<ColourItem>(i);
+  return std::nullopt;
+}
+
 MakeResult MakeSkin(const MakeOptions& options, const AppEnvironment& environment, const MakeProgress& progress) {
   MakeResult result;
   const auto stage = [&progress](const std::string& text) {
@@ -127,17 +137,20 @@ MakeResult MakeSkin(const MakeOptions& options, const AppEnvironment& environmen
   ImageLoadPage page(context, environment, dialogs, bitmaps);
   SkinSettingPage setting(context, environment, dialogs);
   bool saved = false;
-  Wizard wizard(context, page, dialogs,
-                SkinSettingStep{[&] { setting.enter(page.sharedPicture()); },
-                                [&] {
-                                  setting.publishEngine();
-                                  SkinSaver saver(context, setting.skinpress(), setting.imageControl(), setting.panel().schemes(),
-                                                  environment, dialogs, page.sharedPicture());
-                                  saver.setStartsPlayer(false);
-                                  saved = saver.saveTo(options.output);
-                                  result.project = saver.projectWritten();
-                                  return saved;
-                                }});
+  Wizard wizard(
+      context, page, dialogs,
+      SkinSettingStep{[&] { setting.enter(page.sharedPicture()); },
+                      [&] {
+                        setting.publishEngine();
+                        SkinSaver saver(context, setting.skinpress(), setting.imageControl(), setting.panel().schemes(),
+                                        environment, dialogs, page.sharedPicture());
+                        saver.setStartsPlayer(false);
+                        saver.setKeepsProject(false);
+                        saver.setReplace(options.overwrite ? SkinSaver::Replace::kAlways : SkinSaver::Replace::kNever);
+                        saved = saver.saveTo(options.output);
+                        result.project = saver.projectWritten();
+                        return saved;
+                      }});
 
   wizard.GoNext();
   stage("reading the picture");
@@ -201,7 +214,7 @@ MakeResult MakeSkin(const MakeOptions& options, const AppEnvironment& environmen
   wizard.GoNext();
   if (!saved) return fail(dialogs.reason("the skin could not be saved"));
   result.ok = true;
-  result.package = SavePathsFor(options.output, environment.GetAppDataFolder()).package;
+  result.package = SavePathsFor(options.output).package;
   if (!dialogs.messages.empty()) result.error = dialogs.reason({});  // e.g. where the project was kept
   return result;
 }

@@ -40,6 +40,9 @@ struct MakeOptions {
   std::optional<std::filesystem::path> bandPicture;
   POINT bandRegion{0, 0};
   std::filesystem::path output;  // the .ssk; the .skm goes beside it
+  /// Whether an existing .ssk or .skm of the output's name is replaced (the
+  /// old pair then goes to the trash); otherwise the job fails naming it.
+  bool overwrite = false;
 };
 
 struct MakeResult {

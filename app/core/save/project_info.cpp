@@ -5,10 +5,10 @@
 #include <system_error>
 
 #include "app/core/desktop/environment.h"
-#include "app/core/save/skin_save.h"
 #include "engine/layout/skinpress.h"
 #include "engine/xml/xml_node.h"
 #include "engine/xml/xml_text.h"
+#include "platform/file_operations.h"
 #include "platform/files.h"
 #include "platform/packwell_loader.h"
 #include "platform/text.h"

@@ -5,27 +5,35 @@
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <optional>
+#include <span>
 #include <system_error>
 
+#include <zlib.h>
+
 #include "app/core/base/dialogs.h"
-#include "app/core/desktop/environment.h"
 #include "app/core/base/picture_source.h"
 #include "app/core/base/window_index.h"
 #include "app/core/base/window_schemes.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/desktop/trash.h"
+#include "app/core/save/save_work.h"
 #include "app/core/save/zip_listing.h"
 #include "app/strings/string_table.h"
 #include "engine/image/colour.h"
 #include "engine/image/image_control.h"
 #include "engine/layout/skinpress.h"
 #include "engine/xml/xml_value.h"
+#include "platform/file_operations.h"
 #include "platform/files.h"
 #include "platform/packwell_loader.h"
 #include "platform/text.h"
@@ -38,9 +46,6 @@ namespace fs = std::filesystem;
 using namespace window_index;
 
 constexpr int kWindowImages = SkinBitmaps::kCount;
-// How many names a project kept in the application-data folder may try
-// ("Sunset.skm", "Sunset (2).skm", ...).
-constexpr int kKeptProjectNames = 100;
 
 std::u16string enginePath(const fs::path& path) { return EnginePath(path); }
 
@@ -54,42 +59,46 @@ std::string todayText() {
          std::to_string(local.tm_mday);
 }
 
-// Packs `folder` into a new file beside `beside` (same folder, a name no
-// file had) and checks that the archive lists every file of the folder. The
-// new file's path, or nothing, and then no file of it is left. Packing never
-// writes to the final name itself: an old file there is neither taken for
-// the new archive nor lost when packing fails.
-std::optional<fs::path> packChecked(const fs::path& programFolder, const fs::path& folder, const fs::path& beside) {
-  PackwellLibrary library;
-  library.load(programFolder);
-  if (!library.canPack()) return std::nullopt;
-  std::string name = beside.string() + ".part-XXXXXX";
-  const int descriptor = ::mkstemp(name.data());
-  if (descriptor < 0) return std::nullopt;
-  ::close(descriptor);
-  const fs::path packed = name;
-  library.init();
-  library.add(packed, folder);
-  const std::optional<std::map<std::string, std::uint64_t>> listed = ListZipEntries(packed);
-  if (!listed || *listed != ListFolderFiles(folder)) {
-    std::error_code ec;
-    fs::remove(packed, ec);
-    return std::nullopt;
-  }
-  return packed;
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+  return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+std::uint32_t crcOf(std::span<const std::uint8_t> bytes) {
+  return static_cast<std::uint32_t>(crc32_z(0, bytes.data(), bytes.size()));
 }
 
 }  // namespace
 
-SavePaths SavePathsFor(const fs::path& chosen, const fs::path& appDataFolder) {
+SavePaths SavePathsFor(const fs::path& chosen) {
   SavePaths paths;
   // Only the file name loses its extension: a dot in a folder name stays.
   paths.savePath = chosen.parent_path() / chosen.stem();
   paths.title = chosen.stem().string();
-  paths.projectFolder = appDataFolder / paths.title;
+  paths.folder = chosen.parent_path().empty() ? fs::path(".") : chosen.parent_path();
   paths.package = fs::path(paths.savePath.string() + ".ssk");
   paths.project = fs::path(paths.savePath.string() + ".skm");
   return paths;
+}
+
+std::string SaveReasonText(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return strings::text(strings::kReasonDiskFull);
+    case EROFS:
+      return strings::text(strings::kReasonReadOnly);
+    case ENAMETOOLONG:
+      return strings::text(strings::kReasonNameTooLong);
+    case EACCES:
+    case EPERM:
+      return strings::text(strings::kReasonPermission);
+    case ENOENT:
+    case ENOTDIR:
+      return strings::text(strings::kPathNotFound);
+    default:
+      return strings::fill(strings::text(strings::kReasonSystem), {}, {std::strerror(error)});
+  }
 }
 
 bool StartDetached(const fs::path& program, const std::vector<std::string>& args) {
@@ -106,37 +115,6 @@ bool StartDetached(const fs::path& program, const std::vector<std::string>& args
   const int error = posix_spawn(&pid, program.c_str(), nullptr, &attributes, raw.data(), environ);
   posix_spawnattr_destroy(&attributes);
   return error == 0;
-}
-
-bool DeleteFolderTree(const fs::path& folder) {
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return false;
-  fs::remove_all(folder, ec);
-  return !ec && !fs::exists(folder, ec);
-}
-
-bool MoveWithoutReplacing(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  if (fs::exists(to, ec)) return false;
-  // A hard link fails when the name exists, so no other writer can be
-  // overwritten between the check and the move.
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    ::unlink(from.c_str());
-    return true;
-  }
-  if (errno != EXDEV && errno != EPERM && errno != ENOTSUP) return false;
-  // Another file system: copy under a temporary name beside the target, then
-  // link that in.
-  const fs::path temporary = fs::path(to.string() + ".part-" + std::to_string(::getpid()));
-  fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    return false;
-  }
-  const bool linked = ::link(temporary.c_str(), to.c_str()) == 0;
-  fs::remove(temporary, ec);
-  if (linked) fs::remove(from, ec);
-  return linked;
 }
 
 SkinSaver::SkinSaver(WizardContext& context, CSkinpress& layouts, CImageControl& images, const WindowSchemes& schemes,
@@ -160,26 +138,86 @@ bool SkinSaver::SaveSkin() {
   return saveTo(*chosen);
 }
 
-bool SkinSaver::createFolder(const fs::path& folder) {
+// What went wrong in one save: the system's reason (errno) and/or one of
+// the save's own reasons, and the file of the pair it concerns.
+struct SkinSaver::Fault {
+  int error = 0;
+  int reasonId = 0;
+  fs::path file;
+  explicit operator bool() const { return error != 0 || reasonId != 0; }
+};
+
+// The files one archive is to hold, written through the save's writer; each
+// is listed with the size and CRC-32 of the bytes handed to the writer.
+// After the first failed write nothing more is written.
+class SkinSaver::FileSet {
+ public:
+  FileSet(fs::path folder, const SaveFileWriter& writer) : folder_(std::move(folder)), writer_(writer) {}
+
+  bool write(const std::string& name, std::span<const std::uint8_t> bytes) {
+    if (error_ != 0) return false;
+    error_ = writer_ ? writer_(folder_ / name, bytes) : WriteNewFile(folder_ / name, bytes);
+    if (error_ != 0) return false;
+    expected_[name] = ZipEntryInfo{bytes.size(), crcOf(bytes)};
+    return true;
+  }
+  bool write(const std::string& name, const std::string& bytes) { return write(name, bytesOf(bytes)); }
+  /// An image as BMP; an image that cannot be encoded counts as a failed write.
+  bool writeImage(const std::string& name, const CImage& image) {
+    if (error_ != 0) return false;
+    std::vector<std::uint8_t> bytes;
+    if (image.SaveToMemory(bytes) != ImageStatus::kOk) {
+      error_ = EIO;
+      return false;
+    }
+    return write(name, bytes);
+  }
+
+  const fs::path& folder() const { return folder_; }
+  int error() const { return error_; }
+  const std::map<std::string, ZipEntryInfo>& expected() const { return expected_; }
+
+ private:
+  fs::path folder_;
+  const SaveFileWriter& writer_;
+  int error_ = 0;
+  std::map<std::string, ZipEntryInfo> expected_;
+};
+
+fs::path SkinSaver::notesFolder() const { return environment_.GetAppDataFolder() / "saves"; }
+
+bool SkinSaver::mayReplace(const SavePaths& paths) {
+  replaceable_.clear();
   std::error_code ec;
+  const bool package = fs::exists(fs::symlink_status(paths.package, ec));
+  const bool project = fs::exists(fs::symlink_status(paths.project, ec));
+  if (!package && !project) return true;
   const std::string caption = strings::text(strings::kProgramName);
-  if (fs::exists(folder, ec)) {
-    dialogs_.showMessage(strings::text(strings::kFolderExists), caption);
-    return false;
+  switch (replace_) {
+    case Replace::kNever:
+      dialogs_.showMessage(strings::fill(strings::text(strings::kFileExistsNotReplaced), {},
+                                         {(package ? paths.package : paths.project).string()}),
+                           caption);
+      return false;
+    case Replace::kConfirmedByDialog:
+      // The dialog asked about the package; a project alone of that name
+      // belongs to the pair as much, so it is asked about too.
+      if (!package &&
+          !dialogs_.askYesNo(strings::fill(strings::text(strings::kAskReplaceProject), {}, {paths.project.string()}),
+                             caption))
+        return false;
+      break;
+    case Replace::kAlways:
+      break;
   }
-  if (!fs::is_directory(folder.parent_path(), ec) || !fs::create_directory(folder, ec) || ec) {
-    dialogs_.showMessage(strings::text(strings::kPathNotFound), caption);
-    return false;
-  }
+  replaceable_ = {paths.package, paths.project};
   return true;
 }
 
-void SkinSaver::failed(const fs::path& keptFolder) {
-  dialogs_.showMessage(strings::fill(strings::text(strings::kSaveFailedKeptFolder), {}, {keptFolder.string()}),
-                       strings::text(strings::kProgramName));
-}
-
 bool SkinSaver::saveTo(const fs::path& chosen) {
+  projectWritten_.clear();
+  projectKept_.clear();
+  projectPacked_ = false;
   // Without the archive component nothing could be packed: say so before
   // anything is written.
   {
@@ -191,29 +229,33 @@ bool SkinSaver::saveTo(const fs::path& chosen) {
     }
   }
   std::error_code ec;
-  const fs::path appData = environment_.GetAppDataFolder();
-  fs::create_directories(appData, ec);
-  const SavePaths paths = SavePathsFor(chosen, appData);
-  if (!createFolder(paths.savePath)) return false;
-  if (!createFolder(paths.projectFolder)) {
-    // The skin folder made a moment ago is still empty: leaving it would
-    // refuse the next save under the same name.
-    fs::remove(paths.savePath, ec);
-    return false;
-  }
+  fs::create_directories(environment_.GetAppDataFolder(), ec);
+  const SavePaths paths = SavePathsFor(chosen);
+  // What killed saves left, here and wherever they were saving to.
+  CleanSaveLeftovers(notesFolder(), {paths.folder});
+  if (!mayReplace(paths)) return false;
+
   step(strings::kSaveStepProject);
   writeSkinConfig(paths);
-  WritePreviewBitmap(paths);
+  const std::vector<std::uint8_t> preview = WritePreviewBitmap();
   ImageMap imageMap;
-  if (!writeProject(paths, imageMap)) {
-    // The skin folder holds only the preview so far, made again by the next
-    // save; left behind it would refuse the same name then.
-    DeleteFolderTree(paths.savePath);
-    return false;
+  buildProjectDocument(paths, imageMap);
+
+  int error = 0;
+  std::unique_ptr<SaveWork> work = SaveWork::create(paths.folder, notesFolder(), error);
+  if (!work) return failed(paths, Fault{error, 0, paths.package}, nullptr);
+  if (Fault fault = writeProject(work->folder())) {
+    if (fault.file.empty()) fault.file = paths.project;
+    return failed(paths, fault, work.get());
   }
   step(strings::kSaveStepImages);
   writeWindowImages(imageMap);
-  if (!WriteLayoutsAndApply(paths)) return false;
+  int written = 0;
+  if (Fault fault = WriteLayoutsAndApply(work->folder(), preview, written)) return failed(paths, fault, work.get());
+  if (Fault fault = placePair(paths, *work)) return failed(paths, fault, work.get());
+  work.reset();
+  projectWritten_ = paths.project;
+  if (written > 0) startPlayer(paths);
   layouts_.ClearXml();
   images_.ClearBmp();
   return true;
@@ -230,17 +272,19 @@ void SkinSaver::writeSkinConfig(const SavePaths& paths) {
   }
 }
 
-void SkinSaver::WritePreviewBitmap(const SavePaths& paths) {
+std::vector<std::uint8_t> SkinSaver::WritePreviewBitmap() {
+  std::vector<std::uint8_t> bytes;
   CImage preview;
-  if (preview.Load(environment_.themeFolder() / "Preview.bmp") != ImageStatus::kOk) return;
+  if (preview.Load(environment_.themeFolder() / "Preview.bmp") != ImageStatus::kOk) return bytes;
   const CImage& main = images_.previewPictures[0];
   if (!main.IsNull())
     main.Draw(preview, RECT{16, 7, 16 + 200, 7 + 100}, RECT{0, 0, main.GetWidth(), main.GetHeight()},
               Interpolation::kBicubic);
-  preview.Save(paths.savePath / "preview.bmp");
+  if (preview.SaveToMemory(bytes) != ImageStatus::kOk) bytes.clear();
+  return bytes;
 }
 
-bool SkinSaver::writeProject(const SavePaths& paths, ImageMap& imageMap) {
+void SkinSaver::buildProjectDocument(const SavePaths& paths, ImageMap& imageMap) {
   const SkinData& data = context_.skinData;
   // A failed save before this one left its project tree: built on it, the
   // document would hold the layout and the settings twice.
@@ -248,50 +292,52 @@ bool SkinSaver::writeProject(const SavePaths& paths, ImageMap& imageMap) {
   layouts_.MakeSkinMakerConfigXml(enginePath(paths.savePath), data, &imageMap);
   layouts_.SetWindowColorXml(data.MainColor, data.MainColor);
   for (int window = 1; window <= 6; ++window) layouts_.SetWindowColorXml(schemes_.colours(window), window);
-  CSkinpress::WriteXmlFile(enginePath(paths.projectFolder / "SkinMaker.xml"), &layouts_.projectRoot);
+  projectXml_ = Utf16ToCp949(CSkinpress::MakeXmlString(&layouts_.projectRoot));
+}
 
+SkinSaver::Fault SkinSaver::writeProject(const fs::path& workFolder) {
+  const fs::path folder = workFolder / "project";
+  if (::mkdir(folder.c_str(), 0700) != 0) return Fault{errno, 0, {}};
+  FileSet files(folder, writer_);
+  files.write("SkinMaker.xml", projectXml_);
   // The picture as it was opened, also for a reopened project: a picture
   // saved at its zoomed size would be zoomed again by the next reopen.
-  const fs::path pictureFile = paths.projectFolder / "SkinMaker.bmp";
   if (picture_) {
-    picture_->picture().Save(pictureFile);
+    files.writeImage("SkinMaker.bmp", picture_->picture());
   } else {
     CImage picture;
-    if (picture.Load(NativePath(data.ImagePath)) == ImageStatus::kOk) picture.Save(pictureFile);
+    if (picture.Load(NativePath(context_.skinData.ImagePath)) == ImageStatus::kOk)
+      files.writeImage("SkinMaker.bmp", picture);
+    else
+      return Fault{0, strings::kReasonCannotOpen, {}};
   }
-
+  if (files.error() != 0) return Fault{files.error(), 0, {}};
   step(strings::kSaveStepPacking);
-  const std::optional<fs::path> packed =
-      packChecked(environment_.GetProgramFolder(), paths.projectFolder, paths.project);
-  if (!packed) {
-    failed(paths.projectFolder);
-    return false;
+  Fault fault = packVerified(folder, workFolder / "project.skm", files, {});
+  projectPacked_ = !fault;
+  return fault;
+}
+
+SkinSaver::Fault SkinSaver::packVerified(const fs::path& folder, const fs::path& archive, const FileSet& files,
+                                         const fs::path& named) {
+  PackwellLibrary library;
+  library.load(environment_.GetProgramFolder());
+  if (!library.canPack()) return Fault{0, strings::kArchiveComponentMissing, named};
+  library.init();
+  errno = 0;
+  const std::int32_t status = library.add(archive, folder);
+  // The component leaves the system's reason of a failed write in errno.
+  const int reason = errno;
+  if (status != PACKWELL_OK && reason != 0 && status != PACKWELL_ERR_LIMIT) return Fault{reason, 0, named};
+  // Whatever the component answered, the archive must hold exactly what was
+  // written, byte for byte as far as the CRC tells.
+  const std::optional<std::map<std::string, ZipEntryInfo>> listed = ListZipContents(archive);
+  if (status != PACKWELL_OK || !listed || *listed != files.expected()) {
+    std::error_code ec;
+    fs::remove(archive, ec);
+    return Fault{0, strings::kReasonArchiveIncomplete, named};
   }
-  // An existing project is never replaced, neither at the target nor one an
-  // earlier save kept in the application-data folder: the new one goes there
-  // under the first name no file has.
-  std::error_code ec;
-  fs::path placed = paths.project;
-  bool moved = MoveWithoutReplacing(*packed, placed);
-  for (int n = 1; !moved && n <= kKeptProjectNames; ++n) {
-    placed = fs::path(paths.projectFolder.string() + (n == 1 ? "" : " (" + std::to_string(n) + ")") + ".skm");
-    moved = MoveWithoutReplacing(*packed, placed);
-    if (!moved && !fs::exists(placed, ec)) break;  // not a taken name: the folder refuses the file
-  }
-  if (!moved) {
-    fs::remove(*packed, ec);
-    failed(paths.projectFolder);
-    return false;
-  }
-  projectWritten_ = placed;
-  if (placed != paths.project)
-    dialogs_.showMessage(strings::fill(strings::text(strings::kProjectKeptElsewhere), {}, {placed.string()}),
-                         strings::text(strings::kProgramName));
-  if (!DeleteFolderTree(paths.projectFolder)) {
-    failed(paths.projectFolder);
-    return false;
-  }
-  return true;
+  return Fault{};
 }
 
 void SkinSaver::writeWindowImages(ImageMap& imageMap) {
@@ -308,64 +354,136 @@ void SkinSaver::writeWindowImages(ImageMap& imageMap) {
   WriteSkinSheets(sources, layouts_, images_, imageMap, targets);
 }
 
-bool SkinSaver::WriteLayoutsAndApply(const SavePaths& paths) {
+SkinSaver::Fault SkinSaver::WriteLayoutsAndApply(const fs::path& workFolder, const std::vector<std::uint8_t>& preview,
+                                                 int& written) {
   step(strings::kSaveStepLayouts);
+  const fs::path folder = workFolder / "skin";
+  if (::mkdir(folder.c_str(), 0700) != 0) return Fault{errno, 0, {}};
+  FileSet files(folder, writer_);
+  if (!preview.empty()) files.write("preview.bmp", preview);
   // The outline marks go from a copy: the layout stays as step 2 holds it,
   // so that a save tried again after a failure draws and writes the same.
   _tagXMLNode control;
   CSkinpress::CopyXml(&control, &layouts_.layoutRoots[0]);
   if (_tagXMLNode* controls = control.childAt(1)) layouts_.RemoveOutlineAttr(controls);
-  int written = 0;
+  written = 0;
   for (int i = 0; i < kLayoutCount; ++i) {
     const std::string name = strings::text(strings::kLayoutNameBase + i);
     const CImage* image = i < kWindowImages ? context_.bitmaps.images[static_cast<std::size_t>(i)].get() : nullptr;
     if (i < kWindowImages && (!image || image->IsNull())) continue;
-    CSkinpress::WriteXmlFile(enginePath(paths.savePath / (name + ".xml")),
-                             i == 0 ? &control : &layouts_.layoutRoots[i]);
-    if (image) {
-      image->Save(paths.savePath / (name + ".bmp"));
-      ++written;
-    }
+    files.write(name + ".xml", Utf16ToCp949(CSkinpress::MakeXmlString(i == 0 ? &control : &layouts_.layoutRoots[i])));
+    if (image && files.writeImage(name + ".bmp", *image)) ++written;
   }
-  CopyStreamFiles(paths.savePath);
+  // The stream files as they are; one that cannot be read is left out, as
+  // the folder may hold things that are not files.
+  std::error_code ec;
+  for (const fs::path& entry : ListFolder(environment_.streamFolder())) {
+    std::string bytes;
+    if (!fs::is_regular_file(entry, ec) || ReadWholeFile(entry, bytes) != 0) continue;
+    files.write(entry.filename().string(), bytes);
+  }
+  if (files.error() != 0) return Fault{files.error(), 0, {}};
   step(strings::kSaveStepPacking);
-  if (!PackFolder(paths.savePath, paths.package)) {
-    failed(paths.savePath);
-    return false;
+  return packVerified(folder, workFolder / "skin.ssk", files, {});
+}
+
+SkinSaver::Fault SkinSaver::placePair(const SavePaths& paths, SaveWork& work) {
+  const fs::path newProject = work.folder() / "project.skm";
+  const fs::path newPackage = work.folder() / "skin.ssk";
+  std::vector<TrashedFile> trashed;
+  const auto undo = [&] {
+    for (auto it = trashed.rbegin(); it != trashed.rend(); ++it) RestoreFromTrash(*it);
+  };
+  // The old pair goes only now that the new one is whole, and to the trash,
+  // so that an unwanted replace can be undone.
+  std::error_code ec;
+  for (const fs::path& old : {paths.package, paths.project}) {
+    if (!fs::exists(fs::symlink_status(old, ec))) continue;
+    if (std::find(replaceable_.begin(), replaceable_.end(), old) == replaceable_.end()) {
+      undo();
+      return Fault{0, strings::kReasonAppeared, old};
+    }
+    int error = 0;
+    const std::optional<TrashedFile> moved = MoveToTrash(old, environment_.dataHome() / "Trash", error);
+    if (!moved) {
+      undo();
+      return Fault{error, strings::kReasonTrashRefused, old};
+    }
+    work.noteTrashed(*moved);
+    trashed.push_back(*moved);
   }
-  if (written > 0 && startsPlayer_) {
-    const std::u16string root = environment_.ReadPlayerRootDir();
-    if (!root.empty()) {
-      starter_(NativePath(root) / "Mirelo", {"/skin", paths.package.string()});
-    } else {
-      // No player here: show the skin with the viewer instead.
-      const fs::path viewer = environment_.GetProgramFolder() / "mirelo-skin-view";
-      std::error_code ec;
-      if (fs::exists(viewer, ec)) starter_(viewer, {paths.package.string()});
+  // Linked in without replacing: another save that placed the same name
+  // meanwhile keeps its files and this one says so.
+  if (const int error = MoveWithoutReplacing(newProject, paths.project); error != 0) {
+    undo();
+    return Fault{error, error == EEXIST ? strings::kReasonAppeared : 0, paths.project};
+  }
+  work.notePlaced(paths.project);
+  if (const int error = MoveWithoutReplacing(newPackage, paths.package); error != 0) {
+    ::rename(paths.project.c_str(), newProject.c_str());
+    undo();
+    return Fault{error, error == EEXIST ? strings::kReasonAppeared : 0, paths.package};
+  }
+  work.notePlaced(paths.package);
+  work.commit();
+  return Fault{};
+}
+
+fs::path SkinSaver::keepProject(const SavePaths& paths, const fs::path& archive) {
+  // How many names a kept project may try ("Sunset.skm", "Sunset (2).skm", ...).
+  constexpr int kKeptProjectNames = 100;
+  const fs::path appData = environment_.GetAppDataFolder();
+  for (int n = 1; n <= kKeptProjectNames; ++n) {
+    const fs::path placed = appData / (paths.title + (n == 1 ? "" : " (" + std::to_string(n) + ")") + ".skm");
+    const int error = MoveWithoutReplacing(archive, placed);
+    if (error == 0) return placed;
+    if (error != EEXIST) break;
+  }
+  return {};
+}
+
+bool SkinSaver::failed(const SavePaths& paths, const Fault& fault, SaveWork* work) {
+  // The user's work is the project: kept once, in the application-data
+  // folder, when it was packed whole, or packed there again when the target
+  // could not take it.
+  fs::path kept;
+  if (!keepsProject_) projectPacked_ = false;
+  if (work && projectPacked_) kept = keepProject(paths, work->folder() / "project.skm");
+  if (kept.empty() && keepsProject_ && !projectXml_.empty()) {
+    int error = 0;
+    const fs::path appData = environment_.GetAppDataFolder();
+    if (std::unique_ptr<SaveWork> spare = SaveWork::create(appData, notesFolder(), error)) {
+      if (!writeProject(spare->folder())) kept = keepProject(paths, spare->folder() / "project.skm");
     }
   }
-  return true;
-}
-
-bool SkinSaver::PackFolder(const fs::path& folder, const fs::path& archive) {
-  // The work folder goes only when the archive holds every one of its files;
-  // the archive replaces an old one (the save dialog asked) only then.
-  const std::optional<fs::path> packed = packChecked(environment_.GetProgramFolder(), folder, archive);
-  if (!packed) return false;
-  std::error_code ec;
-  fs::rename(*packed, archive, ec);
-  if (ec) {
-    fs::remove(*packed, ec);
-    return false;
+  projectKept_ = kept;
+  const fs::path named = fault.file.empty() ? paths.package : fault.file;
+  std::string reason;
+  if (fault.reasonId == strings::kReasonTrashRefused)
+    reason = strings::fill(strings::text(fault.reasonId), {}, {SaveReasonText(fault.error)});
+  else if (fault.reasonId != 0)
+    reason = strings::text(fault.reasonId);
+  else
+    reason = SaveReasonText(fault.error);
+  std::string text = strings::fill(strings::text(strings::kSaveFailedBecause), {}, {named.string(), reason});
+  if (keepsProject_) {
+    text += "\r\n";
+    text += kept.empty() ? strings::text(strings::kWorkNotKept)
+                         : strings::fill(strings::text(strings::kWorkKeptAt), {}, {kept.string()});
   }
-  return DeleteFolderTree(folder);
+  dialogs_.showMessage(text, strings::text(strings::kProgramName));
+  return false;
 }
 
-void SkinSaver::CopyStreamFiles(const fs::path& folder) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(environment_.streamFolder(), ec)) {
-    std::error_code copyError;
-    fs::copy(entry.path(), folder / entry.path().filename(),
-             fs::copy_options::overwrite_existing | fs::copy_options::recursive, copyError);
+void SkinSaver::startPlayer(const SavePaths& paths) {
+  if (!startsPlayer_) return;
+  const std::u16string root = environment_.ReadPlayerRootDir();
+  if (!root.empty()) {
+    starter_(NativePath(root) / "Mirelo", {"/skin", paths.package.string()});
+  } else {
+    // No player here: show the skin with the viewer instead.
+    const fs::path viewer = environment_.GetProgramFolder() / "mirelo-skin-view";
+    std::error_code ec;
+    if (fs::exists(viewer, ec)) starter_(viewer, {paths.package.string()});
   }
 }

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/core/base/wizard_context.h"
 #include "app/core/drawing/skin_sheets.h"
@@ -16,21 +18,31 @@ class CImageControl;
 class CSkinpress;
 class Dialogs;
 class PictureSource;
+class SaveWork;
 class WindowSchemes;
 
 /// The paths of one save, from the file the user chose.
 struct SavePaths {
   /// The chosen path without its file name's extension ("/a/my.skins/Sunset"
-  /// from "/a/my.skins/Sunset.ssk"); the skin folder during the save.
+  /// from "/a/my.skins/Sunset.ssk").
   std::filesystem::path savePath;
   /// The save path's last component ("Sunset").
   std::string title;
-  /// The application-data folder + "/" + title: the project's work folder.
-  std::filesystem::path projectFolder;
+  /// The folder the two files go into (the save path's parent).
+  std::filesystem::path folder;
   std::filesystem::path package;  // savePath + ".ssk"
   std::filesystem::path project;  // savePath + ".skm"
 };
-SavePaths SavePathsFor(const std::filesystem::path& chosen, const std::filesystem::path& appDataFolder);
+SavePaths SavePathsFor(const std::filesystem::path& chosen);
+
+/// The user's words for why a file could not be written: an errno value
+/// (disk full, read-only, name too long, permission, a missing folder, or
+/// the system's own text for anything else).
+std::string SaveReasonText(int error);
+
+/// Writes one new file of a save and answers 0 or the errno of the
+/// failure. The default writes it to disk; tests put in one that fails.
+using SaveFileWriter = std::function<int(const std::filesystem::path& file, std::span<const std::uint8_t> bytes)>;
 
 /// The steps a save reports while it runs (string ids of their names).
 using SaveProgress = std::function<void(int stepTextId)>;
@@ -43,11 +55,21 @@ bool StartDetached(const std::filesystem::path& program, const std::vector<std::
 
 /// Writes the packed skin and the project for the skin on step 2, then
 /// starts the player (or the skin viewer when no player folder is known).
-/// A working folder is removed only once its archive was written and lists
-/// every file of the folder; otherwise the save fails, tells the user which
-/// folder keeps the work, and nothing half-written carries a chosen name.
+/// Both files are built in a private work folder beside the target, every
+/// write is checked and each archive is compared with the list of files the
+/// save wrote (names, sizes and CRC-32 of the bytes written); only then are
+/// they linked in, as a pair. An old pair is replaced only when the user
+/// allowed it, and it goes to the desktop trash. A failed save says why and
+/// keeps the project in the application-data folder when it can.
 class SkinSaver {
  public:
+  /// When the two files of the chosen name may be replaced.
+  enum class Replace {
+    kConfirmedByDialog,  // the save dialog asked about the .ssk; a .skm alone is asked about
+    kAlways,             // the command line's --overwrite
+    kNever,              // refused with a message naming the file
+  };
+
   /// Every reference outlives the saver. `picture` is the decoded picture of
   /// the skin (the image load page's); `schemes` the windows' colours (the
   /// colour panel's).
@@ -57,29 +79,43 @@ class SkinSaver {
   /// Asks for the file, then saves. True when both files were written.
   bool SaveSkin();
   /// The save to a chosen file, without the dialog. True when both files
-  /// were written (a project kept in the application-data folder because one
-  /// existed at the target still counts, after telling the user).
+  /// were written and stand at the chosen name.
   bool saveTo(const std::filesystem::path& chosen);
 
   void setProgress(SaveProgress progress) { progress_ = std::move(progress); }
   void setStarter(ProgramStarter starter) { starter_ = std::move(starter); }
+  void setReplace(Replace replace) { replace_ = replace; }
+  void setFileWriter(SaveFileWriter writer) { writer_ = std::move(writer); }
+  /// Whether a failed save keeps the project in the application-data folder
+  /// (the wizard does: it is the user's clicking; the command line does not,
+  /// its command can be run again).
+  void setKeepsProject(bool keeps) { keepsProject_ = keeps; }
   /// Whether a successful save starts the player (the wizard does; the
   /// command line does not).
   void setStartsPlayer(bool starts) { startsPlayer_ = starts; }
-  /// Where the last successful save put the project (the target, or the
-  /// application-data folder when the target existed).
+  /// Where the last successful save put the project.
   const std::filesystem::path& projectWritten() const { return projectWritten_; }
+  /// Where the last failed save kept the project; empty when it kept none.
+  const std::filesystem::path& projectKept() const { return projectKept_; }
 
  private:
-  bool createFolder(const std::filesystem::path& folder);
+  struct Fault;
+  class FileSet;
+  bool mayReplace(const SavePaths& paths);
   void writeSkinConfig(const SavePaths& paths);
-  void WritePreviewBitmap(const SavePaths& paths);
-  bool writeProject(const SavePaths& paths, ImageMap& imageMap);
+  std::vector<std::uint8_t> WritePreviewBitmap();
+  void buildProjectDocument(const SavePaths& paths, ImageMap& imageMap);
+  Fault writeProject(const std::filesystem::path& workFolder);
   void writeWindowImages(ImageMap& imageMap);
-  bool WriteLayoutsAndApply(const SavePaths& paths);
-  bool PackFolder(const std::filesystem::path& folder, const std::filesystem::path& archive);
-  void CopyStreamFiles(const std::filesystem::path& folder);
-  void failed(const std::filesystem::path& keptFolder);
+  Fault WriteLayoutsAndApply(const std::filesystem::path& workFolder, const std::vector<std::uint8_t>& preview,
+                             int& written);
+  Fault packVerified(const std::filesystem::path& folder, const std::filesystem::path& archive, const FileSet& files,
+                     const std::filesystem::path& named);
+  Fault placePair(const SavePaths& paths, SaveWork& work);
+  bool failed(const SavePaths& paths, const Fault& fault, SaveWork* work);
+  std::filesystem::path keepProject(const SavePaths& paths, const std::filesystem::path& archive);
+  void startPlayer(const SavePaths& paths);
+  std::filesystem::path notesFolder() const;
   void step(int textId);
 
   WizardContext& context_;
@@ -91,13 +127,14 @@ class SkinSaver {
   std::shared_ptr<const PictureSource> picture_;
   SaveProgress progress_;
   ProgramStarter starter_ = StartDetached;
+  SaveFileWriter writer_;
+  Replace replace_ = Replace::kConfirmedByDialog;
   bool startsPlayer_ = true;
+  bool keepsProject_ = true;
+  // One save's state.
+  std::vector<std::filesystem::path> replaceable_;
+  std::string projectXml_;
+  bool projectPacked_ = false;
   std::filesystem::path projectWritten_;
+  std::filesystem::path projectKept_;
 };
-
-/// Removes a folder with everything in it. True when it is gone.
-bool DeleteFolderTree(const std::filesystem::path& folder);
-
-/// Moves `from` to `to` unless `to` exists; never replaces a file, also when
-/// the two lie on different file systems. True when moved.
-bool MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -31,7 +31,7 @@ bool readAt(std::ifstream& in, std::uint64_t offset, std::size_t size, std::vect
 
 }  // namespace
 
-std::optional<std::map<std::string, std::uint64_t>> ListZipEntries(const std::filesystem::path& archive) {
+std::optional<std::map<std::string, ZipEntryInfo>> ListZipContents(const std::filesystem::path& archive) {
   std::error_code ec;
   const std::uint64_t fileSize = std::filesystem::file_size(archive, ec);
   if (ec || fileSize < 22) return std::nullopt;
@@ -64,10 +64,11 @@ std::optional<std::map<std::string, std::uint64_t>> ListZipEntries(const std::fi
   std::vector<unsigned char> directory;
   if (!readAt(in, directoryOffset, static_cast<std::size_t>(directorySize), directory)) return std::nullopt;
 
-  std::map<std::string, std::uint64_t> files;
+  std::map<std::string, ZipEntryInfo> files;
   std::size_t p = 0;
   for (std::uint64_t n = 0; n < entries; ++n) {
     if (p + 46 > directory.size() || read32(&directory[p]) != kDirectoryEntry) return std::nullopt;
+    const std::uint32_t crc = read32(&directory[p + 16]);
     std::uint64_t size = read32(&directory[p + 24]);
     const std::size_t nameLength = read16(&directory[p + 28]);
     const std::size_t extraLength = read16(&directory[p + 30]);
@@ -88,10 +89,19 @@ std::optional<std::map<std::string, std::uint64_t>> ListZipEntries(const std::fi
         e += 4 + length;
       }
     }
-    if (!name.empty() && name.back() != '/') files[name] = size;
+    if (!name.empty() && name.back() != '/' && !files.emplace(name, ZipEntryInfo{size, crc}).second)
+      return std::nullopt;
     p += 46 + nameLength + extraLength + commentLength;
   }
   return files;
+}
+
+std::optional<std::map<std::string, std::uint64_t>> ListZipEntries(const std::filesystem::path& archive) {
+  const std::optional<std::map<std::string, ZipEntryInfo>> contents = ListZipContents(archive);
+  if (!contents) return std::nullopt;
+  std::map<std::string, std::uint64_t> sizes;
+  for (const auto& [name, info] : *contents) sizes.emplace(name, info.size);
+  return sizes;
 }
 
 std::map<std::string, std::uint64_t> ListFolderFiles(const std::filesystem::path& folder) {

@@ -630,10 +630,10 @@ Minimum size: </translation>
         <translation>The image is too large.</translation>
     </message>
     <message>
-        <source>이 이미지에 맞는 템플릿이 없습니다.&#xd;
+        <source>이 이미지에 맞는 템플릿이 없습니다.<byte value="xd"/>
 더 큰 이미지를 선택해 주세요.</source>
         <comment>9021</comment>
-        <translation>No template fits this image.&#xd;
+        <translation>No template fits this image.<byte value="xd"/>
 Please choose a larger image.</translation>
     </message>
     <message>
@@ -642,17 +642,17 @@ Please choose a larger image.</translation>
         <translation>The archive component (libPackwell.so) cannot be found, so the skin cannot be saved.</translation>
     </message>
     <message>
-        <source>저장하지 못했습니다. 작업한 내용은 다음 폴더에 남아 있습니다:&#xd;
+        <source>저장하지 못했습니다. 작업한 내용은 다음 폴더에 남아 있습니다:<byte value="xd"/>
 %s</source>
         <comment>9024</comment>
-        <translation>The skin could not be saved. Your work is kept in this folder:&#xd;
+        <translation>The skin could not be saved. Your work is kept in this folder:<byte value="xd"/>
 %s</translation>
     </message>
     <message>
-        <source>같은 이름의 프로젝트 파일이 이미 있어서, 새 프로젝트는 다음 위치에 저장했습니다:&#xd;
+        <source>같은 이름의 프로젝트 파일이 이미 있어서, 새 프로젝트는 다음 위치에 저장했습니다:<byte value="xd"/>
 %s</source>
         <comment>9025</comment>
-        <translation>A project file of that name exists already, so the new project was saved here:&#xd;
+        <translation>A project file of that name exists already, so the new project was saved here:<byte value="xd"/>
 %s</translation>
     </message>
     <message>
@@ -683,7 +683,7 @@ Please choose a larger image.</translation>
     <message>
         <source>이 색을 스킨 배경색으로 씁니다</source>
         <comment>9031</comment>
-        <translation>Use this colour as the skin's background</translation>
+        <translation>Use this colour as the skin&apos;s background</translation>
     </message>
     <message>
         <source>글자 읽기 검사</source>
@@ -728,12 +728,83 @@ Please choose a larger image.</translation>
     <message>
         <source>사진에서 눈에 띄는 부분이 스킨 안에, 버튼에 가리지 않게 놓이도록 위치와 확대를 고릅니다</source>
         <comment>9040</comment>
-        <translation>Chooses the place and zoom that keep the photo's subject inside the skin and clear of the buttons</translation>
+        <translation>Chooses the place and zoom that keep the photo&apos;s subject inside the skin and clear of the buttons</translation>
     </message>
     <message>
         <source>스킨 프로젝트 여는 중…</source>
         <comment>9041</comment>
         <translation>Opening the skin project…</translation>
+    </message>
+    <message>
+        <source>%s 파일을 저장하지 못했습니다.<byte value="xd"/>
+%s</source>
+        <comment>9100</comment>
+        <translation>%s could not be saved.<byte value="xd"/>
+%s</translation>
+    </message>
+    <message>
+        <source>디스크 공간이 부족합니다.</source>
+        <comment>9101</comment>
+        <translation>The disk is full.</translation>
+    </message>
+    <message>
+        <source>읽기 전용 위치라서 쓸 수 없습니다.</source>
+        <comment>9102</comment>
+        <translation>The location is read-only.</translation>
+    </message>
+    <message>
+        <source>파일 이름이나 경로가 너무 깁니다.</source>
+        <comment>9103</comment>
+        <translation>The file name or path is too long.</translation>
+    </message>
+    <message>
+        <source>이 위치에 쓸 권한이 없습니다.</source>
+        <comment>9104</comment>
+        <translation>You have no permission to write here.</translation>
+    </message>
+    <message>
+        <source>시스템 오류: %s</source>
+        <comment>9105</comment>
+        <translation>System error: %s</translation>
+    </message>
+    <message>
+        <source>압축한 파일을 확인해 보니 빠지거나 달라진 파일이 있습니다.</source>
+        <comment>9106</comment>
+        <translation>The packed file, checked, lacks a file or holds one that differs.</translation>
+    </message>
+    <message>
+        <source>작업한 프로젝트는 다음 위치에 보관했습니다:<byte value="xd"/>
+%s</source>
+        <comment>9107</comment>
+        <translation>Your project is kept here:<byte value="xd"/>
+%s</translation>
+    </message>
+    <message>
+        <source>작업한 내용을 보관하지 못했습니다.</source>
+        <comment>9108</comment>
+        <translation>Your work could not be kept.</translation>
+    </message>
+    <message>
+        <source>%s 파일이 이미 있습니다.</source>
+        <comment>9109</comment>
+        <translation>%s exists already.</translation>
+    </message>
+    <message>
+        <source>%s 파일이 이미 있습니다. 바꾸시겠습니까?<byte value="xd"/>
+이전 파일은 휴지통으로 옮겨집니다.</source>
+        <comment>9110</comment>
+        <translation>%s exists already. Replace it?<byte value="xd"/>
+The old file goes to the trash.</translation>
+    </message>
+    <message>
+        <source>이전 파일을 휴지통으로 옮길 수 없습니다. %s</source>
+        <comment>9111</comment>
+        <translation>The old file cannot be moved to the trash. %s</translation>
+    </message>
+    <message>
+        <source>저장하는 동안 같은 이름의 파일이 생겼습니다.</source>
+        <comment>9112</comment>
+        <translation>A file of the same name appeared while saving.</translation>
     </message>
 </context>
 </TS>
