@@ -111,16 +111,6 @@ std::optional<std::vector<ColourSuggestion>> SuggestColoursFor(const MakeOptions
   return SuggestBackgroundColours(*page.picture(), d.UsedImageSize, d.StartPoint, area);
 }
 
-std::optional<ColourItem> ColourItemNamed(std::string_view name) {
-  static constexpr std::u16string_view kNames[kColourItemCount] = {
-      u"Bg",       u"Bg2",         u"Bg3",  u"Font", u"FocusBg", u"FocusFont",
-      u"FocusTop", u"FocusBottom", u"Etc1", u"Etc2", u"Etc3",    u"Etc4"};
-  const std::u16string wanted = Utf8ToUtf16(std::string(name));
-  for (int i = 0; i < kColourItemCount; ++i)
-    if (equalsIgnoreCase(wanted, kNames[i])) return static_cast<ColourItem>(i);
-  return std::nullopt;
-}
-
 MakeResult MakeSkin(const MakeOptions& options, const AppEnvironment& environment, const MakeProgress& progress) {
   MakeResult result;
   const auto stage = [&progress](const std::string& text) {
