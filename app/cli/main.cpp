@@ -339,6 +339,7 @@ int runMake(const CommandSpec& spec, const ParsedArguments& args, const AppEnvir
     MakeOptions job = base;
     job.picture = fs::path(picture);
     job.output = intoFile ? output : output / (job.picture.stem().string() + ".ssk");
+    job.overwrite = overwrite;
     work.push_back(std::move(job));
   }
 
