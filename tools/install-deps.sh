@@ -13,6 +13,8 @@ packages=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev libxkbcommon-dev
   fonts-nanum
   xvfb xauth xdotool x11-apps x11-utils netpbm
+  qt6-translations-l10n
+  desktop-file-utils appstream bash-completion
 )
 
 missing=()

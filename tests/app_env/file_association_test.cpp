@@ -78,13 +78,20 @@ TEST_F(FileAssociationTest, RegisterWritesTheThreeFilesAndTheCheckThenAsksNothin
   EXPECT_EQ(ReadFile(files().desktopEntry),
             "[Desktop Entry]\n"
             "Type=Application\n"
-            "Version=1.5\n"
+            "Version=1.4\n"
             "Name=Mirelo 스킨메이커\n"
+            "Name[en]=Mirelo Skin Maker\n"
+            "GenericName=스킨 만들기\n"
+            "GenericName[en]=Skin Maker\n"
+            "Comment=사진 한 장으로 Mirelo 음악 플레이어의 스킨을 만듭니다\n"
+            "Comment[en]=Make a skin for the Mirelo music player from a photo\n"
+            "Keywords=스킨;테마;플레이어;음악;사진;\n"
+            "Keywords[en]=skin;theme;player;music;photo;\n"
             "Exec=\"/opt/Mirelo Skin/lib/MireloSkinMaker\"\n"
             "Icon=/opt/Mirelo Skin/lib/MireloSkinMaker.png\n"
             "Terminal=false\n"
             "MimeType=application/x-mirelo-skin-project;\n"
-            "Categories=Graphics;\n");
+            "Categories=Graphics;2DGraphics;RasterGraphics;\n");
   EXPECT_EQ(ReadFile(files().mimeAppsList),
             "[Default Applications]\napplication/x-mirelo-skin-project=MireloSkinMaker.desktop\n");
 }
@@ -341,7 +348,12 @@ TEST_F(FileAssociationTest, ProgramPathsWithReservedCharactersRegisterAndCheckCl
     EXPECT_FALSE(CheckFileAssociation(env));
     // One physical line per key: the file stays a valid key file.
     const std::string entry = ReadFile(files().desktopEntry);
-    EXPECT_EQ(std::count(entry.begin(), entry.end(), '\n'), 9);
+    EXPECT_EQ(std::count(entry.begin(), entry.end(), '\n'), 16);
+    // And one the distribution's validator accepts (tools/install-deps.sh
+    // installs it; a machine without it skips this part).
+    if (const std::optional<int> status = RunProgramAndWait({"desktop-file-validate", files().desktopEntry.string()})) {
+      EXPECT_EQ(*status, 0) << entry;
+    }
   }
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+
 #include "platform/image.h"
 #include "tests/support/image_testing.h"
 
@@ -55,6 +57,14 @@ constexpr Expected kFiles[] = {
     {138, "bitmaps/138_icon_32.bmp", 32, 32, Use::kPicture},
     {138, "bitmaps/138_icon_48.bmp", 48, 48, Use::kPicture},
     {138, "icon/MireloSkinMaker.png", 256, 256, Use::kPng},
+    {138, "icon/hicolor/16x16/apps/MireloSkinMaker.png", 16, 16, Use::kPng},
+    {138, "icon/hicolor/24x24/apps/MireloSkinMaker.png", 24, 24, Use::kPng},
+    {138, "icon/hicolor/32x32/apps/MireloSkinMaker.png", 32, 32, Use::kPng},
+    {138, "icon/hicolor/48x48/apps/MireloSkinMaker.png", 48, 48, Use::kPng},
+    {138, "icon/hicolor/64x64/apps/MireloSkinMaker.png", 64, 64, Use::kPng},
+    {138, "icon/hicolor/128x128/apps/MireloSkinMaker.png", 128, 128, Use::kPng},
+    {138, "icon/hicolor/256x256/apps/MireloSkinMaker.png", 256, 256, Use::kPng},
+    {138, "icon/hicolor/512x512/apps/MireloSkinMaker.png", 512, 512, Use::kPng},
     // Preview dialog masks: the size of the area each one covers.
     {150, "bitmaps/150_preview_mask_equalizer.bmp", 275, 100, Use::kDialogMaskNoMain},
     {159, "bitmaps/159_preview_mask_lyric_550.bmp", 550, 200, Use::kDialogMask},
@@ -119,7 +129,7 @@ TEST_F(ArtworkTest, EveryFileHasItsSize) {
   for (const Expected& e : kFiles) {
     SCOPED_TRACE(e.path);
     if (e.use == Use::kPng) {
-      // Signature, then the IHDR chunk: width and height big-endian, 8-bit RGB.
+      // Signature, then the IHDR chunk: width and height big-endian, 8-bit RGBA.
       const std::string png = readBytes(generated() / e.path);
       ASSERT_GE(png.size(), 33u);
       EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
@@ -131,7 +141,7 @@ TEST_F(ArtworkTest, EveryFileHasItsSize) {
       EXPECT_EQ(be32(16), std::uint32_t(e.width));
       EXPECT_EQ(be32(20), std::uint32_t(e.height));
       EXPECT_EQ(png[24], 8);
-      EXPECT_EQ(png[25], 2);
+      EXPECT_EQ(png[25], 6);
       continue;
     }
     CImage image;
@@ -143,6 +153,26 @@ TEST_F(ArtworkTest, EveryFileHasItsSize) {
     ASSERT_GE(bytes.size(), 30u);
     EXPECT_EQ(bytes.substr(0, 2), "BM");
     EXPECT_EQ(std::uint8_t(bytes[28]), 24);
+  }
+}
+
+// The desktop icons have round corners: (almost) clear in the corner, opaque in the
+// middle and along the middle of each edge, partly clear on the curve.
+TEST_F(ArtworkTest, DesktopIconsAreClearOutsideTheirRoundCorners) {
+  for (const Expected& e : kFiles) {
+    if (e.use != Use::kPng) continue;
+    SCOPED_TRACE(e.path);
+    QImage icon(QString::fromStdString((generated() / e.path).string()));
+    ASSERT_FALSE(icon.isNull());
+    ASSERT_TRUE(icon.hasAlphaChannel());
+    const int last = e.width - 1, mid = e.width / 2;
+    for (const auto& [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}})
+      EXPECT_LT(qAlpha(icon.pixel(x, y)), 32) << x << ", " << y;  // at 16 px the curve touches the corner pixel
+    for (const auto& [x, y] : {std::pair{mid, mid}, {mid, 0}, {0, mid}, {last, mid}, {mid, last}})
+      EXPECT_EQ(qAlpha(icon.pixel(x, y)), 255) << x << ", " << y;
+    bool partly = false;
+    for (int x = 0; x < mid && !partly; ++x) partly = qAlpha(icon.pixel(x, 0)) > 0 && qAlpha(icon.pixel(x, 0)) < 255;
+    EXPECT_TRUE(partly) << "the corner's curve is not smooth";
   }
 }
 

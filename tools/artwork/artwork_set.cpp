@@ -21,7 +21,12 @@ std::vector<ArtworkFile> buildArtwork() {
   add(135, "bitmaps/135_layout_550x300.bmp", layoutPicture(2).toImage());
   add(138, "bitmaps/138_icon_32.bmp", programIcon(32).toImage());
   add(138, "bitmaps/138_icon_48.bmp", programIcon(48).toImage());
-  add(138, "icon/MireloSkinMaker.png", programIcon(256).toImage(), true);
+  // The program folder's icon (the desktop entry's), and the desktop theme's sizes.
+  add(138, "icon/MireloSkinMaker.png", desktopIcon(256), true);
+  for (int size : kDesktopIconSizes) {
+    const std::string side = std::to_string(size);
+    add(138, "icon/hicolor/" + side + "x" + side + "/apps/MireloSkinMaker.png", desktopIcon(size), true);
+  }
   add(150, "bitmaps/150_preview_mask_equalizer.bmp", equalizerMask().toImage(MaskRule::kWhiteLightens));
   add(152, "bitmaps/152_load_mask_550x500.bmp", loadPageMask(0).toImage(MaskRule::kBlackLightens));
   add(153, "bitmaps/153_load_mask_275x500.bmp", loadPageMask(1).toImage(MaskRule::kBlackLightens));
@@ -40,7 +45,8 @@ bool writeArtwork(const std::filesystem::path& folder) {
     const std::filesystem::path target = folder / file.path;
     std::error_code ec;
     std::filesystem::create_directories(target.parent_path(), ec);
-    const bool written = file.png ? WritePng(file.image, target) : file.image.Save(target) == ImageStatus::kOk;
+    const bool written =
+        file.png ? WritePng(file.image, target, PngAlpha::kKeep) : file.image.Save(target) == ImageStatus::kOk;
     if (!written) {
       std::fprintf(stderr, "artwork: cannot write %s\n", target.string().c_str());
       ok = false;

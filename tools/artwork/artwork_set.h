@@ -12,13 +12,16 @@
 namespace artwork {
 
 /// One file of the artwork. Masks are written as BMP, like the pictures;
-/// `png` marks the icon copy for the desktop entry.
+/// `png` marks the desktop icons (32-bit images, written as RGBA PNG).
 struct ArtworkFile {
   int id;            ///< bitmap resource id
   std::string path;  ///< relative to the resources folder, "/"-separated
   CImage image;
   bool png = false;
 };
+
+/// The icon sizes of the desktop's icon theme ("hicolor").
+inline constexpr int kDesktopIconSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
 
 /// Builds every file in memory, in a fixed order.
 std::vector<ArtworkFile> buildArtwork();

@@ -180,6 +180,23 @@ CImage Canvas::toImage() const {
   return image;
 }
 
+CImage Canvas::toImage(const Canvas& alpha) const {
+  CImage image;
+  if (alpha.width_ != width_ || alpha.height_ != height_ || !image.Create(width_, height_, 32)) return image;
+  const auto channel = [](double v) { return static_cast<std::uint8_t>(std::clamp(std::floor(v + 0.5), 0.0, 255.0)); };
+  for (int y = 0; y < height_; ++y) {
+    std::uint8_t* row = image.GetBits() + static_cast<std::ptrdiff_t>(y) * image.GetPitch();
+    for (int x = 0; x < width_; ++x) {
+      const Colour& c = at(x, y);
+      row[4 * x + 0] = channel(c.b);
+      row[4 * x + 1] = channel(c.g);
+      row[4 * x + 2] = channel(c.r);
+      row[4 * x + 3] = channel(alpha.at(x, y).r);
+    }
+  }
+  return image;
+}
+
 namespace {
 
 struct Glyph {

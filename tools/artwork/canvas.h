@@ -130,6 +130,9 @@ class Canvas {
 
   /// The picture as a 24-bit image, each channel rounded and clamped.
   CImage toImage() const;
+  /// The picture as a 32-bit image whose fourth byte is the red channel of
+  /// `alpha` (a canvas of the same size: white opaque, black clear).
+  CImage toImage(const Canvas& alpha) const;
 
  private:
   template <class Shape, class Visit>

@@ -375,11 +375,17 @@ Canvas layoutPicture(int detailType) {
   return c;
 }
 
+namespace {
+
+// Ground of the icon: indigo to teal.
+Linear groundPaint(double s) { return Linear{0, 0, s, s, {92, 72, 196}, {24, 150, 186}}; }
+
+}  // namespace
+
 Canvas programIcon(int size) {
   const double s = size;
   Canvas c(size, size, {0, 0, 0});
-  // Ground: indigo to teal.
-  c.fill(RoundRect{0, 0, s, s, 0}, Linear{0, 0, s, s, {92, 72, 196}, {24, 150, 186}});
+  c.fill(RoundRect{0, 0, s, s, 0}, groundPaint(s));
 
   // The framed photo, a little to the upper left.
   const RoundRect frame{s * 0.10, s * 0.14, s * 0.80, s * 0.70, s * 0.035};
@@ -422,6 +428,15 @@ Canvas programIcon(int size) {
   note(outline, Solid{{34, 26, 84}}, 1.0);
   note(0, Linear{0, stemTop, 0, headY + ry, {255, 222, 110}, {255, 156, 64}}, 1.0);
   return c;
+}
+
+CImage desktopIcon(int size) {
+  // The colours run to the square's edge, so the corners' partly covered
+  // pixels keep the ground's colour and only their alpha falls off.
+  const double s = size;
+  Canvas alpha(size, size, {0, 0, 0});
+  alpha.fill(RoundRect{0, 0, s, s, s * 0.18}, Solid{{255, 255, 255}});
+  return programIcon(size).toImage(alpha);
 }
 
 }  // namespace artwork

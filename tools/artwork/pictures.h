@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/image.h"
 #include "tools/artwork/canvas.h"
 
 // The program's pictures: the two skin-type options, the three whole-skin
@@ -32,5 +33,8 @@ Canvas layoutPicture(int detailType);
 /// The program icon, size x size: a framed photo with a music note. It fills
 /// the whole square, since none of our image files keeps transparency.
 Canvas programIcon(int size);
+/// The program icon for the desktop, size x size, 32-bit with transparency:
+/// the same drawing on a ground with round corners, clear outside them.
+CImage desktopIcon(int size);
 
 }  // namespace artwork

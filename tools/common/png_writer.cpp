@@ -27,22 +27,24 @@ void putChunk(std::vector<std::uint8_t>& out, std::string_view type, const std::
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const CImage& image) {
+std::vector<std::uint8_t> EncodePng(const CImage& image, PngAlpha alpha) {
   const int bpp = image.GetBPP();
   if (image.IsNull() || (bpp != 24 && bpp != 32)) return {};
+  const bool keepAlpha = alpha == PngAlpha::kKeep && bpp == 32;
   const auto w = static_cast<std::size_t>(image.GetWidth());
   const auto h = static_cast<std::size_t>(image.GetHeight());
   const std::size_t bytes = static_cast<std::size_t>(bpp / 8);
 
   // Filter type 0 on every row: the tools write small images, size is no concern.
   std::vector<std::uint8_t> raw;
-  raw.reserve(h * (1 + 3 * w));
+  raw.reserve(h * (1 + (keepAlpha ? 4 : 3) * w));
   for (std::size_t y = 0; y < h; ++y) {
     const std::uint8_t* row = image.GetBits() + static_cast<std::ptrdiff_t>(y) * image.GetPitch();
     raw.push_back(0);
     for (std::size_t x = 0; x < w; ++x) {
       const std::uint8_t* p = row + x * bytes;
       raw.insert(raw.end(), {p[2], p[1], p[0]});
+      if (keepAlpha) raw.push_back(p[3]);
     }
   }
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
@@ -54,15 +56,16 @@ std::vector<std::uint8_t> EncodePng(const CImage& image) {
   std::vector<std::uint8_t> header;
   putBigEndian32(header, static_cast<std::uint32_t>(w));
   putBigEndian32(header, static_cast<std::uint32_t>(h));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter set, no interlace
+  // 8 bits, RGB (2) or RGBA (6), deflate, no filter set, no interlace.
+  header.insert(header.end(), {8, static_cast<std::uint8_t>(keepAlpha ? 6 : 2), 0, 0, 0});
   putChunk(out, "IHDR", header);
   putChunk(out, "IDAT", packed);
   putChunk(out, "IEND", {});
   return out;
 }
 
-bool WritePng(const CImage& image, const std::filesystem::path& path) {
-  const std::vector<std::uint8_t> png = EncodePng(image);
+bool WritePng(const CImage& image, const std::filesystem::path& path, PngAlpha alpha) {
+  const std::vector<std::uint8_t> png = EncodePng(image, alpha);
   if (png.empty()) return false;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));

@@ -339,15 +339,26 @@ std::string MimePackageText() {
 }
 
 std::string DesktopEntryText(const AppEnvironment& environment) {
+  // The entry carries both languages at once (the menu picks by the user's
+  // locale), so its English keys are written here rather than taken from the
+  // program's translation, which only a running program loads.
   std::string text = "[Desktop Entry]\n";
   text += "Type=Application\n";
-  text += "Version=1.5\n";
+  // 1.4: the newest version the validators of the distributions we target know.
+  text += "Version=1.4\n";
   text += "Name=" + EscapeDesktopString(strings::korean(strings::kProgramName)) + "\n";
+  text += "Name[en]=Mirelo Skin Maker\n";
+  text += "GenericName=스킨 만들기\n";
+  text += "GenericName[en]=Skin Maker\n";
+  text += "Comment=사진 한 장으로 Mirelo 음악 플레이어의 스킨을 만듭니다\n";
+  text += "Comment[en]=Make a skin for the Mirelo music player from a photo\n";
+  text += "Keywords=스킨;테마;플레이어;음악;사진;\n";
+  text += "Keywords[en]=skin;theme;player;music;photo;\n";
   text += "Exec=" + DesktopExecValue(environment.programPath()) + "\n";
   text += "Icon=" + EscapeDesktopString(environment.iconFile().string()) + "\n";
   text += "Terminal=false\n";
   text += "MimeType=" + std::string(kSkmMimeType) + ";\n";
-  text += "Categories=Graphics;\n";
+  text += "Categories=Graphics;2DGraphics;RasterGraphics;\n";
   return text;
 }
 
