@@ -98,15 +98,10 @@ Placement placementOf(const _tagXMLNode* control) {
   Placement p;
   const _tagXMLNode* pos = positionEntry(control);
   if (!pos) return p;
-  const std::size_t n = pos->attributeCount();
   // Missing attributes read 0.
-  i64 v[4] = {0, 0, 0, 0};
-  for (std::size_t k = 0; k < 4 && k < n; ++k) {
-    if (const std::u16string* text = pos->attributeValueAt(k)) v[k] = parseDecimal(*text);
-  }
+  const i64 v[4] = {intAttribute(pos, 0), intAttribute(pos, 1), intAttribute(pos, 2), intAttribute(pos, 3)};
   p.valid = true;
-  const std::u16string* fifth = n == 5 ? pos->attributeValueAt(4) : nullptr;
-  p.hidden = fifth && sameNameIgnoringCase(*fifth, u"false");
+  p.hidden = isHiddenPosition(pos);
   p.rect = RECT{static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1]), Saturate32(v[0] + v[2]),
                 Saturate32(v[1] + v[3])};
   return p;

@@ -57,12 +57,6 @@ bool isContainerAnyCase(std::u16string_view kind) {
   return sameNameIgnoringCase(kind, u"Frame") || sameNameIgnoringCase(kind, u"Border");
 }
 
-/// Exactly five attributes on the position entry, the fifth "false" in any case.
-bool isHiddenPosition(const _tagXMLNode* pos) {
-  const std::u16string* fifth = pos && pos->attributeCount() == 5 ? pos->attributeValueAt(4) : nullptr;
-  return fifth && sameNameIgnoringCase(*fifth, u"false");
-}
-
 bool isHidden(const _tagXMLNode* control) { return isHiddenPosition(positionEntry(control)); }
 
 /// Copies the pixels of the block (left, top, w, h) from `source` to the same

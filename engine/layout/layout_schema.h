@@ -113,6 +113,14 @@ bool equalsLowerAscii(std::u16string_view text, const char16_t (&lower)[N]) {
   return true;
 }
 
+/// Whether a position entry hides its control: exactly five attributes, the
+/// fifth "false" in any case. Any other fifth value, or a sixth attribute,
+/// shows it; so does a null entry.
+inline bool isHiddenPosition(const _tagXMLNode* position) {
+  const std::u16string* fifth = position && position->attributeCount() == 5 ? position->attributeValueAt(4) : nullptr;
+  return fifth && sameNameIgnoringCase(*fifth, u"false");
+}
+
 /// The control's last attribute when it is named "Color" (any case); null
 /// otherwise, also for a null element or one without attributes.
 inline _tagXMLAttribute* colourAttribute(_tagXMLNode* control) {

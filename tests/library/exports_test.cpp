@@ -87,8 +87,8 @@ MarkedNames markedNames() {
 
 // Mangled names of the symbols the library defines in its dynamic table.
 std::vector<std::string> exportedSymbols() {
-  const std::string command = std::string("'") + SKINPRESS_NM + "' -D --defined-only --format=posix '" +
-                              SKINPRESS_LIBRARY + "'";
+  const std::string command =
+      std::string("'") + SKINPRESS_NM + "' -D --defined-only --format=posix '" + SKINPRESS_LIBRARY + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::vector<std::string> symbols;
   if (!pipe) return symbols;

@@ -90,12 +90,12 @@ TEST(AsciiCase, ComparesOnlyAsciiLettersWithoutCase) {
     bool equal;
   };
   const Case cases[] = {
-      {"*.SKM", "*.skm", true},          // letters of either case
-      {"General", "general", true},      //
-      {"", "", true},                    //
-      {"skm", "skm ", false},            // lengths differ
-      {"[", "{", false},                 // 32 apart like a letter pair, but no letters
-      {"@", "`", false},                 // the same just below A
+      {"*.SKM", "*.skm", true},         // letters of either case
+      {"General", "general", true},     //
+      {"", "", true},                   //
+      {"skm", "skm ", false},           // lengths differ
+      {"[", "{", false},                // 32 apart like a letter pair, but no letters
+      {"@", "`", false},                // the same just below A
       {"\xC3\x89", "\xC3\xA9", false},  // a UTF-8 letter compares exactly
   };
   for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 
 #include "app/core/drawing/pixel_font.h"
 #include "engine/image/colour.h"
+#include "engine/layout/layout_schema.h"
 #include "engine/xml/xml_node.h"
 #include "engine/xml/xml_text.h"
 #include "engine/xml/xml_value.h"
@@ -53,8 +54,7 @@ struct Box {
 };
 
 std::int64_t attributeNumber(const _tagXMLNode& element, std::size_t index) {
-  const std::u16string* text = element.attributeValueAt(index);
-  return text ? parseDecimal(*text) : 0;
+  return layout_schema::intAttribute(&element, index);
 }
 
 // A negative value counts from the far edge of the window.
@@ -67,10 +67,7 @@ Box readBox(const _tagXMLNode& element, std::size_t first, std::int64_t windowW,
              resolved(attributeNumber(element, first + 3), windowH)};
 }
 
-bool isHidden(const _tagXMLNode& position) {
-  const std::u16string* visible = position.attributeValueAt(4);
-  return position.attributeCount() == 5 && visible && equalsIgnoreCase(*visible, u"false");
-}
+bool isHidden(const _tagXMLNode& position) { return layout_schema::isHiddenPosition(&position); }
 
 // ---------------------------------------------------------------------------
 // Findings: every message is made here.

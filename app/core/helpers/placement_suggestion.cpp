@@ -184,7 +184,7 @@ std::vector<RECT> controlRects(const PlacementScene& scene, SIZE area) {
   for (std::size_t c = 3; c < controls->childCount(); ++c) {
     const _tagXMLNode* position = controls->childAt(c)->childAt(0);
     if (!position) continue;
-    if (position->attributeCount() == 5 && equalsIgnoreCase(*position->attributeValueAt(4), u"false")) continue;
+    if (layout_schema::isHiddenPosition(position)) continue;
     std::int64_t x = intAttribute(position, 0), y = intAttribute(position, 1);
     if (x < 0) x += skin.cx;
     if (y < 0) y += skin.cy;

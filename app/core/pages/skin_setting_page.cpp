@@ -11,6 +11,7 @@
 #include "app/core/desktop/environment.h"
 #include "app/core/base/window_index.h"
 #include "engine/image/colour.h"
+#include "engine/layout/layout_schema.h"
 #include "engine/xml/xml_node.h"
 #include "engine/xml/xml_value.h"
 #include "platform/files.h"
@@ -77,9 +78,7 @@ bool isContainer(const _tagXMLNode& control) {
 }
 
 bool isHidden(const _tagXMLNode& control) {
-  const _tagXMLNode* position = control.childAt(0);
-  if (!position || position->attributeCount() != 5) return false;
-  return equalsIgnoreCase(*position->attributeValueAt(4), u"false");
+  return layout_schema::isHiddenPosition(layout_schema::positionEntry(&control));
 }
 
 // The skin geometry written into the layouts when a skin is built.

@@ -45,10 +45,6 @@ const EachImageContents* recordNamed(const std::vector<std::unique_ptr<EachImage
   return nullptr;
 }
 
-bool hiddenControl(const _tagXMLNode* position) {
-  return position->attributeCount() == 5 && equalsIgnoreCase(*position->attributeValueAt(4), u"false");
-}
-
 bool outlinedKind(const std::u16string* type) {
   return type && (equalsIgnoreCase(*type, u"Static") || equalsIgnoreCase(*type, u"Slider") ||
                   equalsIgnoreCase(*type, u"Custom"));
@@ -64,7 +60,7 @@ void showControls(CImage& preview, CTemplateMake& templ) {
   for (std::size_t c = 3; c < controls->childCount(); ++c) {
     const _tagXMLNode* control = controls->childAt(c);
     const _tagXMLNode* position = layout_schema::positionEntry(control);
-    if (!position || hiddenControl(position)) continue;
+    if (!position || layout_schema::isHiddenPosition(position)) continue;
     std::int64_t x = intAttribute(position, 0), y = intAttribute(position, 1);
     const std::int64_t w = intAttribute(position, 2), h = intAttribute(position, 3);
     if (x < 0) x += width;
