@@ -126,7 +126,7 @@ void MainWindow::enterSettingStep() {
 bool MainWindow::finishSettingStep() {
   setting_->publishEngine();
   // Continue editing: stay on the step.
-  if (!RunPreview(this, context_, setting_->imageControl(), setting_->skinpress(), bitmaps_)) return false;
+  if (!RunPreview(this, context_, setting_->imageControl(), setting_->skinpress(), setting_->sheetSources())) return false;
   const std::optional<std::filesystem::path> chosen =
       dialogs_.saveFile(environment_.GetSaveInitialFolder(), strings::text(strings::kSkinFileFilter), "ssk");
   if (!chosen || chosen->empty()) return false;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/core/base/wizard_context.h"
+#include "app/core/drawing/finished_skin.h"
 #include "app/strings/string_table.h"
 #include "app/ui/image_convert.h"
 #include "app/ui/qt_dialogs.h"
@@ -32,8 +33,11 @@ void addButtons(QDialog* dialog, const PreviewButtons& places, int okId, int can
 // CPreviewDlg2
 
 CPreviewDlg2::CPreviewDlg2(QWidget* parent, std::span<const CImage, kWindowImageCount> previewPictures,
-                           std::span<const CImage, kWindowImageCount> sampleImages)
-    : QDialog(parent), layout_(LayoutMainOnlyPreview(previewPictures, sampleImages)) {
+                           std::span<const CImage, kWindowImageCount> sampleImages, const CImage* savedMain)
+    : QDialog(parent),
+      savedMain_(savedMain ? *savedMain : CImage()),
+      layout_(savedMain ? LayoutMainOnlyPreview(savedMain_, previewPictures, sampleImages)
+                        : LayoutMainOnlyPreview(previewPictures, sampleImages)) {
   setObjectName(QStringLiteral("CPreviewDlg2"));
   setWindowTitle(UiString(strings::kPreviewTitle));
   for (std::size_t i = 0; i < layout_.images.size(); ++i) shown_[i] = ToQImage(*layout_.images[i].image);
@@ -59,10 +63,9 @@ void CPreviewDlg2::paintEvent(QPaintEvent*) {
 // CPreviewDlg
 
 // `skinData`, not `data`: QWidget has a member of that name.
-CPreviewDlg::CPreviewDlg(QWidget* parent, CImageControl& images, CSkinpress& layouts, const SkinData& skinData,
-                         ResourceBitmaps& bitmaps)
+CPreviewDlg::CPreviewDlg(QWidget* parent, const FinishedSkin& skin, const SkinData& skinData)
     : QDialog(parent),
-      composite_(BuildPreviewComposite(images, layouts, skinData, bitmaps)),
+      composite_(BuildSavedSkinComposite(skin, skinData.DetailSkinType)),
       showComposite_(skinData.SkinType == ST_USEALLWINDOW) {
   setObjectName(QStringLiteral("CPreviewDlg"));
   setWindowTitle(UiString(strings::kPreviewTitle));
@@ -85,11 +88,14 @@ void CPreviewDlg::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------
 
 bool RunPreview(QWidget* parent, WizardContext& context, CImageControl& images, CSkinpress& layouts,
-                ResourceBitmaps& bitmaps) {
+                const SkinSheetSources& sources) {
+  // What the save would write now, drawn as the player shows it.
+  const FinishedSkin skin = DrawSkinBeingEdited(sources, layouts, images);
   if (context.skinData.SkinType == ST_USEALLWINDOW) {
-    CPreviewDlg dialog(parent, images, layouts, context.skinData, bitmaps);
+    CPreviewDlg dialog(parent, skin, context.skinData);
     return dialog.exec() == QDialog::Accepted;
   }
-  CPreviewDlg2 dialog(parent, images.previewPictures, images.sampleImages);
+  const SkinWindowView* main = skin.window(0);
+  CPreviewDlg2 dialog(parent, images.previewPictures, images.sampleImages, main ? &main->image : nullptr);
   return dialog.exec() == QDialog::Accepted;
 }

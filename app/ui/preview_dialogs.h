@@ -9,20 +9,23 @@
 #include "app/core/pages/preview_layout.h"
 
 class CSkinpress;
-class ResourceBitmaps;
+struct FinishedSkin;
+struct SkinSheetSources;
 struct WizardContext;
 
-/// The preview of a skin type 0 skin: the main window picture with the
-/// controls drawn on it, the samples of the other windows beside and below
-/// it, and the two buttons. Save is the dialog's accept, continue editing
+/// The preview of a skin type 0 skin: the main window picture (as saved,
+/// when given), the samples of the other windows beside and below it, and
+/// the two buttons. Save is the dialog's accept, continue editing
 /// its reject. The images are copied for drawing at construction and only
 /// read; the arrays they come from must outlive the dialog.
 class CPreviewDlg2 : public QDialog {
   Q_OBJECT
  public:
   /// `previewPictures` and `sampleImages` are the store's arrays, by window.
+  /// `savedMain`, when given, is shown in place of previewPictures 0: the
+  /// main window as it is saved (copied; it need not outlive the dialog).
   CPreviewDlg2(QWidget* parent, std::span<const CImage, kWindowImageCount> previewPictures,
-               std::span<const CImage, kWindowImageCount> sampleImages);
+               std::span<const CImage, kWindowImageCount> sampleImages, const CImage* savedMain = nullptr);
 
   /// The layout the dialog was made from. Its image pointers point into the
   /// arrays given at construction.
@@ -32,6 +35,8 @@ class CPreviewDlg2 : public QDialog {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The saved main window, when the dialog was given one (the layout points here).
+  CImage savedMain_;
   MainOnlyPreviewLayout layout_;
   std::array<QImage, 7> shown_;
   // Read from the surface at the first paint and kept, as the line's colour.
@@ -46,8 +51,9 @@ class CPreviewDlg : public QDialog {
   Q_OBJECT
  public:
   /// Reads the engine objects and `data` once; `bitmaps` gives the masks.
-  CPreviewDlg(QWidget* parent, CImageControl& images, CSkinpress& layouts, const SkinData& data,
-              ResourceBitmaps& bitmaps);
+  /// Shows the finished skin's drawn windows (BuildSavedSkinComposite) of
+  /// the detail type of `skinData`; read once.
+  CPreviewDlg(QWidget* parent, const FinishedSkin& skin, const SkinData& skinData);
 
   /// The composite; empty for a detail skin type without one.
   const CImage& composite() const { return composite_; }
@@ -67,5 +73,8 @@ class CPreviewDlg : public QDialog {
 /// Runs the preview of the skin in `context` modally: CPreviewDlg for skin
 /// type 1 (`ST_USEALLWINDOW`), CPreviewDlg2 for any other type. True when
 /// the user chose to save; false to continue editing.
+/// Both show the skin as it would be saved now: written in memory from
+/// `sources` and the engine objects by the save's writers and drawn as the
+/// player shows it.
 bool RunPreview(QWidget* parent, WizardContext& context, CImageControl& images, CSkinpress& layouts,
-                ResourceBitmaps& bitmaps);
+                const SkinSheetSources& sources);

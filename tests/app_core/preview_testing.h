@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/core/drawing/skin_sheets.h"
 #include "engine/image/image_control.h"
 #include "engine/layout/skin_data.h"
 #include "engine/layout/skinpress.h"
@@ -30,6 +31,7 @@ struct BuiltSkin {
   CImageControl images;
   SkinData data;
   CImage picture;
+  WindowColor scheme;
 
   BuiltSkin(std::int32_t skinType, std::int32_t templateNumber, std::int32_t detailSkinType = 0,
             const CImage* source = nullptr) {
@@ -62,7 +64,6 @@ struct BuiltSkin {
     images.SetBGImage(&picture, skinType);
     images.DisplayTransparentControlButtons(controlList());
 
-    WindowColor scheme;
     scheme.Bg = u"3080c0";
     scheme.Bg2 = u"94e4ff";
     scheme.Bg3 = u"003070";
@@ -80,6 +81,16 @@ struct BuiltSkin {
 
   /// The Control layout's control list.
   _tagXMLNode* controlList() { return layouts.layoutRoots[0].childAt(1); }
+
+  /// What the save's writers take besides the engine objects: the skin's
+  /// data, the samples' scheme for every window, the bundled theme.
+  SkinSheetSources sheetSources() const {
+    SkinSheetSources sources;
+    sources.data = data;
+    sources.colours.fill(scheme);
+    sources.themeFolder = wizard_testing::kBundledProgram.parent_path() / "theme" / "Basic13";
+    return sources;
+  }
 
   /// The main window's size from the window entry's position (child 0 of the
   /// first control entry).

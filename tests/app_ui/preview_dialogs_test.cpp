@@ -9,8 +9,10 @@
 #include <QTimer>
 
 #include "app/core/base/wizard_context.h"
+#include "app/core/drawing/finished_skin.h"
 #include "tests/app_core/preview_testing.h"
 #include "tests/app_core/wizard_testing.h"
+#include "tests/support/image_testing.h"
 
 namespace {
 
@@ -75,7 +77,11 @@ TEST(MainOnlyPreviewDialog, ShowsTheImagesAsLaidOut) {
   for (const std::int32_t number : {1, 3}) {
     SCOPED_TRACE("template " + std::to_string(number));
     BuiltSkin skin(ST_USEONLYMAIN, number, 0, &photo());
-    CPreviewDlg2 dialog(nullptr, skin.images.previewPictures, skin.images.sampleImages);
+    // The main window as saved, as RunPreview gives it.
+    const FinishedSkin saved = DrawSkinBeingEdited(skin.sheetSources(), skin.layouts, skin.images);
+    ASSERT_NE(saved.window(0), nullptr);
+    const CImage& main = saved.window(0)->image;
+    CPreviewDlg2 dialog(nullptr, skin.images.previewPictures, skin.images.sampleImages, &main);
     dialog.show();
     const MainOnlyPreviewLayout& layout = dialog.layout();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("제작한 스킨 미리보기"));
@@ -93,7 +99,9 @@ TEST(MainOnlyPreviewDialog, ShowsTheImagesAsLaidOut) {
     }
     // The separator: the main picture's colour at (50, 50) lowered by 50.
     const RECT line = PreviewLineRect(layout.clientSize);
-    const QColor lineColour = toQColor(PreviewLineColour(skin.images.previewPictures[0].GetPixel(50, 50)));
+    EXPECT_NE(layout.images[0].image, &skin.images.previewPictures[0]);
+    EXPECT_TRUE(testing_support::imagesEqual(*layout.images[0].image, main));
+    const QColor lineColour = toQColor(PreviewLineColour(main.GetPixel(50, 50)));
     EXPECT_EQ(shown.pixelColor(line.left, line.top), lineColour);
     EXPECT_EQ(shown.pixelColor(line.right - 1, line.top), lineColour);
     EXPECT_EQ(shown.pixelColor(line.left - 1, line.top), dialog.palette().color(QPalette::Window));
@@ -112,11 +120,10 @@ TEST(MainOnlyPreviewDialog, SaveAcceptsAndContinueRejects) {
 // CPreviewDlg
 
 TEST(AllWindowsPreviewDialog, ShowsTheCompositeCentred) {
-  wizard_testing::FileBitmaps bitmaps;
   for (const std::int32_t type : {0, 1, 2}) {
     SCOPED_TRACE("detail type " + std::to_string(type));
     BuiltSkin skin(ST_USEALLWINDOW, 1, type, &photo());
-    CPreviewDlg dialog(nullptr, skin.images, skin.layouts, skin.data, bitmaps);
+    CPreviewDlg dialog(nullptr, DrawSkinBeingEdited(skin.sheetSources(), skin.layouts, skin.images), skin.data);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("제작한 스킨 미리보기"));
     EXPECT_EQ(dialog.size(), QSize(kAllWindowsPreviewClient.cx, kAllWindowsPreviewClient.cy));
@@ -139,10 +146,9 @@ TEST(AllWindowsPreviewDialog, ShowsTheCompositeCentred) {
 }
 
 TEST(AllWindowsPreviewDialog, DrawsNothingForSkinTypeZero) {
-  wizard_testing::FileBitmaps bitmaps;
   BuiltSkin skin(ST_USEALLWINDOW, 1, 0);
   skin.data.SkinType = ST_USEONLYMAIN;
-  CPreviewDlg dialog(nullptr, skin.images, skin.layouts, skin.data, bitmaps);
+  CPreviewDlg dialog(nullptr, DrawSkinBeingEdited(skin.sheetSources(), skin.layouts, skin.images), skin.data);
   dialog.show();
   EXPECT_FALSE(dialog.composite().IsNull());  // made all the same
   const QImage shown = dialog.grab().toImage();
@@ -153,17 +159,18 @@ TEST(AllWindowsPreviewDialog, DrawsNothingForSkinTypeZero) {
 }
 
 TEST(AllWindowsPreviewDialog, SaveAcceptsAndContinueRejects) {
-  wizard_testing::FileBitmaps bitmaps;
   BuiltSkin skin(ST_USEALLWINDOW, 1, 1);
   expectButtonResults(
-      [&] { return std::make_unique<CPreviewDlg>(nullptr, skin.images, skin.layouts, skin.data, bitmaps); });
+      [&] {
+        return std::make_unique<CPreviewDlg>(nullptr, DrawSkinBeingEdited(skin.sheetSources(), skin.layouts, skin.images),
+                                             skin.data);
+      });
 }
 
 // ---------------------------------------------------------------------------
 // RunPreview
 
 TEST(RunPreview, OpensThePreviewOfTheSkinTypeAndReportsTheChoice) {
-  wizard_testing::FileBitmaps bitmaps;
   const struct {
     std::int32_t skinType;
     const char* dialog;
@@ -195,7 +202,7 @@ TEST(RunPreview, OpensThePreviewOfTheSkinTypeAndReportsTheChoice) {
       }
     });
     answer.start(10);
-    EXPECT_EQ(RunPreview(nullptr, context, skin.images, skin.layouts, bitmaps), c.saves);
+    EXPECT_EQ(RunPreview(nullptr, context, skin.images, skin.layouts, skin.sheetSources()), c.saves);
     EXPECT_EQ(opened, QString::fromLatin1(c.dialog));
   }
 }

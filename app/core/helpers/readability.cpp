@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/core/base/window_index.h"
+#include "app/core/drawing/finished_skin.h"
 #include "app/core/base/window_schemes.h"
 #include "engine/image/colour.h"
 #include "engine/image/image_control.h"
@@ -504,21 +505,8 @@ ReadabilityInput ReadabilityInputOf(const SkinFiles& files, const std::vector<Sk
   return input;
 }
 
-namespace {
-
-// What the edited skin's input owns: the files written in memory and their
-// drawing.
-struct EditedSkin {
-  SkinFiles files;
-  std::vector<SkinWindowView> windows;
-};
-
-}  // namespace
-
 ReadabilityInput ReadabilityInputOf(const SkinSheetSources& sources, const CSkinpress& layouts, CImageControl& images) {
-  auto skin = std::make_shared<EditedSkin>();
-  skin->files = WriteSkinInMemory(sources, layouts, images);
-  skin->windows = DrawSkinFiles(skin->files, kReadabilityDrawing);
+  auto skin = std::make_shared<FinishedSkin>(DrawSkinBeingEdited(sources, layouts, images, kReadabilityDrawing));
   ReadabilityInput input = ReadabilityInputOf(skin->files, skin->windows, sources.colours, sources.data.SkinType);
   input.keepAlive = std::move(skin);
   return input;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/base/resource_bitmaps.h"
+#include "app/core/drawing/finished_skin.h"
 #include "engine/image/colour.h"
 #include "engine/layout/skinpress.h"
 
@@ -42,8 +43,13 @@ constexpr PreviewMask kMasks550x300[] = {
 
 MainOnlyPreviewLayout LayoutMainOnlyPreview(std::span<const CImage, kWindowImageCount> previewPictures,
                                             std::span<const CImage, kWindowImageCount> sampleImages) {
+  return LayoutMainOnlyPreview(previewPictures[0], previewPictures, sampleImages);
+}
+
+MainOnlyPreviewLayout LayoutMainOnlyPreview(const CImage& main,
+                                            std::span<const CImage, kWindowImageCount> previewPictures,
+                                            std::span<const CImage, kWindowImageCount> sampleImages) {
   MainOnlyPreviewLayout layout;
-  const CImage& main = previewPictures[0];
 
   // Left column: each image 1 pixel below the previous one.
   const CImage* left[] = {&main, &sampleImages[1], &sampleImages[4], &sampleImages[5], &sampleImages[6]};
@@ -189,6 +195,20 @@ CImage BuildPreviewComposite(CImageControl& images, CSkinpress& layouts, const S
   for (const PreviewMask& mask : PreviewMasks(data.DetailSkinType)) {
     const std::shared_ptr<const CImage> bitmap = bitmaps.bitmap(mask.bitmapId);
     ApplyPreviewMask(composite, bitmap.get(), mask, data.MainColor);
+  }
+  return composite;
+}
+
+CImage BuildSavedSkinComposite(const FinishedSkin& skin, std::int32_t detailSkinType) {
+  CImage composite;
+  const SIZE size = PreviewCompositeSize(detailSkinType);
+  if (size.cx == 0 || !composite.Create(size.cx, size.cy, 24)) return composite;
+  for (const PreviewCompositePart& part : PreviewCompositeParts(detailSkinType)) {
+    // The parts name the store's skin pictures, which are the windows of the
+    // same index; M is the main window.
+    const std::int32_t index = part.skinPicture == kPreviewMainPicture ? 0 : part.skinPicture;
+    if (const SkinWindowView* window = skin.window(index))
+      window->image.BitBlt(composite, part.at.x, part.at.y, window->image.GetWidth(), window->image.GetHeight());
   }
   return composite;
 }

@@ -11,6 +11,7 @@
 
 class CSkinpress;
 class ResourceBitmaps;
+struct FinishedSkin;
 
 // The two previews shown before a save, without their widgets: where the
 // images go, how large the dialogs are, and the composite of the all-windows
@@ -75,6 +76,12 @@ struct MainOnlyPreviewLayout {
 /// Lays CPreviewDlg2 out from the store's previewPictures and sampleImages
 /// (indexed by window). The result points into both arrays.
 MainOnlyPreviewLayout LayoutMainOnlyPreview(std::span<const CImage, kWindowImageCount> previewPictures,
+                                            std::span<const CImage, kWindowImageCount> sampleImages);
+/// The same with `main` in place of previewPictures 0: the main window as
+/// it is saved (its drawing as the player shows it) rather than the editing
+/// view with its outlines. The result points into `main` too.
+MainOnlyPreviewLayout LayoutMainOnlyPreview(const CImage& main,
+                                            std::span<const CImage, kWindowImageCount> previewPictures,
                                             std::span<const CImage, kWindowImageCount> sampleImages);
 
 /// Where the separator's colour is read from the dialog's surface, once, at
@@ -141,6 +148,13 @@ void ApplyPreviewMask(CImage& composite, const CImage* mask, const PreviewMask& 
 /// detail type. The engine objects are only read.
 CImage BuildPreviewComposite(CImageControl& images, CSkinpress& layouts, const SkinData& data,
                              ResourceBitmaps& bitmaps);
+
+/// The composite of the saved skin: the finished skin's drawn windows (the
+/// main window, for detail type 0 the equalizer, the lyric and playlist
+/// windows) at the places of PreviewCompositeParts, each at its own size and
+/// cut at the composite's edges; no mask: the windows show what the saved
+/// skin has. An empty image for an unknown detail type.
+CImage BuildSavedSkinComposite(const FinishedSkin& skin, std::int32_t detailSkinType);
 
 /// The composite's top-left corner: centred in the client width and in the
 /// client height less 30 (the buttons' strip), halved with truncating
