@@ -25,8 +25,6 @@ namespace {
 using i64 = std::int64_t;
 
 using namespace window_index;
-constexpr std::size_t kLyricPicture = 2;
-constexpr std::size_t kPlaylistPicture = 3;
 
 // ---------------------------------------------------------------------------
 // Colour spaces
