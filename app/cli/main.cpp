@@ -277,32 +277,47 @@ int runJobs(const std::vector<MakeOptions>& work, int jobs, const AppEnvironment
   return failures;
 }
 
-int runMake(const CommandSpec& spec, const ParsedArguments& args, const AppEnvironment& environment) {
-  const auto refuse = [&spec](const std::string& what) { return usageError(spec, what); };
-  MakeOptions base;
+// make's command line read: one job's choices (picture and output still to
+// come) and how the jobs run.
+struct MakeRequest {
+  MakeOptions choices;
+  std::vector<std::string> pictures;
+  fs::path output;
+  int jobs = 1;
+  bool overwrite = false;
+};
+
+// The request, or empty with `error` saying which value does not fit.
+std::optional<MakeRequest> readMake(const ParsedArguments& args, std::string& error) {
+  const auto refuse = [&error](const char* what) {
+    error = what;
+    return std::nullopt;
+  };
+  MakeRequest request;
+  MakeOptions& choices = request.choices;
   std::optional<int> type, jobs;
   if (!numberOption(args, "type", 0, 1, type)) return refuse("--type takes 0 or 1");
-  if (!numberOption(args, "detail", 0, 2, base.detail)) return refuse("--detail takes 0, 1 or 2");
-  if (!numberOption(args, "template", 1, INT_MAX, base.templateNumber))
+  if (!numberOption(args, "detail", 0, 2, choices.detail)) return refuse("--detail takes 0, 1 or 2");
+  if (!numberOption(args, "template", 1, INT_MAX, choices.templateNumber))
     return refuse("--template takes a template number");
-  if (!numberOption(args, "zoom", 1, 200, base.zoom)) return refuse("--zoom takes 1 to 200");
+  if (!numberOption(args, "zoom", 1, 200, choices.zoom)) return refuse("--zoom takes 1 to 200");
   if (!numberOption(args, "jobs", 1, INT_MAX, jobs)) return refuse("--jobs takes a count");
   if (const std::optional<std::string> start = args.value("start")) {
     if (*start == "auto") {
-      base.autoStart = true;
-    } else if (!(base.start = point(*start)) || base.start->x < 0 || base.start->y < 0) {
+      choices.autoStart = true;
+    } else if (!(choices.start = point(*start)) || choices.start->x < 0 || choices.start->y < 0) {
       return refuse("--start takes X,Y or auto");
     }
   }
   if (const std::optional<std::string> text = args.value("colour")) {
     if (*text == "auto") {
-      base.autoColour = true;
-    } else if (!(base.colour = colour(*text))) {
+      choices.autoColour = true;
+    } else if (!(choices.colour = colour(*text))) {
       return refuse("--colour takes RRGGBB or auto");
     }
   }
   if (const std::optional<std::string> pick = args.value("pick"))
-    if (!(base.pick = point(*pick))) return refuse("--pick takes X,Y");
+    if (!(choices.pick = point(*pick))) return refuse("--pick takes X,Y");
   for (const std::string& edit : args.values("window-colour")) {
     const std::size_t colon = edit.find(':'), equals = edit.find('=');
     if (colon == std::string::npos || equals == std::string::npos || equals < colon)
@@ -312,66 +327,83 @@ int runMake(const CommandSpec& spec, const ParsedArguments& args, const AppEnvir
     const auto c = colour(std::string_view(edit).substr(equals + 1));
     if (!window || !item || !c)
       return refuse("--window-colour takes N:ITEM=RRGGBB (N 1, 2, 3 or 6; ITEM Bg, Bg2, ..., Etc4)");
-    base.windowColours.push_back(WindowColourEdit{*window, *item, *c});
+    choices.windowColours.push_back(WindowColourEdit{*window, *item, *c});
   }
-  if (const std::optional<std::string> file = args.value("band-picture")) base.bandPicture = fs::path(*file);
+  if (const std::optional<std::string> file = args.value("band-picture")) choices.bandPicture = fs::path(*file);
   if (const std::optional<std::string> region = args.value("band-region")) {
     const std::optional<POINT> p = point(*region);
     if (!p) return refuse("--band-region takes X,Y");
-    base.bandRegion = *p;
+    choices.bandRegion = *p;
   }
-  base.fixContrast = args.isSet("fix-contrast");
-  const bool overwrite = args.isSet("overwrite");
-  const std::optional<std::string> outputText = args.value("output");
+  choices.fixContrast = args.isSet("fix-contrast");
+  request.overwrite = args.isSet("overwrite");
+  request.jobs = jobs.value_or(1);
+  request.pictures = args.positional();
+  const std::optional<std::string> output = args.value("output");
 
-  const std::vector<std::string>& pictures = args.positional();
-  if (pictures.empty()) return refuse("make needs a picture");
+  if (request.pictures.empty()) return refuse("make needs a picture");
   if (!type) return refuse("make needs --type 0 or 1");
-  if (!outputText) return refuse("make needs -o");
-  if ((base.colour || base.autoColour) && base.pick) return refuse("--colour and --pick exclude each other");
-  if (base.autoStart && base.zoom) return refuse("--start auto chooses the zoom too: leave --zoom out");
-  base.skinType = *type;
-  const fs::path output(*outputText);
-  const bool intoFile = pictures.size() == 1 && output.extension() == ".ssk";
+  if (!output) return refuse("make needs -o");
+  if ((choices.colour || choices.autoColour) && choices.pick) return refuse("--colour and --pick exclude each other");
+  if (choices.autoStart && choices.zoom) return refuse("--start auto chooses the zoom too: leave --zoom out");
+  choices.skinType = *type;
+  request.output = *output;
+  return request;
+}
 
+// One job per picture with its output, or empty with the refusal reported:
+// two pictures that would write one skin (the second would replace the
+// first one's skin and send its project elsewhere), or, without
+// --overwrite, an output that exists.
+std::optional<std::vector<MakeOptions>> planJobs(const MakeRequest& request, int& status) {
+  const bool intoFile = request.pictures.size() == 1 && request.output.extension() == ".ssk";
   std::vector<MakeOptions> work;
-  for (const std::string& picture : pictures) {
-    MakeOptions job = base;
+  for (const std::string& picture : request.pictures) {
+    MakeOptions job = request.choices;
     job.picture = fs::path(picture);
-    job.output = intoFile ? output : output / (job.picture.stem().string() + ".ssk");
-    job.overwrite = overwrite;
+    job.output = intoFile ? request.output : request.output / (job.picture.stem().string() + ".ssk");
+    job.overwrite = request.overwrite;
     work.push_back(std::move(job));
   }
 
-  // Nothing starts while two pictures would write one skin: the second would
-  // replace the first one's skin and send its project elsewhere.
   std::map<fs::path, std::size_t> claimed;
   for (std::size_t i = 0; i < work.size(); ++i) {
     const auto [first, fresh] = claimed.emplace(identity(work[i].output), i);
-    if (!fresh)
-      return complain(work[first->second].picture.string() + " and " + work[i].picture.string() +
+    if (fresh) continue;
+    status = complain(work[first->second].picture.string() + " and " + work[i].picture.string() +
                           " would both be written to " + work[i].output.string(),
                       kExitUsage);
+    return std::nullopt;
   }
-  if (!overwrite) {
-    std::vector<fs::path> existing;
-    for (const MakeOptions& job : work)
-      for (const fs::path& file : {job.output, projectOf(job.output)})
-        if (takenName(file)) existing.push_back(file);
-    if (!existing.empty()) {
-      std::string more;
-      if (existing.size() > 1) more = " (and " + std::to_string(existing.size() - 1) + " more of the outputs)";
-      return complain(existing.front().string() + " exists" + more + ": --overwrite replaces it", kExitFailed);
-    }
-  }
+  if (request.overwrite) return work;
+  std::vector<fs::path> existing;
+  for (const MakeOptions& job : work)
+    for (const fs::path& file : {job.output, projectOf(job.output)})
+      if (takenName(file)) existing.push_back(file);
+  if (existing.empty()) return work;
+  std::string more;
+  if (existing.size() > 1) more = " (and " + std::to_string(existing.size() - 1) + " more of the outputs)";
+  status = complain(existing.front().string() + " exists" + more + ": --overwrite replaces it", kExitFailed);
+  return std::nullopt;
+}
 
-  const fs::path folder = intoFile ? output.parent_path() : output;
+int runMake(const CommandSpec& spec, const ParsedArguments& args, const AppEnvironment& environment) {
+  std::string error;
+  const std::optional<MakeRequest> request = readMake(args, error);
+  if (!request) return usageError(spec, error);
+  int status = kExitOk;
+  const std::optional<std::vector<MakeOptions>> work = planJobs(*request, status);
+  if (!work) return status;
+
+  const fs::path folder = work->size() == 1 && work->front().output == request->output
+                              ? request->output.parent_path()
+                              : request->output;
   if (!folder.empty()) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (!fs::is_directory(folder, ec)) return complain("cannot create the folder " + folder.string(), kExitFailed);
   }
-  return runJobs(work, jobs.value_or(1), environment) == 0 ? kExitOk : kExitFailed;
+  return runJobs(*work, request->jobs, environment) == 0 ? kExitOk : kExitFailed;
 }
 
 // ---------------------------------------------------------------------------
