@@ -221,13 +221,14 @@ TEST_F(CommandLineTest, MakeReplacesNothingWithoutOverwrite) {
   // A folder of pictures: every taken name is counted, the first named.
   const fs::path first = picture("a/first.bmp"), second = picture("a/second.bmp");
   ASSERT_EQ(make({"make", first.string(), second.string(), "--type", "0", "-o", out("skins").string()}).status, 0);
-  const ProgramRun refused = make({"make", first.string(), second.string(), "--type", "0", "-o", out("skins").string()});
+  const ProgramRun refused =
+      make({"make", first.string(), second.string(), "--type", "0", "-o", out("skins").string()});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "mirelo-skinmaker: " + (out("skins") / "first.ssk").string() +
                              " exists (and 3 more of the outputs): --overwrite replaces it\n");
 
-  const ProgramRun replaced = make({"make", kSamplePicture.string(), "--type", "0", "--colour", "2040ff",
-                                    "--overwrite", "-o", out("Sunset.ssk").string()});
+  const ProgramRun replaced = make({"make", kSamplePicture.string(), "--type", "0", "--colour", "2040ff", "--overwrite",
+                                    "-o", out("Sunset.ssk").string()});
   EXPECT_EQ(replaced.status, 0) << replaced.err;
   EXPECT_NE(readFile(out("Sunset.ssk")), package);
   EXPECT_EQ(namesIn(out_.path()), (std::set<std::string>{"Sunset.skm", "Sunset.ssk", "skins"}));

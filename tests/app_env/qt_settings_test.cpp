@@ -69,7 +69,8 @@ TEST(QtSettingsCompatibilityTest, WhatQtWritesIsRead) {
       settings.sync();
       ASSERT_EQ(settings.status(), QSettings::NoError);
     }
-    EXPECT_EQ(ReadSettingsValue(file, "recentOpenPath", FileAccess::kRead), value) << folder.read("MireloSkinMaker.conf");
+    EXPECT_EQ(ReadSettingsValue(file, "recentOpenPath", FileAccess::kRead), value)
+        << folder.read("MireloSkinMaker.conf");
     EXPECT_EQ(ReadSettingsValue(file, "other", FileAccess::kRead), "keep");
   }
 }

@@ -28,9 +28,7 @@ Presence Check(const std::filesystem::path& file, FileAccess access) {
 
 QString QtPath(const std::filesystem::path& file) { return QFile::decodeName(file.c_str()); }
 
-QString QtText(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
+QString QtText(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 }  // namespace
 
