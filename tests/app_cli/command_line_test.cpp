@@ -230,7 +230,9 @@ TEST_F(CommandLineTest, MakeReplacesNothingWithoutOverwrite) {
   const ProgramRun replaced = make({"make", kSamplePicture.string(), "--type", "0", "--colour", "2040ff", "--overwrite",
                                     "-o", out("Sunset.ssk").string()});
   EXPECT_EQ(replaced.status, 0) << replaced.err;
+  // Both files of the pair are the new ones.
   EXPECT_NE(readFile(out("Sunset.ssk")), package);
+  EXPECT_NE(readFile(out("Sunset.skm")), project);
   EXPECT_EQ(namesIn(out_.path()), (std::set<std::string>{"Sunset.skm", "Sunset.ssk", "skins"}));
 }
 
