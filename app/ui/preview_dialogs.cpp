@@ -12,7 +12,7 @@
 namespace {
 
 /// The two buttons with their texts, object names and command ids; save is
-/// the default button, as the original dialog's OK was.
+/// the default button, so that Enter saves.
 void addButtons(QDialog* dialog, const PreviewButtons& places, int okId, int cancelId) {
   auto* ok = new QPushButton(UiString(strings::kPreviewSaveButton), dialog);
   ok->setObjectName(QStringLiteral("OkButton"));

@@ -126,14 +126,14 @@ SkinSettingPageWidget::SkinSettingPageWidget(SkinSettingPage& model, Dialogs& di
   QPalette red = warning_->palette();
   red.setColor(QPalette::WindowText, Qt::red);
   warning_->setPalette(red);
-  note1038_ = new QLabel(this);
-  setId(note1038_, "Note1038", 1038);
-  note1038_->setGeometry(ToQRect(layout.note1038));
-  note1038_->setWordWrap(true);
-  note1039_ = new QLabel(this);
-  setId(note1039_, "Note1039", 1039);
-  note1039_->setGeometry(ToQRect(layout.note1039));
-  note1039_->setWordWrap(true);
+  mainWindowOnlyNote_ = new QLabel(this);
+  setId(mainWindowOnlyNote_, "MainWindowOnlyNote", 1038);
+  mainWindowOnlyNote_->setGeometry(ToQRect(layout.mainWindowOnlyNote));
+  mainWindowOnlyNote_->setWordWrap(true);
+  backgroundScopeNote_ = new QLabel(this);
+  setId(backgroundScopeNote_, "BackgroundScopeNote", 1039);
+  backgroundScopeNote_->setGeometry(ToQRect(layout.backgroundScopeNote));
+  backgroundScopeNote_->setWordWrap(true);
 
   panel_ = new WindowColourPanelWidget(model_.panel(), model_, dialogs, this);
   panel_->setGeometry(ToQRect(layout.panel));
@@ -240,9 +240,9 @@ void SkinSettingPageWidget::showSuggestions() {
   const SIZE size = SkinSettingPage::kSuggestionPreviewSize;
   const RECT& area = model_.layout().skinAreaFrame;
   // Below the notes, within the page.
-  int top = model_.layout().note1038.top;
-  if (note1038_->isVisible()) top = note1038_->geometry().bottom() + 6;
-  if (!note1039_->text().isEmpty()) top = note1039_->geometry().bottom() + 6;
+  int top = model_.layout().mainWindowOnlyNote.top;
+  if (mainWindowOnlyNote_->isVisible()) top = mainWindowOnlyNote_->geometry().bottom() + 6;
+  if (!backgroundScopeNote_->text().isEmpty()) top = backgroundScopeNote_->geometry().bottom() + 6;
   const int frameHeight = size.cy + 4 + 22;
   top = std::min(top, height() - frameHeight);
   suggestionsFrame_->setGeometry(area.left, top, area.right - area.left, frameHeight);
@@ -281,9 +281,9 @@ void SkinSettingPageWidget::refresh() {
   for (QPushButton* chip : frameChips_) chip->setEnabled(model_.frameChipsEnabled());
   const SkinSettingPage::Notes& notes = model_.notes();
   warning_->setVisible(notes.warningId != 0);
-  note1038_->setText(notes.note1038Id ? UiString(notes.note1038Id) : QString());
-  note1038_->setVisible(notes.note1038Shown);
-  note1039_->setText(notes.note1039Id ? UiString(notes.note1039Id) : QString());
+  mainWindowOnlyNote_->setText(notes.mainWindowOnlyNoteId ? UiString(notes.mainWindowOnlyNoteId) : QString());
+  mainWindowOnlyNote_->setVisible(notes.mainWindowOnlyNoteShown);
+  backgroundScopeNote_->setText(notes.backgroundScopeNoteId ? UiString(notes.backgroundScopeNoteId) : QString());
   layOutNotes();
   showSuggestions();
   showReadability();
@@ -299,20 +299,20 @@ void SkinSettingPageWidget::layOutNotes() {
   // A note that needs more lines than its place (long translations) grows,
   // and the second keeps its distance below the first.
   const SkinSettingLayout& layout = model_.layout();
-  QRect first = ToQRect(layout.note1038);
-  if (!note1038_->text().isEmpty()) {
-    first.setHeight(std::max(first.height(), note1038_->heightForWidth(first.width())));
+  QRect first = ToQRect(layout.mainWindowOnlyNote);
+  if (!mainWindowOnlyNote_->text().isEmpty()) {
+    first.setHeight(std::max(first.height(), mainWindowOnlyNote_->heightForWidth(first.width())));
   }
-  note1038_->setGeometry(first);
-  QRect second = ToQRect(layout.note1039);
-  if (!note1038_->isHidden()) {
+  mainWindowOnlyNote_->setGeometry(first);
+  QRect second = ToQRect(layout.backgroundScopeNote);
+  if (!mainWindowOnlyNote_->isHidden()) {
     second.moveTop(
-        std::max(second.top(), first.top() + first.height() + (layout.note1039.top - layout.note1038.bottom)));
+        std::max(second.top(), first.top() + first.height() + (layout.backgroundScopeNote.top - layout.mainWindowOnlyNote.bottom)));
   }
-  if (!note1039_->text().isEmpty()) {
-    second.setHeight(std::max(second.height(), note1039_->heightForWidth(second.width())));
+  if (!backgroundScopeNote_->text().isEmpty()) {
+    second.setHeight(std::max(second.height(), backgroundScopeNote_->heightForWidth(second.width())));
   }
-  note1039_->setGeometry(second);
+  backgroundScopeNote_->setGeometry(second);
 }
 
 void SkinSettingPageWidget::afterEvent() {

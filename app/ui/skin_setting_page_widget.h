@@ -54,8 +54,8 @@ class SkinSettingPageWidget : public QWidget {
   QPushButton* currentChip_;
   std::array<QPushButton*, 4> frameChips_{};
   QLabel* warning_;
-  QLabel* note1038_;
-  QLabel* note1039_;
+  QLabel* mainWindowOnlyNote_;
+  QLabel* backgroundScopeNote_;
   QGroupBox* suggestionsFrame_ = nullptr;
   std::vector<QPushButton*> suggestionChips_;
   void showSuggestions();

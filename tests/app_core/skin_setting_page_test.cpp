@@ -395,9 +395,9 @@ TEST_F(SkinSettingPageTest, WindowListAndNotesFollowTheSkinType) {
   EXPECT_TRUE(page.panelShown());
   EXPECT_TRUE(page.frameChipsEnabled());
   EXPECT_EQ(page.notes().warningId, 0);
-  EXPECT_EQ(page.notes().note1038Id, 0);
-  EXPECT_FALSE(page.notes().note1038Shown);
-  EXPECT_EQ(page.notes().note1039Id, 0);
+  EXPECT_EQ(page.notes().mainWindowOnlyNoteId, 0);
+  EXPECT_FALSE(page.notes().mainWindowOnlyNoteShown);
+  EXPECT_EQ(page.notes().backgroundScopeNoteId, 0);
   EXPECT_EQ(page.panel().setup().window, 0);
   EXPECT_EQ(page.layout().panel, (RECT{520, 50, 725, 700}));
 
@@ -418,9 +418,9 @@ TEST_F(SkinSettingPageTest, WindowListAndNotesFollowTheSkinType) {
   EXPECT_FALSE(page.windowListEnabled());
   EXPECT_EQ(page.selectedWindow(), 0);
   EXPECT_EQ(page.notes().warningId, strings::kWarningMark);
-  EXPECT_EQ(page.notes().note1038Id, strings::kNoteMainWindowOnly);
-  EXPECT_TRUE(page.notes().note1038Shown);
-  EXPECT_EQ(page.notes().note1039Id, strings::kNoteBackgroundScope);
+  EXPECT_EQ(page.notes().mainWindowOnlyNoteId, strings::kNoteMainWindowOnly);
+  EXPECT_TRUE(page.notes().mainWindowOnlyNoteShown);
+  EXPECT_EQ(page.notes().backgroundScopeNoteId, strings::kNoteBackgroundScope);
   page.selectWindowItem(2);  // only the main window can be edited
   EXPECT_EQ(page.selectedWindow(), 0);
 }

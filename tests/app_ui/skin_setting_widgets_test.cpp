@@ -671,8 +671,8 @@ TEST_F(SettingStepTest, EveryWindowOfTheListIsShownWithItsPanel) {
   QComboBox* list = page()->windowList();
   EXPECT_TRUE(list->isEnabled());
   EXPECT_FALSE(child<QLabel>("WarningMark")->isVisible());
-  EXPECT_FALSE(child<QLabel>("Note1038")->isVisible());
-  EXPECT_TRUE(child<QLabel>("Note1039")->text().isEmpty());
+  EXPECT_FALSE(child<QLabel>("MainWindowOnlyNote")->isVisible());
+  EXPECT_TRUE(child<QLabel>("BackgroundScopeNote")->text().isEmpty());
   struct Shown {
     const char* picture;
     const char* item;
@@ -706,12 +706,12 @@ TEST_F(SettingStepTest, AllWindowsSkinDisablesTheListAndShowsTheNotes) {
   EXPECT_TRUE(warning->isVisible());
   EXPECT_EQ(warning->text(), QStringLiteral("*주의"));
   EXPECT_EQ(warning->palette().color(QPalette::WindowText), QColor(Qt::red));
-  auto* note1038 = child<QLabel>("Note1038");
-  auto* note1039 = child<QLabel>("Note1039");
-  EXPECT_TRUE(note1038->isVisible());
-  EXPECT_EQ(note1038->text(), UiString(strings::kNoteMainWindowOnly));
-  EXPECT_TRUE(note1039->isVisible());
-  EXPECT_EQ(note1039->text(), UiString(strings::kNoteBackgroundScope));
+  auto* mainWindowOnlyNote = child<QLabel>("MainWindowOnlyNote");
+  auto* backgroundScopeNote = child<QLabel>("BackgroundScopeNote");
+  EXPECT_TRUE(mainWindowOnlyNote->isVisible());
+  EXPECT_EQ(mainWindowOnlyNote->text(), UiString(strings::kNoteMainWindowOnly));
+  EXPECT_TRUE(backgroundScopeNote->isVisible());
+  EXPECT_EQ(backgroundScopeNote->text(), UiString(strings::kNoteBackgroundScope));
   EXPECT_EQ(staleShownPixels(grabPage()), 0);
   shot(&window, QStringLiteral("step2_all_windows"));
 }

@@ -434,7 +434,8 @@ bool CheckFileAssociation(const AppEnvironment& environment) {
       type && !EqualsIgnoreAsciiCase(*type, kSkmMimeType))
     return true;
 
-  // 2. The program's full path, compared by containment as the original does.
+  // 2. The program's full path, compared by containment: an Icon or Exec
+  // line may wrap it in arguments or a suffix.
   const std::string program = environment.programPath().string();
 
   // 3. The icon: the desktop entry must open; an Icon it has must contain the
@@ -468,8 +469,8 @@ bool RegisterFileAssociation(const AppEnvironment& environment, const CommandRun
     if (!WriteFileAtomically(file, text)) allWritten = false;
   };
 
-  // The package and the desktop entry are ours alone: written whole, as the
-  // original deletes and recreates its keys.
+  // The package and the desktop entry are ours alone: written whole, so that
+  // nothing of an older association survives in them.
   write(files.mimePackage, MimePackageText());
   write(files.desktopEntry, DesktopEntryText(environment));
 

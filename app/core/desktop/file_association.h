@@ -21,8 +21,8 @@ class AppEnvironment;
 //   the default        $XDG_CONFIG_HOME/mimeapps.list, [Default Applications]
 //                      application/x-mirelo-skin-project=MireloSkinMaker.desktop.
 //
-// They stand for the three class-root entries of the original platform: the
-// extension's class name, the class's icon and its open command. The package
+// Together they make what a file association is anywhere: the extension's
+// type name, the type's icon and its open command. The package
 // is the extension's key (its value: the type its "*.skm" glob names), the
 // desktop entry's Icon is the icon value, and the default-application line is
 // the open command's key, whose value is the desktop entry's Exec line.
@@ -59,8 +59,8 @@ std::string DesktopExecValue(const std::filesystem::path& program);
 /// broken (an unclosed quote, text glued to a closing quote).
 std::optional<std::vector<std::string>> ExecArguments(std::string_view execValue);
 
-/// True when the association differs from what this program would write, in
-/// the original's order and with its rules: a file that cannot be opened for
+/// True when the association differs from what this program would write,
+/// checked in a fixed order (type, program path, icon, command): a file that cannot be opened for
 /// reading and writing makes it wrong (a missing default-application line
 /// too, even when the other two files are right), while a file that opens
 /// but holds no readable value for the check does not count. The icon and

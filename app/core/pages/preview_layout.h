@@ -36,10 +36,10 @@ inline constexpr SIZE kPreviewButtonSize{105, 25};
 // ---------------------------------------------------------------------------
 // CPreviewDlg2: skin type 0, the main window with the samples of the others.
 
-/// What the original dialog's caption and frame took of its outer height.
-/// The layout's sizes are outer sizes; the client area, which is what a
-/// toolkit window is sized by, is this much lower (the separator line then
-/// lies between the pictures and the buttons, as it did there).
+/// What a dialog's caption and frame take of its outer height. The layout's
+/// sizes are outer sizes; the client area, which is what a toolkit window is
+/// sized by, is this much lower (so that the separator line lies between the
+/// pictures and the buttons).
 inline constexpr std::int32_t kPreviewNonClientHeight = 31;
 
 /// The main picture is counted at least this wide, and the right column

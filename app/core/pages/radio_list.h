@@ -11,8 +11,8 @@
 
 /// The scrolling list of radio buttons, each followed by its picture, that
 /// the skin type page and the template list show. Only the first kRoutedItems
-/// buttons respond to clicks (the command ids of the original view ran out
-/// there); further items are drawn but inert.
+/// buttons respond to clicks (the list has that many command ids); further
+/// items are drawn but inert.
 class RadioListModel {
  public:
   static constexpr int kLeftMargin = 15;

@@ -36,8 +36,8 @@ struct SkinSettingLayout {
       {{285, 450, 325, 480}, {340, 450, 380, 480}, {395, 450, 435, 480}, {450, 450, 490, 480}}};
   RECT windowList{520, 15, 725, 40};   // 1033
   RECT warningMark{10, 530, 80, 550};  // 1043
-  RECT note1038{10, 555, 510, 578};
-  RECT note1039{10, 582, 510, 605};
+  RECT mainWindowOnlyNote{10, 555, 510, 578};
+  RECT backgroundScopeNote{10, 582, 510, 605};
   /// The window colour panel's place.
   RECT panel{520, 50, 725, 700};
 };
@@ -88,9 +88,9 @@ class SkinSettingPage : public PanelListener {
   /// text.
   struct Notes {
     int warningId = 0;  // 1043, drawn in red; 0: hidden
-    int note1038Id = 0;
-    bool note1038Shown = false;
-    int note1039Id = 0;
+    int mainWindowOnlyNoteId = 0;
+    bool mainWindowOnlyNoteShown = false;
+    int backgroundScopeNoteId = 0;
   };
 
   /// A selected control: its control entry (in the Control layout, owned by
