@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "app/core/base/picture_source.h"
-#include "app/core/helpers/readability.h"
-#include "app/core/pages/window_colour_panel.h"
 #include "app/core/base/wizard_context.h"
 #include "app/core/drawing/skin_sheets.h"
+#include "app/core/helpers/readability.h"
+#include "app/core/pages/button_editor.h"
+#include "app/core/pages/readability_fixes.h"
+#include "app/core/pages/suggested_colours.h"
+#include "app/core/pages/window_colour_panel.h"
 #include "app/strings/string_table.h"
 #include "engine/image/image_control.h"
 #include "engine/layout/skinpress.h"
@@ -50,7 +53,10 @@ struct SkinSettingLayout {
 /// through the panel, the colours of the other windows.
 ///
 /// Widgets draw what the accessors give and forward events; after every
-/// event they ask `takeRepaint()` what to redraw.
+/// event they ask `takeRepaint()` what to redraw. The page coordinates: the
+/// button mode is ButtonEditor's, the geometry of a new skin
+/// WriteSkinGeometry's, the proposals SuggestColoursForSkin's, the samples
+/// PaintWindowSamples' and the readability fix ReadabilityFixes'.
 class SkinSettingPage : public PanelListener {
  public:
   /// The current and mouse colours before a skin is built: mid grey.
@@ -88,18 +94,15 @@ class SkinSettingPage : public PanelListener {
   /// text.
   struct Notes {
     int warningId = 0;  // 1043, drawn in red; 0: hidden
+    /// That the skin is edited as the main window only (all-windows skins).
     int mainWindowOnlyNoteId = 0;
     bool mainWindowOnlyNoteShown = false;
+    /// Which windows the background colour reaches.
     int backgroundScopeNoteId = 0;
   };
 
-  /// A selected control: its control entry (in the Control layout, owned by
-  /// the page's CSkinpress), its rectangle in page coordinates and its size.
-  struct Selected {
-    _tagXMLNode* control = nullptr;
-    RECT rect{};
-    SIZE size{};
-  };
+  /// A selected control (see ButtonEditor::Selected).
+  using Selected = ButtonEditor::Selected;
 
   /// The page keeps references to the context, the environment (program
   /// folders) and the dialogs; all three must outlive it. Nothing is built
@@ -163,14 +166,8 @@ class SkinSettingPage : public PanelListener {
   /// The colour dialog for the main background colour.
   void chooseBackgroundColour() override;
 
-  /// A background colour proposed from the picture, with a small picture of
-  /// the skin in it: the main window above its equalizer painted in that
-  /// colour.
-  struct SuggestedColour {
-    COLORREF colour = 0;
-    double share = 0;
-    CImage preview;
-  };
+  /// A background colour proposed from the picture (see SuggestColoursForSkin).
+  using SuggestedColour = ::SuggestedColour;
   /// The colours proposed at the entry (the part of the picture the skin
   /// uses, clustered), most of the picture first; at most five.
   const std::vector<SuggestedColour>& suggestedColours() const { return suggestions_; }
@@ -184,11 +181,11 @@ class SkinSettingPage : public PanelListener {
   /// read, through the same path as a chip edit; passing texts stay. True
   /// when something changed; `undoReadabilityFix` then brings it back.
   bool fixReadability();
-  bool canUndoReadabilityFix() const { return !readabilityFixes_.empty(); }
+  bool canUndoReadabilityFix() const { return readabilityFixes_.canUndo(); }
   void undoReadabilityFix();
 
   /// Width and height of a proposal's picture.
-  static constexpr SIZE kSuggestionPreviewSize{92, 72};
+  static constexpr SIZE kSuggestionPreviewSize = ::kSuggestionPreviewSize;
   /// Repaints the sample of `window` from `colours`.
   void windowColoursChanged(const WindowColor& colours, int window) override;
 
@@ -215,42 +212,40 @@ class SkinSettingPage : public PanelListener {
   /// Whether the selection rectangles and the rubber band are drawn
   /// (main window, button mode).
   bool showsSelection() const { return skinReady_ && selectedWindow_ == 0 && buttonMode_; }
-  const std::vector<Selected>& selection() const { return selection_; }
+  const std::vector<Selected>& selection() const { return buttons_.selection(); }
   /// The rectangles to draw as dotted frames: the moving ones while a drag
   /// of the selection runs, else the selection's own.
-  std::vector<RECT> selectionRects() const;
+  std::vector<RECT> selectionRects() const { return buttons_.selectionRects(); }
   /// The rubber band being dragged, in page coordinates.
-  const std::optional<RECT>& rubberBand() const { return rubberBand_; }
+  const std::optional<RECT>& rubberBand() const { return buttons_.rubberBand(); }
   /// Whether the engine reported another control under the target place of
   /// the last move (the move is made all the same).
-  bool lastMoveOverlapped() const { return lastMoveOverlapped_; }
+  bool lastMoveOverlapped() const { return buttons_.lastMoveOverlapped(); }
   /// The number of moves that undo can take back.
-  std::size_t undoDepth() const { return undoGroups_.size(); }
+  std::size_t undoDepth() const { return buttons_.undoDepth(); }
 
   const SkinSettingLayout& layout() const { return layout_; }
   /// The repaint bits gathered since the last call, which clears them.
   unsigned takeRepaint();
 
  private:
-  enum class Gesture { kNone, kOutside, kIgnored, kBand, kDrag };
+  // The entry routine's steps, in their order.
+  void clearPreviousSkin();
+  void readTemplateIntoEngine();
+  COLORREF spreadPictureOverWindows(const PictureSource* picture);
+  void drawMainWindowControls();
+  void writeDisplayColours();
+  void deriveColoursAndSamples(const PictureSource* picture);
+  void offerWindowsForSkinType();
+  void showMainWindow();
 
   void resetEditing();
-  void writeGeometry();
-  void writeDisplayColours();
-  void makeSamples();
-  void repaintSamples();
+  void makeSuggestions(const PictureSource* picture);
   void takeMainColour(COLORREF colour);
-
   POINT toArea(POINT page) const;
   bool insideArea(POINT page) const;
-  Selected selectedFromLayout(_tagXMLNode* control) const;
-  bool isSelected(const _tagXMLNode* control) const;
-  void refreshFromLayout();
-  RECT bandTo(POINT point) const;
-  void selectByBand(const RECT& band);
-  POINT clampedMove(POINT delta) const;
-  void moveSelection(POINT delta);
-  void applyMoves(const COLORREF* colour);
+  /// The button editor with the skin area as it is now.
+  ButtonEditor& buttons();
 
   WizardContext& context_;
   const AppEnvironment& environment_;
@@ -260,6 +255,8 @@ class SkinSettingPage : public PanelListener {
   CSkinpress skinpress_;
   CImageControl images_;
   WindowColourPanel panel_;
+  ButtonEditor buttons_;
+  ReadabilityFixes readabilityFixes_;
 
   bool skinReady_ = false;
   bool panelShown_ = false;
@@ -275,26 +272,10 @@ class SkinSettingPage : public PanelListener {
   bool buttonMode_ = false;
   Cursor cursor_ = Cursor::kArrow;
 
-  std::vector<Selected> selection_;
-  std::optional<RECT> rubberBand_;
-  // The selection's rectangles while a drag runs (drawn instead of its own).
-  std::vector<RECT> moving_;
-  Gesture gesture_ = Gesture::kNone;
-  POINT pressPoint_{};
-  bool lastMoveOverlapped_ = false;
-
-  // Undo: the moved controls' previous entries, and per move their number.
-  std::vector<Selected> undoEntries_;
-  std::vector<std::size_t> undoGroups_;
-
   unsigned repaint_ = kRepaintNothing;
   std::vector<SuggestedColour> suggestions_;
-  std::vector<ReadabilityFix> readabilityFixes_;
   // The picture of the last entry (the all-windows equalizer is cut from it).
   std::shared_ptr<const PictureSource> picture_;
-  void setFixedColour(int window, const std::u16string& item, COLORREF colour);
-
-  void makeSuggestions(const PictureSource* picture);
 };
 
 /// The readability input of the page's skin: its sheet sources and engine

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "platform/geometry.h"
+
+class CImageControl;
+class CSkinpress;
+struct _tagXMLNode;
+
+/// The button mode of the skin setting page: selecting the main window's
+/// controls (a click, Control-click, a rubber band), dragging the selection
+/// over the main window picture, recolouring it, and undoing moves one drag
+/// at a time. Positions are in page coordinates; `area` is where the main
+/// window picture lies on the page, set by the page before every event.
+class ButtonEditor {
+ public:
+  /// A selected control: its control entry (in the Control layout, owned by
+  /// the page's CSkinpress), its rectangle in page coordinates and its size.
+  struct Selected {
+    _tagXMLNode* control = nullptr;
+    RECT rect{};
+    SIZE size{};
+  };
+
+  /// Both engine objects outlive the editor.
+  ButtonEditor(CSkinpress& layouts, CImageControl& images) : layouts_(layouts), images_(images) {}
+
+  /// Where the main window picture lies on the page.
+  void setArea(const RECT& area) { area_ = area; }
+
+  /// Forgets the selection, any gesture and the whole history (the layouts
+  /// it points into are about to be replaced).
+  void reset();
+  /// Empties the selection and ends a gesture; the history stays.
+  void clearSelection();
+  /// Ends a drag or a rubber band in progress; the selection stays.
+  void endGesture();
+
+  /// The mouse in button mode. A press outside the area clears the
+  /// selection; on a control it selects it (Control: toggles it) and starts
+  /// a drag; elsewhere it starts a rubber band. `move` and `release` return
+  /// whether the skin area must be redrawn. A release where the drag began
+  /// adds the control there; elsewhere inside the area it moves the
+  /// selection, held inside the area.
+  void press(POINT point, bool controlKey);
+  bool move(POINT point);
+  bool release(POINT point);
+
+  /// Redraws every selected control in `colour` where it is.
+  void recolour(COLORREF colour);
+  /// Moves the last moved group back and selects it; false with an empty
+  /// history.
+  bool undo();
+
+  const std::vector<Selected>& selection() const { return selection_; }
+  /// The rectangles to draw as dotted frames: the moving ones while a drag
+  /// of the selection runs, else the selection's own.
+  std::vector<RECT> selectionRects() const;
+  const std::optional<RECT>& rubberBand() const { return rubberBand_; }
+  /// Whether the engine reported another control under the target place of
+  /// the last move (the move is made all the same).
+  bool lastMoveOverlapped() const { return lastMoveOverlapped_; }
+  /// The number of moves that undo can take back.
+  std::size_t undoDepth() const { return undoGroups_.size(); }
+
+ private:
+  enum class Gesture { kNone, kOutside, kIgnored, kBand, kDrag };
+
+  POINT toArea(POINT page) const;
+  bool insideArea(POINT page) const { return PtInRect(area_, page); }
+  Selected selectedFromLayout(_tagXMLNode* control) const;
+  bool isSelected(const _tagXMLNode* control) const;
+  void refreshFromLayout();
+  RECT bandTo(POINT point) const;
+  void selectByBand(const RECT& band);
+  POINT clampedMove(POINT delta) const;
+  void moveSelection(POINT delta);
+  void applyMoves(const COLORREF* colour);
+
+  CSkinpress& layouts_;
+  CImageControl& images_;
+  RECT area_{};
+
+  std::vector<Selected> selection_;
+  std::optional<RECT> rubberBand_;
+  // The selection's rectangles while a drag runs (drawn instead of its own).
+  std::vector<RECT> moving_;
+  Gesture gesture_ = Gesture::kNone;
+  POINT pressPoint_{};
+  bool lastMoveOverlapped_ = false;
+
+  // Undo: the moved controls' previous entries, and per move their number.
+  std::vector<Selected> undoEntries_;
+  std::vector<std::size_t> undoGroups_;
+};
