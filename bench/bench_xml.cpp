@@ -49,7 +49,7 @@ void makeLayout(_tagXMLNode& root, int bitmaps) {
 constexpr int kEntries = 20000;
 
 struct Texts {
-  std::u16string file;      // as written, with CR LF and tabs (about 5 MB of UTF-16)
+  std::u16string file;      // as written, with CR LF and tabs (about 13 MB of UTF-16)
   std::u16string prepared;  // CR, LF and tabs removed, as ParseLayoutText hands it to the parser
   std::string preparedUtf8;
 };
@@ -131,6 +131,18 @@ void BM_PugixmlUtf16(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size() * sizeof(char16_t)));
 }
 BENCHMARK(BM_PugixmlUtf16)->Unit(benchmark::kMillisecond);
+
+// The yardstick of BM_ParseLayoutText: pugixml on the same text as written,
+// line ends and tabs included (it skips them as whitespace between tags).
+void BM_PugixmlUtf16File(benchmark::State& state) {
+  const std::u16string& text = texts().file;
+  for (auto _ : state) {
+    pugi::xml_document document;
+    benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size() * sizeof(char16_t)));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size() * sizeof(char16_t)));
+}
+BENCHMARK(BM_PugixmlUtf16File)->Unit(benchmark::kMillisecond);
 
 void BM_PugixmlUtf8(benchmark::State& state) {
   const std::string& text = texts().preparedUtf8;

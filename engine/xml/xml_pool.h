@@ -13,12 +13,17 @@
 // from the pool, so leak checkers see them as reachable.
 
 /// A pool of blocks of one size carved from large chunks. Safe to use from
-/// several threads (one lock around each call): the parse settings and the
-/// writer's nesting counter are per thread, so trees are built, written and
-/// freed on several threads at once (the command line's jobs), and a block
-/// may be freed on another thread than the one it came from. Constant-
-/// initialised and never gives its chunks back, so that objects freed during
-/// static destruction still find it: give it static storage.
+/// several threads: the parse settings and the writer's nesting counter are
+/// per thread, so trees are built, written and freed on several threads at
+/// once (the command line's jobs), and a block may be freed on another thread
+/// than the one it came from. Each thread keeps its own list of freed blocks
+/// and its own stretch of a chunk to carve from, so that the common call
+/// takes no lock (a locked instruction per element drains the store buffer
+/// and cost a quarter of a parse); the lists meet in the pool, under its
+/// lock, only in whole lists. A thread's blocks go back to the pool when it
+/// ends. Constant-initialised and never gives its chunks back, so that
+/// objects freed during static destruction still find it: give it static
+/// storage.
 class XmlBlockPool {
  public:
   /// Bytes of every chunk the pool takes from the general allocator: large
@@ -46,10 +51,35 @@ class XmlBlockPool {
   /// Chunks taken so far (they are never given back).
   std::size_t chunkCount() const;
 
- private:
   struct FreeBlock {
     FreeBlock* next;
   };
+  /// A list of free blocks with its last block, so that whole lists are
+  /// joined without walking them.
+  struct FreeList {
+    FreeBlock* head = nullptr;
+    FreeBlock* tail = nullptr;
+    std::size_t count = 0;
+  };
+  /// Untouched rest of a chunk, carved one block at a time.
+  struct Carve {
+    std::byte* next = nullptr;
+    std::byte* end = nullptr;
+  };
+
+  // The pool's side of the per-thread lists (xml_pool.cpp); public only for
+  // the thread caches there.
+  /// Joins `list` to the pool's free list and empties it.
+  void giveBack(FreeList& list) noexcept;
+  /// Moves the pool's whole free list into the empty `list`; false when the
+  /// pool holds no free block.
+  bool takeFreeList(FreeList& list) noexcept;
+  /// A fresh stretch of chunk: the pool's own rest, or a new chunk.
+  Carve takeCarve();
+  /// Gives back the rest of a thread's stretch as free blocks.
+  void giveBackCarve(Carve& carve) noexcept;
+
+ private:
   // Header at the start of every chunk; the blocks follow it.
   struct Chunk {
     Chunk* next;
@@ -63,12 +93,22 @@ class XmlBlockPool {
 
   void lock() const noexcept;
   void unlock() const noexcept;
+  /// Makes carve_ hold a block, from a new chunk if need be; false when no
+  /// chunk can be had. Called under the lock.
+  bool refillLocked() noexcept;
+  void* allocateLocked();
+  void releaseLocked(void* block) noexcept;
 
   std::size_t blockSize_;
   mutable std::atomic_flag busy_;  // clear: unlocked
-  FreeBlock* free_ = nullptr;      // blocks given back, most recent first
-  Chunk* chunks_ = nullptr;        // every chunk, newest first
-  std::byte* carve_ = nullptr;     // untouched rest of the newest chunk
-  std::byte* carveEnd_ = nullptr;
+  FreeList free_;                  // blocks given back, under the lock
+  // Blocks in free_, readable without the lock: a thread whose own list is
+  // empty looks here before it takes the lock for nothing.
+  std::atomic<std::size_t> freeCount_{0};
+  Chunk* chunks_ = nullptr;  // every chunk, newest first
+  Carve carve_;              // untouched rest of the newest chunk
   std::size_t chunkCount_ = 0;
+  // Where the threads keep this pool's blocks (xml_pool.cpp); 0 until the
+  // first call numbers it.
+  std::atomic<std::size_t> cacheSlot_{0};
 };

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/xml/xml_parser.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -60,12 +61,12 @@ std::size_t tabsFor(std::int64_t counter) { return counter > 1 ? static_cast<std
 
 bool hasChildren(const _tagXMLNode& node) { return !node.children.empty(); }
 
-std::u16string stripLineBreaksAndTabs(std::u16string_view text, bool keepInsideDoubleQuotes) {
+std::u16string stripLineBreaksOutsideDoubleQuotes(std::u16string_view text) {
   std::u16string out(text.size(), u'\0');
   char16_t* write = out.data();
   bool inside = false;
   for (const char16_t c : text) {
-    if (c == u'"') inside = keepInsideDoubleQuotes && !inside;
+    if (c == u'"') inside = !inside;
     const bool dropped = (c == u'\r' || c == u'\n' || c == u'\t') && !inside;
     *write = c;
     write += dropped ? 0 : 1;
@@ -181,12 +182,13 @@ std::optional<std::u16string> ReadTextFile(std::u16string_view path) {
 
 void ParseLayoutText(std::u16string_view text, _tagXMLNode* element) {
   if (element == nullptr) return;
-  const std::u16string prepared = stripLineBreaksAndTabs(text, false);
-  element->ParseNode(prepared, 0, DefaultParseInfo);
+  // Read in place: a layout set is megabytes, and a stripped copy would be a
+  // second pass over it.
+  parseWithoutLineBreaks(*element, text, DefaultParseInfo);
 }
 
 void ParseTemplateText(std::u16string_view text, _tagXMLNode* element) {
   if (element == nullptr) return;
-  const std::u16string prepared = stripLineBreaksAndTabs(text, true);
+  const std::u16string prepared = stripLineBreaksOutsideDoubleQuotes(text);
   element->ParseNode(prepared, 0, DefaultParseInfo);
 }

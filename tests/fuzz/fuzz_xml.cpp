@@ -34,6 +34,29 @@ void checkWriter(const _tagXMLNode& root) {
   if (Utf16ToCp949(first).size() < characters) std::abort();
 }
 
+// Names, attributes and element text of the whole tree (nesting is capped,
+// so the recursion is bounded).
+void describeTree(const _tagXMLNode& node, std::u16string& out) {
+  out += u'<';
+  out += node.name;
+  for (const auto& attribute : node.attributes) out += u' ' + attribute->name + u'=' + attribute->value;
+  out += u'>';
+  out += node.value;
+  for (const auto& child : node.children) describeTree(*child, out);
+  out += u'/';
+}
+
+std::string describe(const _tagXMLNode& root) {
+  std::u16string tree;
+  describeTree(root, tree);
+  std::string out = Utf16ToUtf8(tree);
+  if (DefaultParseInfo.errorOccurred) {
+    out += std::to_string(DefaultParseInfo.errorCode) + "@" +
+           std::to_string(DefaultParseInfo.errorPosition.value_or(0)) + Utf16ToUtf8(DefaultParseInfo.errorText);
+  }
+  return out;
+}
+
 void exercise(std::u16string_view text, bool trim) {
   DefaultParseInfo.trimValue = trim;
   {
@@ -41,6 +64,17 @@ void exercise(std::u16string_view text, bool trim) {
     _tagXMLNode root;
     ParseLayoutText(text, &root);
     checkWriter(root);
+    // The layouts are read in place as if CR, LF and tab were not there: the
+    // same tree and error as a parse of the text without them.
+    const std::string inPlace = describe(root);
+    std::u16string stripped;
+    for (const char16_t c : text) {
+      if (c != u'\r' && c != u'\n' && c != u'\t') stripped.push_back(c);
+    }
+    resetErrors();
+    _tagXMLNode plain;
+    plain.ParseNode(stripped, 0, DefaultParseInfo);
+    if (describe(plain) != inPlace) std::abort();
   }
   {
     resetErrors();

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/xml/xml_value.h"
 #include "platform/text.h"
@@ -260,6 +261,80 @@ TEST_F(XmlFiles, LayoutAndTemplatePreparationsTreatLineBreaksAndTabs) {
     EXPECT_EQ(describe(templ), c.asTemplate);
   }
   ParseLayoutText(u"<a/>", nullptr);  // ignored
+}
+
+/// The text with every CR, LF and tab taken out, as the layouts' preparation
+/// once copied it before parsing.
+std::u16string withoutLineBreaks(std::u16string_view text) {
+  std::u16string out;
+  for (const char16_t c : text) {
+    if (c != u'\r' && c != u'\n' && c != u'\t') out.push_back(c);
+  }
+  return out;
+}
+
+/// The tree and the error record of one parse, for comparing two parses.
+std::string parseResult(const _tagXMLNode& root, const _tagXMLParseInfo& info) {
+  return describe(root) + " | " + std::to_string(info.errorCode) + " @" +
+         (info.errorPosition ? std::to_string(*info.errorPosition) : "-") + " " + u8(info.errorText);
+}
+
+TEST_F(XmlFiles, LayoutsAreReadInPlaceAsIfLineBreaksAndTabsWereRemoved) {
+  // ParseLayoutText reads the text as it stands; whatever the line breaks and
+  // tabs stand between, the tree and the error must be those of ParseNode
+  // over the text without them. Each text is tried with a break inserted at
+  // every position, and with breaks around every unit.
+  const std::u16string_view texts[] = {
+      u"<a x='1' y=2 w >t<b/>more</a>",
+      u"<a v=\"x\\\"y\" w='a\\\\b'>x\\<y</a>",
+      u"<a v='&lt;b&gt; &amp;'>&amp;lt;</a>",
+      u"<a><b k = 'v' /><c></c ></a>",
+      u"<a/x>",
+      u"<a></a",
+      u"<a></b x>",
+      u"<a x",
+      u"<r>< a x='1'></r>",
+      u"<a x='1",
+      u"<a v='\\",
+      u"<a>t<b/>more",
+      u"<a b='1'/ >",
+      u"<a>  <b/>x</a>",
+      // Texts that end just after a token, where a break before the end
+      // must count as the end.
+      u"<a x='1'",
+      u"<a x='1' /",
+      u"<a><b/",
+      u"<a></a >",
+      u"<a>x",
+  };
+  const std::u16string_view breaks[] = {u"\r\n", u"\t", u"\r\n\t\t"};
+  for (const bool trim : {false, true}) {
+    for (const std::u16string_view text : texts) {
+      std::vector<std::u16string> variants;
+      for (const std::u16string_view brk : breaks) {
+        for (std::size_t at = 0; at <= text.size(); ++at) {
+          variants.push_back(std::u16string(text.substr(0, at)) + std::u16string(brk) +
+                             std::u16string(text.substr(at)));
+        }
+        std::u16string everywhere(brk);
+        for (const char16_t c : text) everywhere += std::u16string(1, c) + std::u16string(brk);
+        variants.push_back(everywhere);
+      }
+      for (const std::u16string& variant : variants) {
+        SCOPED_TRACE(u8(variant));
+        _tagXMLParseInfo plain;
+        plain.trimValue = trim;
+        _tagXMLNode expected;
+        expected.ParseNode(withoutLineBreaks(variant), 0, plain);
+
+        DefaultParseInfo = _tagXMLParseInfo{};
+        DefaultParseInfo.trimValue = trim;
+        _tagXMLNode inPlace;
+        ParseLayoutText(variant, &inPlace);
+        ASSERT_EQ(parseResult(inPlace, DefaultParseInfo), parseResult(expected, plain));
+      }
+    }
+  }
 }
 
 TEST_F(XmlFiles, SampleTemplateKeepsTabsInDoubleQuotesOnly) {

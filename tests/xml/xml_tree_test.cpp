@@ -242,6 +242,33 @@ TEST(XmlBlockPool, BlocksMadeAndFreedOnOtherThreadsStayDistinct) {
   for (std::thread& thread : freers) thread.join();
 }
 
+TEST(XmlBlockPool, AThreadThatEndsGivesItsBlocksBack) {
+  // Threads keep freed blocks and a stretch of chunk of their own; when one
+  // ends, both go back to the pool, so that another thread reuses them
+  // instead of taking new chunks. A pool of its own, so that no earlier
+  // test's blocks stand in the way.
+  static XmlBlockPool pool(72, 8);
+  const std::size_t count = XmlBlockPool::kChunkBytes / pool.blockSize() / 2;
+  std::set<void*> freedThere;
+  std::thread worker([&] {
+    std::vector<void*> blocks;
+    for (std::size_t i = 0; i < count; ++i) blocks.push_back(pool.allocate());
+    for (void* block : blocks) pool.release(block);
+    freedThere.insert(blocks.begin(), blocks.end());
+  });
+  worker.join();
+  const std::size_t chunks = pool.chunkCount();
+  std::vector<void*> again;
+  // Twice as many: the freed blocks, then the rest of the worker's stretch.
+  for (std::size_t i = 0; i < 2 * count; ++i) again.push_back(pool.allocate());
+  EXPECT_EQ(pool.chunkCount(), chunks);
+  std::size_t reused = 0;
+  for (void* block : again) reused += freedThere.count(block);
+  EXPECT_EQ(reused, count);
+  EXPECT_EQ(std::set<void*>(again.begin(), again.end()).size(), again.size());
+  for (void* block : again) pool.release(block);
+}
+
 TEST(XmlBlockPool, TreesComeFromThePoolAndCrossThreads) {
   // An element and an attribute freed and made again get the same block
   // back; the general allocator under the sanitizer would hand out new ones.
