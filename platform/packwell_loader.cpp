@@ -97,3 +97,22 @@ std::int32_t PackwellLibrary::extract(const std::filesystem::path& archive,
   block.extra = "";
   return extract_(&block);
 }
+
+std::string PackwellUnpackReason(std::int32_t status) {
+  switch (status) {
+    case PACKWELL_ERR_ARCHIVE:
+      return "it is not a ZIP archive, or it is truncated or damaged";
+    case PACKWELL_ERR_UNSAFE_ENTRY:
+      return "it holds an entry that may not be unpacked (an absolute path, \"..\", a link or a device)";
+    case PACKWELL_ERR_LIMIT:
+      return "it holds more entries or bytes than the archive component unpacks";
+    case PACKWELL_ERR_TARGET:
+      return "the temporary folder cannot be written";
+    case PACKWELL_ERR_PATH:
+      return "its path is too long for the archive component";
+    case PACKWELL_ERR_UNAVAILABLE:
+      return "the archive component (libPackwell.so) is missing";
+    default:
+      return "the archive component failed with status " + std::to_string(status);
+  }
+}

@@ -27,6 +27,10 @@ struct PackwellLoadResult {
   std::string message;
 };
 
+/// Why unpacking answered `status`, in the words of a command line's error
+/// ("it is not a ZIP archive, or it is truncated or damaged").
+std::string PackwellUnpackReason(std::int32_t status);
+
 /// One loaded copy of the archive component. Not copyable; the library is
 /// released by `unload` or the destructor.
 class PackwellLibrary {

@@ -226,6 +226,8 @@ constexpr Entry kEntries[] = {
                         "%s 파일이 이미 있습니다. 바꾸시겠습니까?\r\n이전 파일은 휴지통으로 옮겨집니다.", "9110")},
     {kReasonTrashRefused, QT_TRANSLATE_NOOP3("strings", "이전 파일을 휴지통으로 옮길 수 없습니다. %s", "9111")},
     {kReasonAppeared, QT_TRANSLATE_NOOP3("strings", "저장하는 동안 같은 이름의 파일이 생겼습니다.", "9112")},
+    {kPlayerNotThere,
+     QT_TRANSLATE_NOOP3("strings", "플레이어(%s)를 실행할 수 없어서 스킨 보기 프로그램으로 보여 드립니다.", "9113")},
 };
 
 constexpr bool ascendingUnique() {

@@ -178,6 +178,7 @@ enum StringId : int {
   kAskReplaceProject = 9110,
   kReasonTrashRefused = 9111,
   kReasonAppeared = 9112,
+  kPlayerNotThere = 9113,
 };
 
 /// The Korean text of an id; empty for an id the table does not hold. The

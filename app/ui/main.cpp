@@ -14,6 +14,7 @@
 #include "app/core/desktop/environment.h"
 #include "app/core/desktop/file_association.h"
 #include "app/core/desktop/instance_lock.h"
+#include "app/core/save/skin_save.h"
 #include "app/strings/language.h"
 #include "app/strings/string_table.h"
 #include "app/strings/translation.h"
@@ -73,6 +74,9 @@ int main(int argc, char** argv) {
   // A second start ends at once and quietly; the first instance is left alone.
   const InstanceLock lock = InstanceLock::Acquire(InstanceLock::LockFile(environment));
   if (lock.anotherInstanceRuns()) return 0;
+  // A save killed last time (power, kill) left its work behind: put back
+  // what it had moved and remove the rest.
+  CleanKilledSaves(environment);
 
   QApplication app(argc, argv);
   strings::installTranslation(app, strings::chooseLanguage(argc, argv, environment.env()));

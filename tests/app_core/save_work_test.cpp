@@ -114,6 +114,10 @@ TEST(SaveWorkTest, AKilledSaveThatCommittedKeepsItsPair) {
 
 TEST(SaveWorkTest, OnlyOurOwnFoldersAreRemoved) {
   Folders f;
+  // Killed between making the folder and naming its marker: ours.
+  f.temp.write("out/.mirelo-save-ab12cd/.mirelo-save-marker", "");
+  fs::create_directories(f.out() / ".mirelo-save-ef34gh");
+  EXPECT_EQ(CleanSaveLeftovers(f.notes(), {f.out()}), 2);
   // Named like a work folder but without the marker, and not empty: the user's.
   f.temp.write("out/.mirelo-save-abcdef/mine.txt", "the user's");
   f.temp.write("out/.mirelo-save-longer-name/.mirelo-save", "");

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
+#include <string>
 
 #include "app/core/desktop/environment.h"
 #include "app/core/jobs/skin_maker_job.h"
+#include "tests/app_core/save_testing.h"
 #include "tests/app_core/wizard_testing.h"
 #include "tests/support/temp_folder.h"
 
@@ -51,7 +55,38 @@ TEST(PackageCheck, ReportsTheSchemesOfTheProjectBesideTheSkinAndTheFixMakesThemR
 
   EXPECT_FALSE(CheckPackageReadability(home.path() / "missing.ssk", environment).ok);
   std::ofstream(home.path() / "garbage.ssk") << "not a zip";
-  EXPECT_FALSE(CheckPackageReadability(home.path() / "garbage.ssk", environment).ok);
+  const PackageCheck garbage = CheckPackageReadability(home.path() / "garbage.ssk", environment);
+  EXPECT_FALSE(garbage.ok);
+  // The package is named, not the folder it was unpacked into.
+  EXPECT_NE(garbage.error.find("garbage.ssk"), std::string::npos) << garbage.error;
+  EXPECT_EQ(garbage.error.find("mirelo-"), std::string::npos) << garbage.error;
+
+  // A lone skin whose main window is missing or broken fails the check
+  // instead of passing with nothing to say.
+  const std::map<std::string, std::string> files = save_testing::archiveFiles(lone);
+  struct Broken {
+    const char* what;
+    std::function<void(std::map<std::string, std::string>&)> change;
+  };
+  const Broken broken[] = {
+      {"no Control.bmp", [](auto& f) { f.erase("Control.bmp"); }},
+      {"no Control.xml", [](auto& f) { f.erase("Control.xml"); }},
+      {"a Control.bmp of garbage", [](auto& f) { f["Control.bmp"] = "BM garbage"; }},
+      {"a Control.xml without a window", [](auto& f) { f["Control.xml"] = "<Control ></Control>"; }},
+  };
+  for (const Broken& b : broken) {
+    SCOPED_TRACE(b.what);
+    std::map<std::string, std::string> changed = files;
+    b.change(changed);
+    testing_support::TempFolder folder;
+    for (const auto& [name, bytes] : changed) save_testing::writeFile(folder.path() / name, bytes);
+    const fs::path package = home.path() / "Broken.ssk";
+    fs::remove(package);
+    ASSERT_TRUE(save_testing::packFolder(folder.path(), package));
+    const PackageCheck check = CheckPackageReadability(package, environment);
+    EXPECT_FALSE(check.ok);
+    EXPECT_NE(check.error.find("Control"), std::string::npos) << check.error;
+  }
 }
 
 }  // namespace

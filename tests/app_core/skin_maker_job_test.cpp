@@ -368,7 +368,22 @@ TEST_F(SkinMakerJobTest, ProjectSettingsAreReadOnlyFromProjects) {
          writeFile(home.path() / "bytes.skm", "some bytes");
          return home.path() / "bytes.skm";
        }(),
-       "not a project"},
+       "not a ZIP archive"},
+      // The component refuses it whole: the real reason, as the viewer gives it.
+      {"over the component's cap",
+       [&] {
+         std::vector<archive_testing::ZipMember> members = {
+             {"SkinMaker.xml", archiveFiles(project).at("SkinMaker.xml")}, {"SkinMaker.bmp", picture}, {"pad", "x"}};
+         members.back().declaredSize = 0xFFFFFF00u;
+         writeFile(home.path() / "huge.skm", archive_testing::buildZip(members));
+         return home.path() / "huge.skm";
+       }(),
+       "more entries or bytes"},
+      // Reopening would refuse it: so does reading its settings.
+      {"a picture that does not decode",
+       packed("badpicture.skm",
+              {{"SkinMaker.xml", archiveFiles(project).at("SkinMaker.xml")}, {"SkinMaker.bmp", "BM not a bitmap"}}),
+       "SkinMaker.bmp cannot be read"},
       {"no picture", packed("document.skm", {{"SkinMaker.xml", archiveFiles(project).at("SkinMaker.xml")}}),
        "not a project"},
       {"a document of garbage",

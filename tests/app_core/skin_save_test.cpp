@@ -480,37 +480,63 @@ TEST(SkinSaveWindowImagesTest, EveryWindowImageMatchesItsLayout) {
 // After the save: the player, or the viewer
 
 TEST(SkinSavePlayerTest, ThePlayerOrTheViewerIsStartedWithThePackage) {
+  enum class Player { kNone, kThere, kFolderMissing, kNotExecutable, kAFolder };
   struct Case {
     const char* what;
-    bool playerRoot;
+    Player player;
     bool viewer;
-    const char* program;  // relative to the program folder when not absolute; null: nothing started
-    bool withSwitch;
+    bool startsPlayer;  // else the viewer, when there is one
+    bool saysSo;        // the user is told that the player is not there
   };
   const Case cases[] = {
-      {"player folder known", true, false, "/opt/Mirelo/Mirelo", true},
-      {"the player wins over the viewer", true, true, "/opt/Mirelo/Mirelo", true},
-      {"no player: the viewer", false, true, "mirelo-skin-view", false},
-      {"neither", false, false, nullptr, false},
+      {"player folder known", Player::kThere, false, true, false},
+      {"the player wins over the viewer", Player::kThere, true, true, false},
+      {"no player: the viewer", Player::kNone, true, false, false},
+      {"neither", Player::kNone, false, false, false},
+      {"the player's folder is missing", Player::kFolderMissing, true, false, true},
+      {"the player is not executable", Player::kNotExecutable, true, false, true},
+      {"the player is a folder", Player::kAFolder, true, false, true},
+      {"the player is missing and no viewer either", Player::kFolderMissing, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempFolder out;
+    TempFolder out, players;
     auto run = runAtStep2(kSamplePicture, Placement{});
-    if (c.playerRoot) run->setPlayerRoot("/opt/Mirelo");
+    const fs::path root = players.path() / "Mirelo Player";
+    const fs::path player = root / "Mirelo";
+    switch (c.player) {
+      case Player::kNone:
+        break;
+      case Player::kThere:
+        save_testing::writeFile(player, "#!/bin/sh\n");
+        fs::permissions(player, fs::perms::owner_all);
+        break;
+      case Player::kNotExecutable:
+        save_testing::writeFile(player, "#!/bin/sh\n");
+        fs::permissions(player, fs::perms::owner_read | fs::perms::owner_write);
+        break;
+      case Player::kAFolder:
+        fs::create_directories(player);
+        break;
+      case Player::kFolderMissing:
+        break;
+    }
+    if (c.player != Player::kNone) run->setPlayerRoot(root);
     if (c.viewer) run->program.addViewer();
     ASSERT_TRUE(run->save(out.path() / "Sunset.ssk"));
     const std::string package = (out.path() / "Sunset.ssk").string();
-    if (!c.program) {
+    EXPECT_EQ(run->dialogs.messages, c.saysSo ? std::vector<std::string>{strings::fill(
+                                                    strings::text(strings::kPlayerNotThere), {}, {player.string()})}
+                                              : std::vector<std::string>{});
+    if (!c.startsPlayer && !c.viewer) {
       EXPECT_TRUE(run->started.empty());
       continue;
     }
     ASSERT_EQ(run->started.size(), 1u);
     const save_testing::StartCall& call = run->started[0];
-    EXPECT_EQ(call.program,
-              fs::path(c.program).is_absolute() ? fs::path(c.program) : run->program.folder() / c.program);
+    EXPECT_EQ(call.program, c.startsPlayer ? player : run->program.folder() / "mirelo-skin-view");
     const std::vector<std::string> args =
-        c.withSwitch ? std::vector<std::string>{"/skin", package} : std::vector<std::string>{package};
+        c.startsPlayer ? std::vector<std::string>{"/skin", package} : std::vector<std::string>{package};
     EXPECT_EQ(call.args, args);
     EXPECT_TRUE(call.lastArgumentExisted) << "started before the package was written";
   }

@@ -56,16 +56,23 @@ PackageCheck CheckPackageReadability(const fs::path& package, const AppEnvironme
     return result;
   }
   archive.init();
-  ScratchFolder skin;
-  if (skin.path().empty() || archive.extract(package, skin.path()) != 0) {
-    result.error = "the package cannot be unpacked";
-    return result;
-  }
-  // The same drawing the step-2 list judges, from the package's own files.
+  // The same drawing the step-2 list judges, from the package's own files;
+  // its errors name the package, not the folder it was unpacked into.
   SkinView view;
   view.setOptions(kReadabilityDrawing);
-  if (view.loadFolder(skin.path()) != SkinViewStatus::kOk) {
+  if (view.load(package, archive) != SkinViewStatus::kOk) {
     result.error = view.errorMessage();
+    return result;
+  }
+  // Without the main window there is nothing to judge the display texts on:
+  // a check that finds nothing must not pass.
+  if (!view.findWindow("Control")) {
+    result.error = "the main window (Control.xml, Control.bmp) is missing or cannot be drawn";
+    for (const SkinFinding& finding : view.findings())
+      if (finding.window == "Control" || finding.window.rfind("Control.", 0) == 0) {
+        result.error += ": " + finding.message;
+        break;
+      }
     return result;
   }
 
@@ -102,7 +109,8 @@ PackageCheck CheckPackageReadability(const fs::path& package, const AppEnvironme
       }
     }
   }
-  const ReadabilityInput input = ReadabilityInputOf(view.files(), view.windows(), projectSchemes.all(), result.skinType);
+  const ReadabilityInput input =
+      ReadabilityInputOf(view.files(), view.windows(), projectSchemes.all(), result.skinType);
   for (ReadabilityItem& item : CheckReadability(input)) {
     if (!result.schemesKnown && item.backdrop != Backdrop::kPicture) continue;
     result.items.push_back(std::move(item));

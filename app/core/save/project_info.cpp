@@ -10,6 +10,7 @@
 #include "engine/xml/xml_text.h"
 #include "platform/file_operations.h"
 #include "platform/files.h"
+#include "platform/image.h"
 #include "platform/packwell_loader.h"
 #include "platform/text.h"
 
@@ -33,9 +34,12 @@ std::optional<SkinData> ReadProjectSettings(const std::filesystem::path& file, c
   }
   const std::filesystem::path folder = pattern;
   archive.init();
-  archive.extract(file, folder);
+  const std::int32_t unpacked = archive.extract(file, folder);
   SkinData data;
   bool read = false;
+  CImage picture;
+  ImageStatus pictureStatus = ImageStatus::kCannotOpen;
+  // As reopening: what counts is whether the two files came out whole.
   if (std::filesystem::is_regular_file(folder / "SkinMaker.bmp", ec)) {
     if (const std::optional<std::u16string> text = ReadTextFile(EnginePath(folder / "SkinMaker.xml"))) {
       _tagXMLNode root;
@@ -44,10 +48,20 @@ std::optional<SkinData> ReadProjectSettings(const std::filesystem::path& file, c
       read = root.childAt(2) != nullptr;
       if (read) ReadSkinData(root, data);
     }
+    // And the picture must decode, or reopening it fails.
+    if (read) pictureStatus = picture.Load(folder / "SkinMaker.bmp");
   }
   DeleteFolderTree(folder);
+  if (!read && unpacked != PACKWELL_OK) {
+    error = "cannot be unpacked: " + PackwellUnpackReason(unpacked);
+    return std::nullopt;
+  }
   if (!read) {
     error = "not a project of this program";
+    return std::nullopt;
+  }
+  if (pictureStatus != ImageStatus::kOk) {
+    error = "its picture SkinMaker.bmp cannot be read: " + std::string(ImageStatusText(pictureStatus));
     return std::nullopt;
   }
   return data;

@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kNoteExtension = ".save";
+// The marker's name until it is locked.
+constexpr const char* kUnnamedMarker = ".mirelo-save-marker";
 
 // Opens `path` and takes its lock without waiting; -1 when it cannot be
 // opened or another process holds the lock.
@@ -82,11 +84,21 @@ std::vector<std::vector<std::string>> readNote(int fd) {
 // (its marker's lock can be taken).
 bool removeWorkFolder(const fs::path& folder) {
   if (!isWorkFolderName(folder.filename().string())) return false;
-  const int marker = lockedOpen(folder / SaveWork::kMarker, O_RDONLY);
-  if (marker < 0) {
-    // Killed before its marker was made: only an empty folder is ours for sure.
-    return errno == ENOENT && ::rmdir(folder.c_str()) == 0;
+  int marker = lockedOpen(folder / SaveWork::kMarker, O_RDONLY);
+  if (marker < 0 && errno == ENOENT) {
+    // Killed before its marker got its name: ours when the unnamed marker is
+    // all it holds, or when it is empty.
+    marker = lockedOpen(folder / kUnnamedMarker, O_RDONLY);
+    if (marker < 0) return errno == ENOENT && ::rmdir(folder.c_str()) == 0;
+    std::error_code ec;
+    int entries = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) ++entries;
+    if (ec || entries != 1) {
+      ::close(marker);
+      return false;
+    }
   }
+  if (marker < 0) return false;
   const bool removed = DeleteFolderTree(folder);
   ::close(marker);
   return removed;
@@ -119,7 +131,7 @@ std::unique_ptr<SaveWork> SaveWork::create(const fs::path& parent, const fs::pat
   // The marker is locked before it gets its name, so that no cleaner ever
   // sees it unlocked while this save runs.
   const fs::path marker = work->folder_ / kMarker;
-  const fs::path unnamed = work->folder_ / ".mirelo-save-marker";
+  const fs::path unnamed = work->folder_ / kUnnamedMarker;
   work->markerFd_ = ::open(unnamed.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (work->markerFd_ < 0 || ::flock(work->markerFd_, LOCK_EX) != 0 || ::rename(unnamed.c_str(), marker.c_str()) != 0) {
     error = errno;

@@ -184,7 +184,13 @@ class SkinSaver::FileSet {
   std::map<std::string, ZipEntryInfo> expected_;
 };
 
-fs::path SkinSaver::notesFolder() const { return environment_.GetAppDataFolder() / "saves"; }
+namespace {
+fs::path notesFolderOf(const AppEnvironment& environment) { return environment.GetAppDataFolder() / "saves"; }
+}  // namespace
+
+void CleanKilledSaves(const AppEnvironment& environment) { CleanSaveLeftovers(notesFolderOf(environment)); }
+
+fs::path SkinSaver::notesFolder() const { return notesFolderOf(environment_); }
 
 bool SkinSaver::mayReplace(const SavePaths& paths) {
   replaceable_.clear();
@@ -479,11 +485,19 @@ void SkinSaver::startPlayer(const SavePaths& paths) {
   if (!startsPlayer_) return;
   const std::u16string root = environment_.ReadPlayerRootDir();
   if (!root.empty()) {
-    starter_(NativePath(root) / "Mirelo", {"/skin", paths.package.string()});
-  } else {
-    // No player here: show the skin with the viewer instead.
-    const fs::path viewer = environment_.GetProgramFolder() / "mirelo-skin-view";
+    const fs::path player = NativePath(root) / "Mirelo";
     std::error_code ec;
-    if (fs::exists(viewer, ec)) starter_(viewer, {paths.package.string()});
+    if (fs::is_regular_file(player, ec) && ::access(player.c_str(), X_OK) == 0) {
+      starter_(player, {"/skin", paths.package.string()});
+      return;
+    }
+    // The settings name a player that is not there (any more): the user
+    // still sees the skin, and learns why not in the player.
+    dialogs_.showMessage(strings::fill(strings::text(strings::kPlayerNotThere), {}, {player.string()}),
+                         strings::text(strings::kProgramName));
   }
+  // No player here: show the skin with the viewer instead.
+  const fs::path viewer = environment_.GetProgramFolder() / "mirelo-skin-view";
+  std::error_code ec;
+  if (fs::exists(viewer, ec)) starter_(viewer, {paths.package.string()});
 }

@@ -40,6 +40,11 @@ SavePaths SavePathsFor(const std::filesystem::path& chosen);
 /// the system's own text for anything else).
 std::string SaveReasonText(int error);
 
+/// Undoes and removes what saves killed before they ended left (their
+/// notes in the application-data folder name their work folders); run at
+/// start-up. Every save also does it first.
+void CleanKilledSaves(const AppEnvironment& environment);
+
 /// Writes one new file of a save and answers 0 or the errno of the
 /// failure. The default writes it to disk; tests put in one that fails.
 using SaveFileWriter = std::function<int(const std::filesystem::path& file, std::span<const std::uint8_t> bytes)>;

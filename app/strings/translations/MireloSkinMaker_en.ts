@@ -806,5 +806,10 @@ The old file goes to the trash.</translation>
         <comment>9112</comment>
         <translation>A file of the same name appeared while saving.</translation>
     </message>
+    <message>
+        <source>플레이어(%s)를 실행할 수 없어서 스킨 보기 프로그램으로 보여 드립니다.</source>
+        <comment>9113</comment>
+        <translation>The player (%s) cannot be started, so the skin is shown in the skin viewer.</translation>
+    </message>
 </context>
 </TS>
