@@ -41,11 +41,16 @@ constexpr int kExitNoComponent = 3;  // the archive component cannot be loaded
 constexpr std::size_t kMaxPrintedFindings = 100;
 
 constexpr const char* kUsage =
-    "usage: mirelo-skin-view SKIN.ssk [-o OUT.png] [--window NAME]\n"
-    "Draws every window of a saved skin as the player shows it, side by side.\n"
+    "usage: mirelo-skin-view SKIN.ssk [-o OUT.png] [--window NAME] [--at-rest]\n"
+    "Draws every window of a saved skin as the player shows it, docked as the\n"
+    "player docks them (main window, equalizer and playlist stacked, the rest\n"
+    "beside), with sample texts in the skin's own colours.\n"
     "  -o, --output OUT.png  write the picture as PNG instead of showing it\n"
     "  --window NAME         only that window (Control, Equalizer, Lyric, Playlist,\n"
-    "                        Control_Shade, Lyric_Shade, MireloBand)\n"
+    "                        Control_Shade, Lyric_Shade, MireloBand, MireloBand_Vert,\n"
+    "                        MireloBandInfo, MireloBandNotify)\n"
+    "  --at-rest             the windows at rest: no sample texts or analyser bars,\n"
+    "                        every slider at its start (for comparing drawings)\n"
     "  -h, --help            this text\n"
     "  --version             the program's version\n"
     "Exit status: 0 drawn, 1 the skin cannot be viewed or written, 2 a bad option,\n"
@@ -57,6 +62,7 @@ struct Options {
   std::optional<std::string> window;
   bool help = false;
   bool version = false;
+  bool atRest = false;
 };
 
 int complain(const std::string& message, int status) {
@@ -85,6 +91,8 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& args, s
       const std::optional<std::string> path = value(arg);
       if (!path) return std::nullopt;
       options.output = *path;
+    } else if (arg == "--at-rest") {
+      options.atRest = true;
     } else if (arg == "--window") {
       const std::optional<std::string> name = value(arg);
       if (!name) return std::nullopt;
@@ -149,6 +157,9 @@ int main(int argc, char** argv) {
   }
 
   SkinView view;
+  SkinDrawOptions drawing;
+  drawing.atRest = options->atRest;
+  view.setOptions(drawing);
   const SkinViewStatus status = view.load(options->skin, archive);
   const std::vector<SkinFinding>& findings = view.findings();
   for (std::size_t i = 0; i < std::min(findings.size(), kMaxPrintedFindings); ++i)

@@ -437,6 +437,40 @@ TEST(SkinWindowDrawing, NamesFromTheLayoutArePrintedHarmlessly) {
 // ---------------------------------------------------------------------------
 // The contact sheet.
 
+TEST(SkinContactSheetTest, WindowsDockedAsThePlayerDocksThem) {
+  // Margin 8, a label row of 7 + 3, a 1-pixel frame: the first window's
+  // pixels at (9, 19). Main window, equalizer and playlist stack in the
+  // first column, the lyric window beside them, the shaded window beyond.
+  std::vector<SkinWindowView> windows;
+  const struct {
+    std::int32_t index;
+    const char* name;
+    std::int32_t w, h;
+    POINT expected;
+  } rows[] = {
+      {0, "Control", 40, 20, {9, 19}},
+      {1, "Equalizer", 30, 12, {9, 19 + 20 + 2 + 8 + 10}},
+      // Column 0 is as wide as the label "Equalizer" (9 * 6 - 1 = 53), so
+      // column 1 starts at 8 + 53 + 8 = 69.
+      {2, "Lyric", 25, 30, {70, 19}},
+      {3, "Playlist", 30, 10, {9, 19 + 20 + 2 + 8 + 10 + 12 + 2 + 8 + 10}},
+      // Column 2 at 69 + the label "Lyric" (29, wider than 25 + 2) + 8.
+      {4, "Control_Shade", 10, 4, {107, 19}},
+  };
+  for (const auto& r : rows)
+    windows.push_back(SkinWindowView{r.index, r.name, testing_support::makeImage(r.w, r.h, kGreen), {}});
+  const SkinContactSheet sheet = MakeSkinDockSheet(windows);
+  ASSERT_FALSE(sheet.image.IsNull());
+  ASSERT_EQ(sheet.places.size(), windows.size());
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    SCOPED_TRACE(windows[i].name);
+    EXPECT_EQ(sheet.places[i], rows[i].expected);
+    EXPECT_EQ(pixelAt(sheet.image, sheet.places[i].x, sheet.places[i].y), kGreen);
+    EXPECT_EQ(pixelAt(sheet.image, sheet.places[i].x - 1, sheet.places[i].y), RGB(0, 0, 0));  // the frame
+  }
+  EXPECT_TRUE(MakeSkinDockSheet({}).image.IsNull());
+}
+
 TEST(SkinContactSheetTest, WindowsSideBySideFramedOnGrey) {
   std::vector<SkinWindowView> windows;
   windows.push_back(SkinWindowView{0, "Control", expectedControlWindow(), {}});

@@ -100,6 +100,13 @@ TEST_F(ViewerProgram, WritesTheContactSheetOrOneWindowAsPng) {
   const Outcome one = view({"--window", "equalizer", skin().string(), "--output", file("eq.png").string()});
   EXPECT_EQ(one.status, 0) << one.err;
   EXPECT_TRUE(testing_support::imagesEqual(expectedEqualizerWindow(), readPng(file("eq.png"))));
+
+  // At rest the thumb stands at the slider's start.
+  const Outcome rest = view({skin().string(), "--at-rest", "--window", "Control", "-o", file("rest.png").string()});
+  EXPECT_EQ(rest.status, 0) << rest.err;
+  EXPECT_TRUE(testing_support::imagesEqual(expectedControlWindow(2), readPng(file("rest.png"))));
+  const Outcome sample = view({skin().string(), "--window", "Control", "-o", file("sample.png").string()});
+  EXPECT_TRUE(testing_support::imagesEqual(expectedControlWindow(9), readPng(file("sample.png"))));
 }
 
 TEST_F(ViewerProgram, FindingsAreWarningsAndDoNotFail) {

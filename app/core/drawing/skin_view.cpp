@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cmath>
 #include <optional>
@@ -665,6 +666,49 @@ SkinContactSheet MakeSkinContactSheet(const std::vector<SkinWindowView>& windows
     window.image.BitBlt(sheet.image, place.x, place.y, w, h);
     sheet.places.push_back(place);
     x += std::max(w + 2, PixelTextWidth(window.name)) + kMargin;
+  }
+  return sheet;
+}
+
+SkinContactSheet MakeSkinDockSheet(const std::vector<SkinWindowView>& windows) {
+  SkinContactSheet sheet;
+  if (windows.empty()) return sheet;
+  const auto columnOf = [](std::int32_t index) { return index == 0 || index == 1 || index == 3 ? 0 : index == 2 ? 1 : 2; };
+  const std::int64_t labelHeight = kPixelFontHeight + kLabelGap;
+  // Column widths and heights: each window is its label, its framed picture
+  // and a margin.
+  std::array<std::int64_t, 3> widths{}, heights{};
+  for (const SkinWindowView& window : windows) {
+    const std::size_t column = static_cast<std::size_t>(columnOf(window.index));
+    widths[column] = std::max<std::int64_t>(widths[column], std::max<std::int64_t>(window.image.GetWidth() + 2,
+                                                                                   PixelTextWidth(window.name)));
+    heights[column] += labelHeight + window.image.GetHeight() + 2 + kMargin;
+  }
+  std::array<std::int64_t, 3> lefts{};
+  std::int64_t width = kMargin;
+  for (std::size_t c = 0; c < 3; ++c) {
+    lefts[c] = width;
+    if (widths[c] > 0) width += widths[c] + kMargin;
+  }
+  const std::int64_t height = kMargin + *std::max_element(heights.begin(), heights.end());
+  if (width > kMaxImageSide || height > kMaxImageSide ||
+      !sheet.image.Create(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 24))
+    return SkinContactSheet();
+
+  FillPixels(sheet.image, 0, 0, width, height, kBackdrop);
+  std::array<std::int64_t, 3> tops{kMargin, kMargin, kMargin};
+  for (const SkinWindowView& window : windows) {
+    const std::size_t column = static_cast<std::size_t>(columnOf(window.index));
+    const std::int32_t x = static_cast<std::int32_t>(lefts[column]);
+    const std::int32_t y = static_cast<std::int32_t>(tops[column]);
+    const std::int32_t w = window.image.GetWidth();
+    const std::int32_t h = window.image.GetHeight();
+    DrawPixelText(sheet.image, x, y, window.name, kLabelColour);
+    FillPixels(sheet.image, x, y + labelHeight, w + 2, h + 2, kSeparator);
+    const POINT place{x + 1, y + static_cast<std::int32_t>(labelHeight) + 1};
+    window.image.BitBlt(sheet.image, place.x, place.y, w, h);
+    sheet.places.push_back(place);
+    tops[column] += labelHeight + h + 2 + kMargin;
   }
   return sheet;
 }

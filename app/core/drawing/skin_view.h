@@ -172,6 +172,14 @@ struct SkinContactSheet {
 /// Lays out `windows` as described above; the images are copied.
 SkinContactSheet MakeSkinContactSheet(const std::vector<SkinWindowView>& windows);
 
+/// The windows as a player docks them, framed and named like the contact
+/// sheet: the main window, the equalizer and the playlist stacked in the
+/// first column (windows 0, 1, 3), the lyric window beside them, the shaded
+/// windows and the band's forms stacked in a third column. `places` follows
+/// the order of `windows`; a window of another index goes to the third
+/// column. Empty as MakeSkinContactSheet is.
+SkinContactSheet MakeSkinDockSheet(const std::vector<SkinWindowView>& windows);
+
 /// The outcome of viewing a skin.
 enum class SkinViewStatus {
   kOk,
@@ -215,8 +223,8 @@ class SkinView {
   void setOptions(const SkinDrawOptions& options) { options_ = options; }
   /// The layouts and bitmaps of the last load, as the package holds them.
   const SkinFiles& files() const { return files_; }
-  /// MakeSkinContactSheet of every drawn window.
-  SkinContactSheet contactSheet() const { return MakeSkinContactSheet(windows_); }
+  /// MakeSkinDockSheet of every drawn window.
+  SkinContactSheet contactSheet() const { return MakeSkinDockSheet(windows_); }
 
  private:
   void reset();
