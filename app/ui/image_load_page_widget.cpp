@@ -183,8 +183,8 @@ void ImageLoadPageWidget::resetPage() {
 void ImageLoadPageWidget::refreshFromModel() {
   const QSignalBlocker block(zoomSlider_);
   zoomSlider_->setValue(model_.zoomPosition());
-  zoomSlider_->setEnabled(model_.zoomEnabled() && !decoding_);
-  suggest_->setEnabled(model_.zoomEnabled() && model_.listBuilt() && !decoding_);
+  zoomSlider_->setEnabled(model_.zoomEnabled() && !model_.busy());
+  suggest_->setEnabled(model_.zoomEnabled() && model_.listBuilt() && !model_.busy());
   pictureSize_->setText(QString::fromStdString(model_.pictureSizeText()));
   skinSize_->setText(QString::fromStdString(model_.skinSizeText()));
   const PictureSource* picture = model_.picture();
@@ -197,12 +197,12 @@ void ImageLoadPageWidget::refreshFromModel() {
 }
 
 void ImageLoadPageWidget::loadImage() {
-  if (decoding_) return;
+  if (model_.busy()) return;
   const std::optional<std::filesystem::path> path = model_.chooseImage();
   fittedOf_ = nullptr;
   resetPage();
   if (!path) return;
-  decoding_ = true;
+  model_.setBusy(true);
   decodingPath_ = *path;
   loadImageButton_->setEnabled(false);
   loadSkinButton_->setEnabled(false);
@@ -218,7 +218,7 @@ void ImageLoadPageWidget::loadImage() {
 
 void ImageLoadPageWidget::decodeFinished() {
   auto [picture, status] = decodeWatcher_.result();
-  decoding_ = false;
+  model_.setBusy(false);
   loadImageButton_->setEnabled(true);
   loadSkinButton_->setEnabled(true);
   QApplication::restoreOverrideCursor();
@@ -228,12 +228,12 @@ void ImageLoadPageWidget::decodeFinished() {
 }
 
 void ImageLoadPageWidget::loadProject() {
-  if (decoding_) return;
+  if (model_.busy()) return;
   const std::optional<std::filesystem::path> file = model_.chooseProject();
   fittedOf_ = nullptr;
   resetPage();
   if (!file) return;
-  decoding_ = true;
+  model_.setBusy(true);
   loadImageButton_->setEnabled(false);
   loadSkinButton_->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -252,7 +252,7 @@ void ImageLoadPageWidget::loadProject() {
 void ImageLoadPageWidget::projectFinished() {
   const ImageLoadPage::ProjectOpening opening = projectWatcher_.result();
   delete progress_.data();
-  decoding_ = false;
+  model_.setBusy(false);
   loadImageButton_->setEnabled(true);
   loadSkinButton_->setEnabled(true);
   QApplication::restoreOverrideCursor();

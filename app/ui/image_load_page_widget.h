@@ -31,8 +31,8 @@ class ImageLoadPageWidget : public QWidget {
   /// Load Skin: choose a project, unpack and decode it on a worker thread,
   /// then restore the page from it.
   void loadProject();
-  /// True while a picture is being decoded.
-  bool busy() const { return decoding_; }
+  /// True while a picture is being decoded (the model's busy state).
+  bool busy() const { return model_.busy(); }
   /// The template list view and the slider (tests use them).
   RadioScrollView* templateView() const { return templateView_; }
   QSlider* zoomSlider() const { return zoomSlider_; }
@@ -80,7 +80,6 @@ class ImageLoadPageWidget : public QWidget {
   QImage shownPreview_;
   std::uint64_t shownPreviewOf_ = ~std::uint64_t{0};
   const void* fittedOf_ = nullptr;
-  bool decoding_ = false;
   std::filesystem::path decodingPath_;
   QFutureWatcher<std::pair<std::shared_ptr<const PictureSource>, ImageStatus>> decodeWatcher_;
   QFutureWatcher<ImageLoadPage::ProjectOpening> projectWatcher_;

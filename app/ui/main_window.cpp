@@ -94,6 +94,7 @@ MainWindow::MainWindow(const AppEnvironment& environment, Dialogs& dialogs, Reso
   wizard_ =
       std::make_unique<Wizard>(context_, *imageLoad_, dialogs_,
                                SkinSettingStep{[this] { enterSettingStep(); }, [this] { return finishSettingStep(); }});
+  wizard_->onImageLoadEntered([this] { imageLoadPage_->resetPage(); });
   skinTypePage->show();
   skinTypeView_->layOut();
   showStep();
@@ -161,10 +162,7 @@ bool MainWindow::runSave(const std::filesystem::path& chosen) {
 }
 
 void MainWindow::goNext() {
-  const int before = wizard_->WizardStep();
-  if (before == 1 && imageLoadPage_->busy()) return;  // the picture is still being read
   wizard_->GoNext();
-  if (before == 0 && wizard_->WizardStep() == 1) imageLoadPage_->resetPage();
   showStep();
   if (wizard_->closed()) close();
 }

@@ -1,7 +1,5 @@
 #include "app/ui/skin_setting_page_widget.h"
 
-#include <cstdio>
-
 #include <QGroupBox>
 #include <QIcon>
 #include <QMouseEvent>
@@ -10,6 +8,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 
+#include "app/core/pages/readability_summary.h"
 #include "app/strings/string_table.h"
 #include "app/ui/image_convert.h"
 #include "app/ui/qt_dialogs.h"
@@ -183,52 +182,14 @@ SkinSettingPageWidget::SkinSettingPageWidget(SkinSettingPage& model, Dialogs& di
 void SkinSettingPageWidget::showReadability() {
   readabilityFrame_->setVisible(model_.skinReady());
   if (!model_.skinReady()) return;
-  const std::vector<ReadabilityItem> items = model_.readability();
-  // One line per window and kind of text, with its worst contrast: the main
-  // window's three display texts make one line.
-  struct Line {
-    int windowText, itemText;
-    double ratio;
-  };
-  std::vector<Line> failing;
-  std::vector<ColourItem> flagged;
-  for (const ReadabilityItem& item : items) {
-    if (item.passes) continue;
-    int windowText = strings::kWindowMain;
-    for (const SkinSettingPage::WindowListItem& w : SkinSettingPage::kWindowList)
-      if (w.window == item.window) windowText = w.textId;
-    const int itemText = item.window == 0            ? strings::kReadabilityDisplayText
-                         : item.item == u"FocusFont" ? strings::kColourFocusFont
-                                                     : strings::kColourFont;
-    auto same = std::find_if(failing.begin(), failing.end(),
-                             [&](const Line& l) { return l.windowText == windowText && l.itemText == itemText; });
-    if (same == failing.end()) {
-      failing.push_back(Line{windowText, itemText, item.ratio});
-    } else {
-      same->ratio = std::min(same->ratio, item.ratio);
-    }
-    if (item.window == model_.selectedWindow())
-      flagged.push_back(item.item == u"FocusFont" ? ColourItem::kFocusFont : ColourItem::kFont);
-  }
+  const ReadabilitySummary summary(model_.readability(), model_.selectedWindow());
   QStringList lines;
-  for (const Line& l : failing) {
-    char ratio[16];
-    std::snprintf(ratio, sizeof ratio, "%.1f", l.ratio);
-    lines << UiText(strings::fill(strings::text(strings::kReadabilityItem), {},
-                                  {strings::text(l.windowText), strings::text(l.itemText), ratio}));
-  }
-  const bool fails = !lines.isEmpty();
-  // As many as the box holds; the rest counted.
-  constexpr int kShownLines = 4;
-  if (lines.size() > kShownLines) {
-    const int more = static_cast<int>(lines.size()) - (kShownLines - 1);
-    lines = lines.mid(0, kShownLines - 1);
-    lines << UiText(strings::fill(strings::text(strings::kReadabilityMore), {more}));
-  }
-  readabilityList_->setText(fails ? lines.join(QLatin1Char('\n')) : UiString(strings::kReadabilityAllGood));
+  for (const std::string& text : summary.shownTexts()) lines << UiText(text);
+  readabilityList_->setText(lines.join(QLatin1Char('\n')));
+  const bool fails = summary.fails();
   readabilityFix_->setEnabled(fails);
   readabilityUndo_->setEnabled(model_.canUndoReadabilityFix());
-  panel_->setFlagged(std::move(flagged));
+  panel_->setFlagged(summary.flagged());
 }
 
 void SkinSettingPageWidget::showSuggestions() {

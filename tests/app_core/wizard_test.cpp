@@ -121,3 +121,30 @@ TEST_F(WizardTest, ExitFromAnyStepAndFinishOnlyOnASuccessfulSave) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WizardTest, NextWaitsWhileThePageReadsAndTellsItsWidgetsOfEachEntry) {
+  int imageLoadEntries = 0;
+  wizard.onImageLoadEntered([&] { ++imageLoadEntries; });
+  wizard.GoNext();
+  EXPECT_EQ(imageLoadEntries, 1);
+  dialogs.files.push_back(wizard_testing::WritePicture(home.path(), 400, 300));
+  ASSERT_TRUE(page.LoadImage());
+  const std::size_t messages = dialogs.messages.size();
+  page.setBusy(true);  // a second picture is being read
+  wizard.GoNext();
+  EXPECT_EQ(wizard.WizardStep(), 1);
+  EXPECT_EQ(entered, 0);
+  EXPECT_EQ(dialogs.messages.size(), messages);  // waiting is no refusal
+  page.setBusy(false);
+  wizard.GoNext();
+  EXPECT_EQ(wizard.WizardStep(), 2);
+  wizard.GoBack();
+  wizard.GoBack();
+  wizard.GoNext();
+  EXPECT_EQ(imageLoadEntries, 2);
+  EXPECT_FALSE(page.nextRefusal().empty());  // entering step 1 reset the page
+}
+
+}  // namespace

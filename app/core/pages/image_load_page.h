@@ -133,6 +133,12 @@ class ImageLoadPage {
   void setFrameColour(COLORREF colour) { frameColour_ = colour; }
   COLORREF frameColour() const { return frameColour_; }
 
+  /// Whether a picture or a project is being read on a worker thread: the
+  /// wizard's Next waits until it is done. Set by whoever runs the reading;
+  /// a reset leaves it as it is.
+  void setBusy(bool busy) { busy_ = busy; }
+  bool busy() const { return busy_; }
+
   /// Whether a picture was accepted and templates were offered for it: the
   /// only state from which the skin setting page may build a skin.
   bool listBuilt() const { return listBuilt_; }
@@ -223,6 +229,7 @@ class ImageLoadPage {
   bool zoomEnabled_ = false;
   int zoomPosition_ = kZoomNeutral;
   bool gesture_ = false;
+  bool busy_ = false;
   ZoomPlacement zoom_;
   TemplatePreview preview_;
 };

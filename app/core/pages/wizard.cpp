@@ -44,8 +44,11 @@ void Wizard::GoNext() {
     case 0:
       imageLoad_.ResetPage();
       step_ = 1;
+      if (imageLoadEntered_) imageLoadEntered_();
       return;
     case 1: {
+      // The picture is still being read: Next waits for it.
+      if (imageLoad_.busy()) return;
       // No picture, or one the page refused: there is nothing to build a
       // skin from, so say why and stay.
       const std::string refusal = imageLoad_.nextRefusal();

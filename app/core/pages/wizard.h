@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "app/core/pages/radio_list.h"
 #include "app/core/base/wizard_context.h"
@@ -42,8 +43,16 @@ class Wizard {
  public:
   Wizard(WizardContext& context, ImageLoadPage& imageLoad, Dialogs& dialogs, SkinSettingStep settingStep = {});
 
+  /// Next: step 0 resets the image load page and goes on; step 1 goes on
+  /// to the skin setting step when the page is not busy and has a picture
+  /// templates were offered for (else it says why and stays); step 2 runs
+  /// the preview and the save, and closes the wizard when the save succeeded.
   void GoNext();
+  /// Back: one step back, never before step 0.
   void GoBack();
+  /// Called each time Next enters step 1 (the image load page was reset),
+  /// so that the page's widgets can follow.
+  void onImageLoadEntered(std::function<void()> entered) { imageLoadEntered_ = std::move(entered); }
   /// Exit: the wizard closes at once, without a question.
   void exit() { closed_ = true; }
 
@@ -62,6 +71,7 @@ class Wizard {
   ImageLoadPage& imageLoad_;
   Dialogs& dialogs_;
   SkinSettingStep settingStep_;
+  std::function<void()> imageLoadEntered_;
   int step_ = 0;
   bool closed_ = false;
   bool saved_ = false;
