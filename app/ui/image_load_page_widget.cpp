@@ -69,6 +69,21 @@ ImageLoadPageWidget::ImageLoadPageWidget(ImageLoadPage& model, QWidget* parent) 
   frame("TemplateListFrame", 1010, strings::kTemplateListFrame, layout.templateListFrame);
   canvas_ = new Canvas(this);
 
+  buildLoadButtons();
+  buildZoomAndSizes();
+  buildWarningAndFrameChips();
+
+  settleTimer_.setSingleShot(true);
+  settleTimer_.setInterval(kSettleMilliseconds);
+  connect(&settleTimer_, &QTimer::timeout, this, &ImageLoadPageWidget::settle);
+  connect(&decodeWatcher_, &QFutureWatcher<std::pair<std::shared_ptr<const PictureSource>, ImageStatus>>::finished,
+          this, &ImageLoadPageWidget::decodeFinished);
+  connect(&projectWatcher_, &QFutureWatcher<ImageLoadPage::ProjectOpening>::finished, this,
+          &ImageLoadPageWidget::projectFinished);
+  resetPage();
+}
+
+void ImageLoadPageWidget::buildLoadButtons() {
   loadImageButton_ = new QPushButton(UiString(strings::kLoadImageButton), this);
   setId(loadImageButton_, "LoadImageButton", 1005);
   loadImageButton_->setGeometry(10, 5, 140, 28);
@@ -77,7 +92,10 @@ ImageLoadPageWidget::ImageLoadPageWidget(ImageLoadPage& model, QWidget* parent) 
   setId(loadSkinButton_, "LoadSkinButton", 1006);
   loadSkinButton_->setGeometry(160, 5, 140, 28);
   connect(loadSkinButton_, &QPushButton::clicked, this, &ImageLoadPageWidget::loadProject);
+}
 
+void ImageLoadPageWidget::buildZoomAndSizes() {
+  const ImageLoadLayout& layout = model_.layout();
   const RECT& pf = layout.pictureFrame;
   zoomSlider_ = new QSlider(Qt::Vertical, this);
   setId(zoomSlider_, "ZoomSlider", 1007);
@@ -117,8 +135,10 @@ ImageLoadPageWidget::ImageLoadPageWidget(ImageLoadPage& model, QWidget* parent) 
   const RECT& vf = layout.previewFrame;
   label(this, "SkinSizeCaption", 1014, UiString(strings::kSkinSizeCaption), QRect(vf.left, vf.bottom + 6, 150, 22));
   skinSize_ = label(this, "SkinSizeValue", 1029, QString(), QRect(vf.left + 160, vf.bottom + 6, 200, 22));
+}
 
-  const RECT& tf = layout.templateListFrame;
+void ImageLoadPageWidget::buildWarningAndFrameChips() {
+  const RECT& tf = model_.layout().templateListFrame;
   QLabel* mark =
       label(this, "WarningMark", 1011, UiString(strings::kWarningMark), QRect(tf.left, tf.bottom + 6, 44, 22));
   QPalette red = mark->palette();
@@ -158,15 +178,6 @@ ImageLoadPageWidget::ImageLoadPageWidget(ImageLoadPage& model, QWidget* parent) 
     });
     x += 24;
   }
-
-  settleTimer_.setSingleShot(true);
-  settleTimer_.setInterval(kSettleMilliseconds);
-  connect(&settleTimer_, &QTimer::timeout, this, &ImageLoadPageWidget::settle);
-  connect(&decodeWatcher_, &QFutureWatcher<std::pair<std::shared_ptr<const PictureSource>, ImageStatus>>::finished,
-          this, &ImageLoadPageWidget::decodeFinished);
-  connect(&projectWatcher_, &QFutureWatcher<ImageLoadPage::ProjectOpening>::finished, this,
-          &ImageLoadPageWidget::projectFinished);
-  resetPage();
 }
 
 void ImageLoadPageWidget::resetPage() {

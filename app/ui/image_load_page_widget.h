@@ -51,6 +51,9 @@ class ImageLoadPageWidget : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void buildLoadButtons();
+  void buildZoomAndSizes();
+  void buildWarningAndFrameChips();
   class Canvas;
   friend class Canvas;
   void paintCanvas(QPainter& painter);

@@ -25,6 +25,28 @@ void paintChip(QPushButton* chip, COLORREF colour) {
   chip->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #606060;").arg(ToQColor(colour).name()));
 }
 
+QGroupBox* newFrame(QWidget* parent, const char* name, int id, int textId, const RECT& r) {
+  auto* box = new QGroupBox(UiString(textId), parent);
+  setId(box, name, id);
+  box->setGeometry(ToQRect(r));
+  return box;
+}
+
+QPushButton* newChip(QWidget* parent, const char* name, int id, const RECT& r) {
+  auto* b = new QPushButton(parent);
+  setId(b, name, id);
+  b->setGeometry(ToQRect(r));
+  b->setFlat(true);
+  return b;
+}
+
+QLabel* newCaption(QWidget* parent, const char* name, int id, int textId, const RECT& r) {
+  auto* l = new QLabel(UiString(textId), parent);
+  setId(l, name, id);
+  l->setGeometry(ToQRect(r));
+  return l;
+}
+
 }  // namespace
 
 // Draws above the frames and below the controls, and hands the mouse to the
@@ -68,39 +90,33 @@ SkinSettingPageWidget::SkinSettingPageWidget(SkinSettingPage& model, Dialogs& di
     : QWidget(parent), model_(model) {
   setObjectName(QStringLiteral("SkinSettingPage"));
   const SkinSettingLayout& layout = model_.layout();
-  const auto frame = [this](const char* name, int id, int textId, const RECT& r) {
-    auto* box = new QGroupBox(UiString(textId), this);
-    setId(box, name, id);
-    box->setGeometry(ToQRect(r));
-    return box;
-  };
-  frame("SkinAreaFrame", 1024, strings::kSkinAreaFrame, layout.skinAreaFrame);
-  frame("ColourFrame", 1025, strings::kCurrentColourCaption, layout.colourFrame);
-  frame("FrameColourFrame", 1015, strings::kSelectionColourCaption, layout.frameColourFrame);
+  newFrame(this, "SkinAreaFrame", 1024, strings::kSkinAreaFrame, layout.skinAreaFrame);
+  newFrame(this, "ColourFrame", 1025, strings::kCurrentColourCaption, layout.colourFrame);
+  newFrame(this, "FrameColourFrame", 1015, strings::kSelectionColourCaption, layout.frameColourFrame);
   canvas_ = new Canvas(this);
+  buildColourChips();
+  buildWindowListAndNotes();
+  panel_ = new WindowColourPanelWidget(model_.panel(), model_, dialogs, this);
+  panel_->setGeometry(ToQRect(layout.panel));
+  // The panel's clicks change this page's model too (undo, modes, colours).
+  connect(panel_, &WindowColourPanelWidget::edited, this, &SkinSettingPageWidget::afterEvent);
+  suggestionsFrame_ = new QGroupBox(UiString(strings::kSuggestedColoursFrame), this);
+  suggestionsFrame_->setObjectName(QStringLiteral("SuggestedColoursFrame"));
+  buildReadabilityBox();
+  refresh();
+}
 
-  const auto chip = [this](const char* name, int id, const RECT& r) {
-    auto* b = new QPushButton(this);
-    setId(b, name, id);
-    b->setGeometry(ToQRect(r));
-    b->setFlat(true);
-    return b;
-  };
-  const auto caption = [this](const char* name, int id, int textId, const RECT& r) {
-    auto* l = new QLabel(UiString(textId), this);
-    setId(l, name, id);
-    l->setGeometry(ToQRect(r));
-    return l;
-  };
-  mouseChip_ = chip("MouseColourChip", 1026, layout.mouseColourChip);
+void SkinSettingPageWidget::buildColourChips() {
+  const SkinSettingLayout& layout = model_.layout();
+  mouseChip_ = newChip(this, "MouseColourChip", 1026, layout.mouseColourChip);
   mouseChip_->setEnabled(false);  // it only shows
-  caption("MouseColourCaption", 1031, strings::kMouseColourCaption, layout.mouseColourCaption);
-  currentChip_ = chip("CurrentColourChip", 1028, layout.currentColourChip);
+  newCaption(this, "MouseColourCaption", 1031, strings::kMouseColourCaption, layout.mouseColourCaption);
+  currentChip_ = newChip(this, "CurrentColourChip", 1028, layout.currentColourChip);
   currentChip_->setEnabled(false);
-  caption("CurrentColourCaption", 1032, strings::kSelectedColourCaption, layout.currentColourCaption);
+  newCaption(this, "CurrentColourCaption", 1032, strings::kSelectedColourCaption, layout.currentColourCaption);
   const char* const chipNames[4] = {"FrameChipBlack", "FrameChipWhite", "FrameChipBlue", "FrameChipRed"};
   for (std::size_t i = 0; i < frameChips_.size(); ++i) {
-    frameChips_[i] = chip(chipNames[i], 1016 + static_cast<int>(i), layout.frameColourChips[i]);
+    frameChips_[i] = newChip(this, chipNames[i], 1016 + static_cast<int>(i), layout.frameColourChips[i]);
     frameChips_[i]->setCursor(Qt::PointingHandCursor);
     paintChip(frameChips_[i], SkinSettingPage::kFrameColours[i]);
     connect(frameChips_[i], &QPushButton::clicked, this, [this, i] {
@@ -109,7 +125,10 @@ SkinSettingPageWidget::SkinSettingPageWidget(SkinSettingPage& model, Dialogs& di
       canvas_->update();
     });
   }
+}
 
+void SkinSettingPageWidget::buildWindowListAndNotes() {
+  const SkinSettingLayout& layout = model_.layout();
   windowList_ = new QComboBox(this);
   setId(windowList_, "WindowList", 1033);
   windowList_->setGeometry(ToQRect(layout.windowList));
@@ -121,7 +140,7 @@ SkinSettingPageWidget::SkinSettingPageWidget(SkinSettingPage& model, Dialogs& di
     afterEvent();
   });
 
-  warning_ = caption("WarningMark", 1043, strings::kWarningMark, layout.warningMark);
+  warning_ = newCaption(this, "WarningMark", 1043, strings::kWarningMark, layout.warningMark);
   QPalette red = warning_->palette();
   red.setColor(QPalette::WindowText, Qt::red);
   warning_->setPalette(red);
@@ -133,18 +152,12 @@ SkinSettingPageWidget::SkinSettingPageWidget(SkinSettingPage& model, Dialogs& di
   setId(backgroundScopeNote_, "BackgroundScopeNote", 1039);
   backgroundScopeNote_->setGeometry(ToQRect(layout.backgroundScopeNote));
   backgroundScopeNote_->setWordWrap(true);
+}
 
-  panel_ = new WindowColourPanelWidget(model_.panel(), model_, dialogs, this);
-  panel_->setGeometry(ToQRect(layout.panel));
-  // The panel's clicks change this page's model too (undo, modes, colours).
-  connect(panel_, &WindowColourPanelWidget::edited, this, &SkinSettingPageWidget::afterEvent);
-
-  suggestionsFrame_ = new QGroupBox(UiString(strings::kSuggestedColoursFrame), this);
-  suggestionsFrame_->setObjectName(QStringLiteral("SuggestedColoursFrame"));
-
+void SkinSettingPageWidget::buildReadabilityBox() {
   // The readability check in the lower part of the panel's column, below
   // the longest list of colour items.
-  const RECT& p = layout.panel;
+  const RECT& p = model_.layout().panel;
   readabilityFrame_ = new QGroupBox(UiString(strings::kReadabilityFrame), this);
   readabilityFrame_->setObjectName(QStringLiteral("ReadabilityFrame"));
   readabilityFrame_->setGeometry(p.left + 6, p.bottom - 215, p.right - p.left - 12, 208);
@@ -176,7 +189,6 @@ SkinSettingPageWidget::SkinSettingPageWidget(SkinSettingPage& model, Dialogs& di
     showReadability();
   });
   connect(panel_, &WindowColourPanelWidget::edited, this, &SkinSettingPageWidget::showReadability);
-  refresh();
 }
 
 void SkinSettingPageWidget::showReadability() {

@@ -41,6 +41,9 @@ class SkinSettingPageWidget : public QWidget {
  private:
   class Canvas;
   friend class Canvas;
+  void buildColourChips();
+  void buildWindowListAndNotes();
+  void buildReadabilityBox();
   void paintCanvas(QPainter& painter);
   void afterEvent();
   void applyCursor();
