@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,14 @@ TEST_F(CommandLineTest, EveryCommandAnswersHelpOnStandardOutput) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind(c.usage, 0), 0u) << r.out;
+    // Fit for a terminal and a manual page: only usage lines may be longer
+    // than 79 columns.
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("Usage: ", 0) != 0 && line.rfind("  or:  ", 0) != 0) {
+        EXPECT_LE(line.size(), 79u) << line;
+      }
+    }
   }
 
   // What make's help lists, make takes (every option named there once).
