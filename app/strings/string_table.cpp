@@ -34,7 +34,7 @@ constexpr Entry kEntries[] = {
     {kFinishButton, QT_TRANSLATE_NOOP3("strings", "완료(&F)", "108")},
     {kExitButton, QT_TRANSLATE_NOOP3("strings", "종료(&X)", "109")},
     {kFrameSkinType, QT_TRANSLATE_NOOP3("strings", "스킨 적용 방식 설정", "110")},
-    //: A size text follows directly, e.g. "200 × 130 or 255 × 100".
+    //: A size text follows directly, e.g. "200 × 130 또는 255 × 100".
     {kImageTooSmall, QT_TRANSLATE_NOOP3("strings", "이미지의 사이즈가 너무 작습니다.\r\n최소사이즈 :", "111")},
     {kWarningMark, QT_TRANSLATE_NOOP3("strings", "*주의", "112")},
     {kTemplateChangeWarning,
@@ -94,7 +94,7 @@ constexpr Entry kEntries[] = {
      QT_TRANSLATE_NOOP3("strings", "1. 선택된 배경색은 싱크가사창 뒷배경과 플레이리스트 뒷배경에만 적용됩니다.",
                         "161")},
     {kPlaylistBackgroundLabel, QT_TRANSLATE_NOOP3("strings", "재생 목록 배경색", "162")},
-    //: A size text follows directly, e.g. "275 × 500 or 550 × 300".
+    //: A size text follows directly, e.g. "275 × 500 또는 550 × 300".
     {kImageTooSmallAllWindows,
      QT_TRANSLATE_NOOP3("strings", "이미지의 사이즈가 너무 작습니다.\r\n최소사이즈 :", "166")},
     {kWindowMain, QT_TRANSLATE_NOOP3("strings", "메인 창", "208")},
@@ -161,7 +161,7 @@ constexpr Entry kEntries[] = {
     {kOkButton, QT_TRANSLATE_NOOP3("strings", "확인", "9004")},
     {kCancelButton, QT_TRANSLATE_NOOP3("strings", "취소", "9005")},
     //: Two minimum sizes, width × height each.
-    {kMinimumSizeFormat, QT_TRANSLATE_NOOP3("strings", "%d × %d or %d × %d", "9006")},
+    {kMinimumSizeFormat, QT_TRANSLATE_NOOP3("strings", "%d × %d 또는 %d × %d", "9006")},
     {kRegionWholeFrame, QT_TRANSLATE_NOOP3("strings", "전체이미지", "9007")},
     {kBandPictureLabel, QT_TRANSLATE_NOOP3("strings", "이미지 넣기", "9008")},
     {kBandPictureOpen, QT_TRANSLATE_NOOP3("strings", "열기", "9009")},

@@ -19,11 +19,16 @@ inline constexpr const char* kEnglishTranslationResource = ":/i18n/MireloSkinMak
 /// translator knows the entry, so `text` keeps the Korean.
 Translator qtTranslator();
 
-/// Sets the wizard's language up for one run. Korean: removes any table
-/// translator and installs nothing. English: loads the embedded .qm into a
-/// QTranslator owned by `app`, installs it and points the table at
-/// `qtTranslator`. False when the English translation cannot be loaded; the
-/// texts then stay Korean.
+/// Qt's own texts in Korean, in Qt's translations folder (Debian:
+/// qt6-translations-l10n).
+inline constexpr const char* kQtKoreanTranslation = "qtbase_ko";
+
+/// Sets the wizard's language up for one run, replacing what an earlier call
+/// installed. Korean: removes any table translator and installs Qt's own
+/// Korean texts when Qt's translations folder has them. English: loads the
+/// embedded .qm into a QTranslator owned by `app`, installs it and points the
+/// table at `qtTranslator`. False when the English translation cannot be
+/// loaded; the texts then stay Korean.
 bool installTranslation(QCoreApplication& app, Language language);
 
 }  // namespace strings

@@ -4,13 +4,19 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QProgressDialog>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStyle>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "app/core/desktop/environment.h"
+#include <algorithm>
+
 #include "app/core/base/resource_bitmaps.h"
+#include "app/core/desktop/environment.h"
 #include "app/core/save/skin_save.h"
 #include "app/strings/string_table.h"
 #include "app/ui/image_load_page_widget.h"
@@ -22,23 +28,52 @@
 
 namespace {
 
-constexpr int kWindowWidth = 880;
-constexpr int kWindowHeight = 800;
+// The pages are laid out for this area; the window around it may be smaller
+// (the pages then scroll, the buttons stay) or larger (the pages centred).
+constexpr int kCanvasWidth = 880;
+constexpr int kCanvasHeight = 750;
 const QRect kFrameRect(10, 10, 860, 735);
+// The row of the banner and the buttons below the pages.
+constexpr int kButtonRowHeight = 50;
+// Room left for the window frame and title bar when the window is sized to
+// the screen.
+constexpr int kWindowDecoration = 40;
+// The narrowest window that still shows the three buttons side by side.
+constexpr int kButtonRowsMinimumWidth = 400;
 
 }  // namespace
+
+QSize FittedWindowSize(const QSize& available) {
+  const QSize full(kCanvasWidth, kCanvasHeight + kButtonRowHeight);
+  if (!available.isValid() || available.isEmpty()) return full;
+  const QSize room = available - QSize(kWindowDecoration / 2, kWindowDecoration);
+  QSize size = full;
+  // Pages that scroll up and down get their scroll bar beside them, not
+  // over their right edge (which would need a second bar below).
+  if (room.height() < full.height())
+    size.rwidth() += QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+  return size.boundedTo(room).expandedTo(QSize(kButtonRowsMinimumWidth, kCanvasHeight / 2));
+}
 
 MainWindow::MainWindow(const AppEnvironment& environment, Dialogs& dialogs, ResourceBitmaps& bitmaps, QWidget* parent)
     : QWidget(parent), environment_(environment), dialogs_(dialogs), bitmaps_(bitmaps), skinType_(context_) {
   setObjectName(QStringLiteral("MireloSkinMakerMainDlg"));
-  setFixedSize(kWindowWidth, kWindowHeight);
   QIcon icon;
   icon.addFile(QStringLiteral(":/bitmaps/138_icon_32.bmp"));
   icon.addFile(QStringLiteral(":/bitmaps/138_icon_48.bmp"));
   setWindowIcon(icon);
   setWindowTitle(UiString(strings::kProgramName) + QLatin1Char(' ') + UiString(strings::kVersion));
 
-  pageFrame_ = new QGroupBox(this);
+  pageArea_ = new QScrollArea(this);
+  pageArea_->setObjectName(QStringLiteral("PageArea"));
+  pageArea_->setFrameShape(QFrame::NoFrame);
+  pageArea_->setAlignment(Qt::AlignCenter);
+  canvas_ = new QWidget;
+  canvas_->setObjectName(QStringLiteral("PageCanvas"));
+  canvas_->setFixedSize(kCanvasWidth, kCanvasHeight);
+  pageArea_->setWidget(canvas_);
+
+  pageFrame_ = new QGroupBox(canvas_);
   pageFrame_->setObjectName(QStringLiteral("PageFrame"));
   pageFrame_->setProperty("controlId", 1001);
   pageFrame_->setGeometry(kFrameRect);
@@ -46,18 +81,18 @@ MainWindow::MainWindow(const AppEnvironment& environment, Dialogs& dialogs, Reso
   banner_ = new QLabel(this);
   banner_->setObjectName(QStringLiteral("BannerArea"));
   banner_->setProperty("controlId", 1030);
-  banner_->setGeometry(10, 755, 468, 36);
+  banner_->resize(468, 36);
 
-  const auto button = [this](const char* name, int id, int textId, int x) {
+  const auto button = [this](const char* name, int id, int textId) {
     auto* b = new QPushButton(UiString(textId), this);
     b->setObjectName(QString::fromLatin1(name));
     b->setProperty("controlId", id);
-    b->setGeometry(x, 757, 120, 32);
+    b->resize(120, 32);
     return b;
   };
-  prev_ = button("PrevButton", 1003, strings::kPrevButton, 490);
-  next_ = button("NextButton", 1002, strings::kNextButton, 620);
-  exit_ = button("ExitButton", 1000, strings::kExitButton, 750);
+  prev_ = button("PrevButton", 1003, strings::kPrevButton);
+  next_ = button("NextButton", 1002, strings::kNextButton);
+  exit_ = button("ExitButton", 1000, strings::kExitButton);
   next_->setDefault(true);
   connect(prev_, &QPushButton::clicked, this, &MainWindow::goBack);
   connect(next_, &QPushButton::clicked, this, &MainWindow::goNext);
@@ -69,7 +104,7 @@ MainWindow::MainWindow(const AppEnvironment& environment, Dialogs& dialogs, Reso
   // Pages sit inside the frame: 5 in from its sides, 20 below its top.
   const QRect pageRect(kFrameRect.left() + 5, kFrameRect.top() + 20, kFrameRect.width() - 10, kFrameRect.height() - 25);
 
-  auto* skinTypePage = new QWidget(this);
+  auto* skinTypePage = new QWidget(canvas_);
   skinTypePage->setObjectName(QStringLiteral("SkinTypePage"));
   skinTypePage->setGeometry(pageRect);
   skinType_.start(bitmaps_.bitmap(kBitmapSkinTypeMainOnly), bitmaps_.bitmap(kBitmapSkinTypeAllWindows));
@@ -82,12 +117,12 @@ MainWindow::MainWindow(const AppEnvironment& environment, Dialogs& dialogs, Reso
 
   ImageLoadLayout layout;
   imageLoad_ = std::make_unique<ImageLoadPage>(context_, environment_, dialogs_, bitmaps_, layout);
-  imageLoadPage_ = new ImageLoadPageWidget(*imageLoad_, this);
+  imageLoadPage_ = new ImageLoadPageWidget(*imageLoad_, canvas_);
   imageLoadPage_->setGeometry(pageRect);
   pages_[1] = imageLoadPage_;
 
   setting_ = std::make_unique<SkinSettingPage>(context_, environment_, dialogs_);
-  settingPage_ = new SkinSettingPageWidget(*setting_, dialogs_, this);
+  settingPage_ = new SkinSettingPageWidget(*setting_, dialogs_, canvas_);
   settingPage_->setGeometry(pageRect);
   pages_[2] = settingPage_;
 
@@ -95,6 +130,13 @@ MainWindow::MainWindow(const AppEnvironment& environment, Dialogs& dialogs, Reso
       std::make_unique<Wizard>(context_, *imageLoad_, dialogs_,
                                SkinSettingStep{[this] { enterSettingStep(); }, [this] { return finishSettingStep(); }});
   wizard_->onImageLoadEntered([this] { imageLoadPage_->resetPage(); });
+  // The whole canvas with its buttons where the screen has room for it,
+  // else as much as the screen holds: the pages scroll, the buttons stay.
+  setMinimumSize(kButtonRowsMinimumWidth, kCanvasHeight / 2);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  resize(screen ? FittedWindowSize(screen->availableGeometry().size()) : FittedWindowSize({}));
+  layOutWindow();
+
   skinTypePage->show();
   skinTypeView_->layOut();
   showStep();
@@ -106,6 +148,24 @@ MainWindow::MainWindow(const AppEnvironment& environment, Dialogs& dialogs, Reso
 MainWindow::~MainWindow() {
   if (optionalStarted_) optional_.shutdown();
   context_.bitmaps.destroyAll();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layOutWindow();
+}
+
+void MainWindow::layOutWindow() {
+  const int rowTop = height() - kButtonRowHeight;
+  pageArea_->setGeometry(0, 0, width(), rowTop);
+  // The banner keeps the left; the buttons keep the right, as far as the
+  // canvas reaches when the window is wider.
+  const int right = std::min(width(), std::max(kCanvasWidth, (width() + kCanvasWidth) / 2));
+  const int left = std::max(0, right - kCanvasWidth);
+  banner_->move(left + 10, rowTop + 5);
+  exit_->move(right - 130, rowTop + 7);
+  next_->move(right - 260, rowTop + 7);
+  prev_->move(right - 390, rowTop + 7);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -136,8 +196,8 @@ bool MainWindow::finishSettingStep() {
 
 bool MainWindow::runSave(const std::filesystem::path& chosen) {
   MarshalledDialogs dialogs(dialogs_, this);
-  SkinSaver saver(context_, setting_->skinpress(), setting_->imageControl(), setting_->panel().schemes(), environment_, dialogs,
-                  imageLoad_->sharedPicture());
+  SkinSaver saver(context_, setting_->skinpress(), setting_->imageControl(), setting_->panel().schemes(), environment_,
+                  dialogs, imageLoad_->sharedPicture());
   QProgressDialog progress(UiString(strings::kSaveStepProject), QString(), 0, 0, this);
   progress.setObjectName(QStringLiteral("SaveProgress"));
   progress.setWindowTitle(UiString(strings::kProgramName));

@@ -3,14 +3,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QWidget>
 #include <memory>
 
-#include "app/core/pages/image_load_page.h"
+#include "app/core/base/wizard_context.h"
 #include "app/core/desktop/optional_components.h"
+#include "app/core/pages/image_load_page.h"
 #include "app/core/pages/skin_setting_page.h"
 #include "app/core/pages/wizard.h"
-#include "app/core/base/wizard_context.h"
 
 class AppEnvironment;
 class Dialogs;
@@ -19,8 +20,14 @@ class RadioScrollView;
 class SkinSettingPageWidget;
 class ResourceBitmaps;
 
+/// The window's first size on a screen whose free area is `available`: the
+/// pages and buttons whole where they fit, else as much as the screen holds
+/// less its title bar and frame (the pages then scroll).
+QSize FittedWindowSize(const QSize& available);
+
 /// The wizard's only window: a framed page area with the three pages, Prev,
-/// Next and Exit. It owns the shared context and the page models; the
+/// Next and Exit. The pages scroll when the screen is too small for them;
+/// the buttons always show. It owns the shared context and the page models; the
 /// widgets only draw them.
 class MainWindow : public QWidget {
   Q_OBJECT
@@ -37,6 +44,8 @@ class MainWindow : public QWidget {
   SkinSettingPageWidget* settingPage() const { return settingPage_; }
   RadioScrollView* skinTypeView() const { return skinTypeView_; }
   QWidget* pageWidget(int step) const { return pages_[step]; }
+  /// The scrolling area that holds the pages.
+  QScrollArea* pageArea() const { return pageArea_; }
 
  signals:
   /// The wizard moved to another step.
@@ -44,8 +53,12 @@ class MainWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  /// The page area above the row of banner and buttons, which stays at the
+  /// window's bottom edge whatever its size.
+  void layOutWindow();
   void enterSettingStep();
   bool finishSettingStep();
   /// The save behind the wait cursor and a progress dialog naming the step;
@@ -66,6 +79,8 @@ class MainWindow : public QWidget {
   SkinTypePage skinType_;
   std::unique_ptr<Wizard> wizard_;
 
+  QScrollArea* pageArea_ = nullptr;
+  QWidget* canvas_ = nullptr;
   QGroupBox* pageFrame_;
   QPushButton* prev_;
   QPushButton* next_;

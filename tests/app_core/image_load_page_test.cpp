@@ -98,7 +98,7 @@ TEST_F(ImageLoadPageTest, MinimumSizesAndWhatIsOffered) {
     } else {
       ASSERT_EQ(dialogs.messages.size(), 1u);
       const int id = c.skinType == 0 ? strings::kImageTooSmall : strings::kImageTooSmallAllWindows;
-      const std::string sizes = c.skinType == 0 ? "200 × 130 or 255 × 100" : "275 × 500 or 550 × 300";
+      const std::string sizes = c.skinType == 0 ? "200 × 130 또는 255 × 100" : "275 × 500 또는 550 × 300";
       EXPECT_EQ(dialogs.messages[0], strings::text(id) + sizes);
       EXPECT_EQ(page.currentTemplate(), nullptr);
       // The path stays, but Next must not build from a refused picture.

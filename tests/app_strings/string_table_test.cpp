@@ -56,7 +56,7 @@ TEST_F(StringTableTest, KoreanTextIsTheProgramsOwnByteForByte) {
       {1030, "Adstrip.dll에서 정보를 읽는데 실패하였습니다."},
       {9001, "사용할 영역 크기 : %d × %d"},
       {9003, "이미지의 크기가 템플릿 그룹의 크기보다 작습니다."},
-      {9006, "%d × %d or %d × %d"},
+      {9006, "%d × %d 또는 %d × %d"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(strings::korean(c.id), c.expected) << "id " << c.id;

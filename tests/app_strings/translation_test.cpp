@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QString>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -180,10 +181,27 @@ TEST_F(InstallTranslationTest, EnglishTranslatesByIdAndFallsBackToKorean) {
 }
 
 TEST_F(InstallTranslationTest, KoreanRemovesAnEarlierTranslator) {
+  ASSERT_TRUE(strings::installTranslation(*QCoreApplication::instance(), strings::Language::kEnglish));
   strings::setTranslator([](int, std::string_view) { return std::string("x"); });
   EXPECT_TRUE(strings::installTranslation(*QCoreApplication::instance(), strings::Language::kKorean));
   EXPECT_EQ(strings::text(strings::kPrevButton), "뒤로(&B)");
-  EXPECT_TRUE(QCoreApplication::instance()->findChildren<QTranslator*>().isEmpty());
+  // The English file is gone: Qt's own Korean is all that may be left.
+  EXPECT_LE(QCoreApplication::instance()->findChildren<QTranslator*>().size(), 1);
+  EXPECT_EQ(QCoreApplication::translate("strings", "뒤로(&B)", "106"), QString::fromUtf8("뒤로(&B)"));
+}
+
+// Qt's own buttons and dialogs speak Korean in the Korean wizard, and
+// English again after a switch (tools/install-deps.sh installs Qt's
+// translations; without them this case has nothing to check).
+TEST_F(InstallTranslationTest, QtsOwnTextsFollowTheLanguage) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!QFile::exists(folder + QStringLiteral("/qtbase_ko.qm")))
+    GTEST_SKIP() << "no qtbase_ko.qm in " << folder.toStdString();
+  ASSERT_TRUE(strings::installTranslation(*QCoreApplication::instance(), strings::Language::kKorean));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString::fromUtf8("예(&Y)"));
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), QString::fromUtf8("다른 이름으로 저장"));
+  ASSERT_TRUE(strings::installTranslation(*QCoreApplication::instance(), strings::Language::kEnglish));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
 }
 
 }  // namespace

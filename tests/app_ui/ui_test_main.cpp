@@ -8,7 +8,9 @@
 #include "app/ui/ui_font.h"
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A full-HD screen (offscreen_screen.json), as under ctest.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN);
   QApplication app(argc, argv);
   UseKoreanCapableFont(app);
   ::testing::InitGoogleTest(&argc, argv);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractSlider>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -8,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -120,6 +124,57 @@ TEST_F(WizardWindowTest, StepsCaptionsAndButtons) {
   for (int waited = 0; waited < 2000 && window.wizard().WizardStep() != 0; waited += 50) QTest::qWait(50);
   EXPECT_EQ(window.wizard().WizardStep(), 0);
   EXPECT_FALSE(button("PrevButton")->isEnabled());
+}
+
+// On a 1280 x 720 screen the window fits with its title bar, Back, Next and
+// Exit always show, and every control of every page can be scrolled into
+// view; where the screen has room the whole canvas shows at once.
+TEST_F(WizardWindowTest, OnA1280x720ScreenEveryControlOfEveryPageIsReached) {
+  EXPECT_EQ(FittedWindowSize(QSize(1920, 1040)), QSize(880, 800));
+  const QSize fitted = FittedWindowSize(QSize(1280, 720));
+  EXPECT_LE(fitted.width(), 1280);
+  EXPECT_LE(fitted.height(), 720 - 30) << "no room left for the title bar";
+  window.resize(fitted);
+  QApplication::processEvents();
+  ASSERT_EQ(window.size(), fitted);
+
+  QScrollArea* area = window.pageArea();
+  const auto expectReachable = [&](int step, const QString& name) {
+    SCOPED_TRACE(step);
+    for (const char* b : {"PrevButton", "NextButton", "ExitButton"}) {
+      const QRect r(button(b)->mapTo(&window, QPoint(0, 0)), button(b)->size());
+      EXPECT_TRUE(window.rect().contains(r)) << b << " is cut off";
+    }
+    int controls = 0;
+    for (QWidget* w : window.pageWidget(step)->findChildren<QWidget*>()) {
+      const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSlider*>(w) ||
+                           qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w) ||
+                           qobject_cast<QAbstractScrollArea*>(w);
+      if (!control || !w->isVisibleTo(&window) || w->parentWidget()->inherits("QScrollBar")) continue;
+      // Controls inside the pages' own scrolling lists are their lists' business.
+      bool nested = false;
+      for (QWidget* p = w->parentWidget(); p && p != window.pageWidget(step); p = p->parentWidget())
+        nested |= qobject_cast<QAbstractScrollArea*>(p) != nullptr;
+      if (nested) continue;
+      ++controls;
+      area->ensureWidgetVisible(w, 0, 0);
+      QApplication::processEvents();
+      // Whole, or as much as the viewport holds for one taller than it.
+      const QRect shown(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+      EXPECT_EQ(shown.intersected(area->viewport()->rect()).size(), shown.size().boundedTo(area->viewport()->size()))
+          << w->objectName().toStdString() << " " << w->metaObject()->className() << " cannot be brought into view";
+    }
+    EXPECT_GT(controls, 0);
+    area->ensureVisible(0, 0);
+    QApplication::processEvents();
+    shot(&window, name);
+  };
+  expectReachable(0, QStringLiteral("fit1280x720_step0"));
+  openPicture(wizard_testing::kSourceDir / "data/sample/landscape.bmp");
+  expectReachable(1, QStringLiteral("fit1280x720_step1"));
+  click("NextButton");
+  ASSERT_EQ(window.wizard().WizardStep(), 2);
+  expectReachable(2, QStringLiteral("fit1280x720_step2"));
 }
 
 TEST_F(WizardWindowTest, SkinTypeClickIsStoredAndExitCloses) {

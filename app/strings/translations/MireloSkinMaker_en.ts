@@ -52,7 +52,7 @@
         <source>이미지의 사이즈가 너무 작습니다.<byte value="xd"/>
 최소사이즈 :</source>
         <comment>111</comment>
-        <extracomment>A size text follows directly, e.g. &quot;200 × 130 or 255 × 100&quot;.</extracomment>
+        <extracomment>A size text follows directly, e.g. &quot;200 × 130 또는 255 × 100&quot;.</extracomment>
         <translation>The image is too small.<byte value="xd"/>
 Minimum size: </translation>
     </message>
@@ -291,7 +291,7 @@ Associate them with Skin Maker?</translation>
         <source>이미지의 사이즈가 너무 작습니다.<byte value="xd"/>
 최소사이즈 :</source>
         <comment>166</comment>
-        <extracomment>A size text follows directly, e.g. &quot;275 × 500 or 550 × 300&quot;.</extracomment>
+        <extracomment>A size text follows directly, e.g. &quot;275 × 500 또는 550 × 300&quot;.</extracomment>
         <translation>The image is too small.<byte value="xd"/>
 Minimum size: </translation>
     </message>
@@ -549,12 +549,6 @@ Minimum size: </translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>%d × %d or %d × %d</source>
-        <comment>9006</comment>
-        <extracomment>Two minimum sizes, width × height each.</extracomment>
-        <translation>%d × %d or %d × %d</translation>
-    </message>
-    <message>
         <source>전체이미지</source>
         <comment>9007</comment>
         <translation>Whole Image</translation>
@@ -810,6 +804,12 @@ The old file goes to the trash.</translation>
         <source>플레이어(%s)를 실행할 수 없어서 스킨 보기 프로그램으로 보여 드립니다.</source>
         <comment>9113</comment>
         <translation>The player (%s) cannot be started, so the skin is shown in the skin viewer.</translation>
+    </message>
+    <message>
+        <source>%d × %d 또는 %d × %d</source>
+        <comment>9006</comment>
+        <extracomment>Two minimum sizes, width × height each.</extracomment>
+        <translation>%d × %d or %d × %d</translation>
     </message>
 </context>
 </TS>
