@@ -23,32 +23,27 @@ Translator qtTranslator() {
 
 namespace {
 
-// The name our translators carry, so that a later call finds and replaces them.
-const char* const kInstalledName = "mirelo-translation";
+// The names our translators carry, so that a later call finds and replaces them.
+const char* const kTableTranslatorName = "mirelo-translation";
+const char* const kQtTranslatorName = "mirelo-qt-translation";
+
+void removeInstalled(QCoreApplication& app, const char* name) {
+  for (QTranslator* earlier : app.findChildren<QTranslator*>(QString::fromLatin1(name))) {
+    QCoreApplication::removeTranslator(earlier);
+    delete earlier;
+  }
+}
 
 }  // namespace
 
 bool installTranslation(QCoreApplication& app, Language language) {
-  for (QTranslator* earlier : app.findChildren<QTranslator*>(QString::fromLatin1(kInstalledName))) {
-    QCoreApplication::removeTranslator(earlier);
-    delete earlier;
-  }
+  removeInstalled(app, kTableTranslatorName);
   if (language == Language::kKorean) {
     setTranslator({});
-    // Qt's own dialogs and buttons (Open, Save As, Select Color, Yes/No, the
-    // question before replacing a file) in Korean too, from the distribution's
-    // Qt translations; without them they stay English, which Qt speaks itself.
-    auto* qt = new QTranslator(&app);
-    qt->setObjectName(QString::fromLatin1(kInstalledName));
-    if (qt->load(QString::fromLatin1(kQtKoreanTranslation), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-      QCoreApplication::installTranslator(qt);
-    } else {
-      delete qt;
-    }
     return true;
   }
   auto* translator = new QTranslator(&app);
-  translator->setObjectName(QString::fromLatin1(kInstalledName));
+  translator->setObjectName(QString::fromLatin1(kTableTranslatorName));
   if (!translator->load(QString::fromLatin1(kEnglishTranslationResource))) {
     delete translator;
     setTranslator({});
@@ -56,6 +51,20 @@ bool installTranslation(QCoreApplication& app, Language language) {
   }
   QCoreApplication::installTranslator(translator);
   setTranslator(qtTranslator());
+  return true;
+}
+
+bool installQtTranslation(QCoreApplication& app, Language language) {
+  removeInstalled(app, kQtTranslatorName);
+  // English is the language Qt speaks itself.
+  if (language != Language::kKorean) return true;
+  auto* qt = new QTranslator(&app);
+  qt->setObjectName(QString::fromLatin1(kQtTranslatorName));
+  if (!qt->load(QString::fromLatin1(kQtKoreanTranslation), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete qt;
+    return false;
+  }
+  QCoreApplication::installTranslator(qt);
   return true;
 }
 

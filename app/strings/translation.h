@@ -24,11 +24,18 @@ Translator qtTranslator();
 inline constexpr const char* kQtKoreanTranslation = "qtbase_ko";
 
 /// Sets the wizard's language up for one run, replacing what an earlier call
-/// installed. Korean: removes any table translator and installs Qt's own
-/// Korean texts when Qt's translations folder has them. English: loads the
-/// embedded .qm into a QTranslator owned by `app`, installs it and points the
-/// table at `qtTranslator`. False when the English translation cannot be
-/// loaded; the texts then stay Korean.
+/// installed. Korean: removes any table translator and installs nothing.
+/// English: loads the embedded .qm into a QTranslator owned by `app`,
+/// installs it and points the table at `qtTranslator`. False when the English
+/// translation cannot be loaded; the texts then stay Korean.
 bool installTranslation(QCoreApplication& app, Language language);
+
+/// Qt's own texts (the buttons and titles of its dialogs: Open, Save As,
+/// Select Color, Yes/No, the question before replacing a file) in the
+/// wizard's language, replacing what an earlier call installed: for Korean
+/// Qt's Korean translation from its translations folder, for English none
+/// (Qt's own). False when the Korean file is not there; Qt's texts then stay
+/// English. The command line does not call it: its usage texts are English.
+bool installQtTranslation(QCoreApplication& app, Language language);
 
 }  // namespace strings

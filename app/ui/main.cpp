@@ -79,7 +79,9 @@ int main(int argc, char** argv) {
   CleanKilledSaves(environment);
 
   QApplication app(argc, argv);
-  strings::installTranslation(app, strings::chooseLanguage(argc, argv, environment.env()));
+  const strings::Language language = strings::chooseLanguage(argc, argv, environment.env());
+  strings::installTranslation(app, language);
+  strings::installQtTranslation(app, language);
   UseKoreanCapableFont(app);
 
   QtDialogs dialogs(nullptr);

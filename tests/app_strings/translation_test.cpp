@@ -185,8 +185,7 @@ TEST_F(InstallTranslationTest, KoreanRemovesAnEarlierTranslator) {
   strings::setTranslator([](int, std::string_view) { return std::string("x"); });
   EXPECT_TRUE(strings::installTranslation(*QCoreApplication::instance(), strings::Language::kKorean));
   EXPECT_EQ(strings::text(strings::kPrevButton), "뒤로(&B)");
-  // The English file is gone: Qt's own Korean is all that may be left.
-  EXPECT_LE(QCoreApplication::instance()->findChildren<QTranslator*>().size(), 1);
+  EXPECT_TRUE(QCoreApplication::instance()->findChildren<QTranslator*>().isEmpty());
   EXPECT_EQ(QCoreApplication::translate("strings", "뒤로(&B)", "106"), QString::fromUtf8("뒤로(&B)"));
 }
 
@@ -197,10 +196,14 @@ TEST_F(InstallTranslationTest, QtsOwnTextsFollowTheLanguage) {
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   if (!QFile::exists(folder + QStringLiteral("/qtbase_ko.qm")))
     GTEST_SKIP() << "no qtbase_ko.qm in " << folder.toStdString();
-  ASSERT_TRUE(strings::installTranslation(*QCoreApplication::instance(), strings::Language::kKorean));
+  QCoreApplication& app = *QCoreApplication::instance();
+  ASSERT_TRUE(strings::installQtTranslation(app, strings::Language::kKorean));
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString::fromUtf8("예(&Y)"));
   EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), QString::fromUtf8("다른 이름으로 저장"));
-  ASSERT_TRUE(strings::installTranslation(*QCoreApplication::instance(), strings::Language::kEnglish));
+  // The table's own translation is another matter: switching it keeps Qt's.
+  ASSERT_TRUE(strings::installTranslation(app, strings::Language::kEnglish));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString::fromUtf8("예(&Y)"));
+  ASSERT_TRUE(strings::installQtTranslation(app, strings::Language::kEnglish));
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
 }
 
