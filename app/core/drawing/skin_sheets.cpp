@@ -8,6 +8,7 @@
 
 #include "app/core/base/picture_source.h"
 #include "app/core/base/window_index.h"
+#include "app/core/base/window_schemes.h"
 #include "engine/image/analyser_colours.h"
 #include "engine/image/colour.h"
 #include "engine/image/image_control.h"
@@ -168,4 +169,16 @@ SkinFiles WriteSkinInMemory(const SkinSheetSources& sources, const CSkinpress& l
   for (int i = 0; i < kLayoutCount; ++i)
     files.present[static_cast<std::size_t>(i)] = i >= kSkinSheetCount || !files.bitmaps[static_cast<std::size_t>(i)].IsNull();
   return files;
+}
+
+SkinSheetSources SheetSourcesOf(const SkinData& data, const WindowSchemes& schemes, const PictureSource* picture,
+                                std::filesystem::path themeFolder) {
+  SkinSheetSources sources;
+  sources.data = data;
+  for (int window = 0; window < kSkinSheetCount; ++window)
+    sources.colours[static_cast<std::size_t>(window)] = schemes.colours(window);
+  sources.bandMini = schemes.bandMiniPicture();
+  sources.picture = picture;
+  sources.themeFolder = std::move(themeFolder);
+  return sources;
 }

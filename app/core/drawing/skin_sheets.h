@@ -15,6 +15,7 @@
 
 class CImageControl;
 class PictureSource;
+class WindowSchemes;
 
 // The window bitmaps of a finished skin and the layouts that describe them,
 // made by the engine's writers: once by the save on the skin's own trees,
@@ -48,6 +49,13 @@ struct SkinSheetSources {
   const CImage* lyricStrip = nullptr;
   const CImage* playlistStrip = nullptr;
 };
+
+/// The sources of a skin as the wizard holds it: its settings, the windows'
+/// schemes and band mini picture, the decoded picture (may be null) and the
+/// theme folder; the strips are left to be loaded. `schemes` and `picture`
+/// must outlive the sources.
+SkinSheetSources SheetSourcesOf(const SkinData& data, const WindowSchemes& schemes, const PictureSource* picture,
+                                std::filesystem::path themeFolder);
 
 /// Runs the save's window writers: targets[i] receives window i's bitmap and
 /// the layouts are changed in place as the written layouts must be (bitmap

@@ -75,14 +75,7 @@ void SkinSettingPage::resetEditing() {
 }
 
 SkinSheetSources SkinSettingPage::sheetSources() const {
-  SkinSheetSources sources;
-  sources.data = context_.skinData;
-  for (int window = 0; window < kSkinSheetCount; ++window)
-    sources.colours[static_cast<std::size_t>(window)] = panel_.colours(window);
-  sources.bandMini = panel_.bandMiniPicture();
-  sources.picture = picture_.get();
-  sources.themeFolder = environment_.themeFolder();
-  return sources;
+  return SheetSourcesOf(context_.skinData, panel_.schemes(), picture_.get(), environment_.themeFolder());
 }
 
 void SkinSettingPage::enter(std::shared_ptr<const PictureSource> picture) {

@@ -348,13 +348,8 @@ SkinSaver::Fault SkinSaver::packVerified(const fs::path& folder, const fs::path&
 
 void SkinSaver::writeWindowImages(ImageMap& imageMap) {
   // The same writers that draw the skin before it is saved.
-  SkinSheetSources sources;
-  sources.data = context_.skinData;
-  for (int window = 0; window < kSkinSheetCount; ++window)
-    sources.colours[static_cast<std::size_t>(window)] = schemes_.colours(window);
-  sources.bandMini = schemes_.bandMiniPicture();
-  sources.picture = picture_.get();
-  sources.themeFolder = environment_.themeFolder();
+  const SkinSheetSources sources =
+      SheetSourcesOf(context_.skinData, schemes_, picture_.get(), environment_.themeFolder());
   std::array<CImage*, kSkinSheetCount> targets{};
   for (int i = 0; i < kSkinSheetCount; ++i) targets[static_cast<std::size_t>(i)] = &context_.bitmaps.replace(i);
   WriteSkinSheets(sources, layouts_, images_, imageMap, targets);
