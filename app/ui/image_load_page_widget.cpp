@@ -213,11 +213,8 @@ void ImageLoadPageWidget::loadImage() {
   fittedOf_ = nullptr;
   resetPage();
   if (!path) return;
-  model_.setBusy(true);
   decodingPath_ = *path;
-  loadImageButton_->setEnabled(false);
-  loadSkinButton_->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  setReading(true);
   const SIZE box = model_.pictureBoxSize();
   const std::filesystem::path file = *path;
   decodeWatcher_.setFuture(QtConcurrent::run([file, box] {
@@ -227,12 +224,21 @@ void ImageLoadPageWidget::loadImage() {
   }));
 }
 
+void ImageLoadPageWidget::setReading(bool reading) {
+  // While a worker reads, the page is busy: no second load, Next waits.
+  model_.setBusy(reading);
+  loadImageButton_->setEnabled(!reading);
+  loadSkinButton_->setEnabled(!reading);
+  if (reading) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
 void ImageLoadPageWidget::decodeFinished() {
   auto [picture, status] = decodeWatcher_.result();
-  model_.setBusy(false);
-  loadImageButton_->setEnabled(true);
-  loadSkinButton_->setEnabled(true);
-  QApplication::restoreOverrideCursor();
+  setReading(false);
   const bool ok = model_.openDecodedImage(decodingPath_, std::move(picture), status);
   refreshFromModel();
   emit imageLoaded(ok);
@@ -244,10 +250,7 @@ void ImageLoadPageWidget::loadProject() {
   fittedOf_ = nullptr;
   resetPage();
   if (!file) return;
-  model_.setBusy(true);
-  loadImageButton_->setEnabled(false);
-  loadSkinButton_->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  setReading(true);
   const SkinData current = model_.context().skinData;
   const std::filesystem::path path = *file;
   // Unpacking a large project takes a moment: say so if it does.
@@ -263,10 +266,7 @@ void ImageLoadPageWidget::loadProject() {
 void ImageLoadPageWidget::projectFinished() {
   const ImageLoadPage::ProjectOpening opening = projectWatcher_.result();
   delete progress_.data();
-  model_.setBusy(false);
-  loadImageButton_->setEnabled(true);
-  loadSkinButton_->setEnabled(true);
-  QApplication::restoreOverrideCursor();
+  setReading(false);
   const bool ok = model_.finishProject(opening);
   refreshFromModel();
   emit projectLoaded(ok);

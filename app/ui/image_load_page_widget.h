@@ -54,6 +54,8 @@ class ImageLoadPageWidget : public QWidget {
   void buildLoadButtons();
   void buildZoomAndSizes();
   void buildWarningAndFrameChips();
+  /// Starts or ends a read on a worker thread: busy state, buttons, cursor.
+  void setReading(bool reading);
   class Canvas;
   friend class Canvas;
   void paintCanvas(QPainter& painter);
