@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "tests/app_core/wizard_testing.h"
 #include "tests/support/image_testing.h"
 
@@ -86,6 +89,57 @@ TEST(PictureSource, HalvingAveragesBlocksAndKeepsOddEdges) {
   EXPECT_EQ(half.GetPixel(1, 0), RGB((30 + 10 + 1) / 2, 20, 30));
   EXPECT_EQ(half.GetPixel(1, 1), RGB(10, 20, 30));
   EXPECT_TRUE(HalveImage(testing_support::makeImage(1, 5)).IsNull());
+}
+
+TEST(PictureSource, HalvingIsTheBoxAverageAtEverySizeAndDepth) {
+  // The vector path takes four output pixels at a time; widths around its
+  // steps, odd and even sides, and both pixel depths must all give the plain
+  // 2 x 2 average, and the row padding must come out cleared.
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::uint8_t>(seed >> 16);
+  };
+  for (const std::int32_t bpp : {24, 32}) {
+    for (std::int32_t w = 2; w <= 37; ++w) {
+      for (const std::int32_t h : {2, 3, 4, 7}) {
+        SCOPED_TRACE(testing::Message() << bpp << " bpp, " << w << " x " << h);
+        CImage image;
+        ASSERT_TRUE(image.Create(w, h, bpp));
+        for (std::int32_t y = 0; y < h; ++y)
+          for (std::int32_t x = 0; x < w; ++x) image.SetPixel(x, y, RGB(next(), next(), next()));
+        const CImage half = HalveImage(image);
+        ASSERT_EQ(half.GetWidth(), (w + 1) / 2);
+        ASSERT_EQ(half.GetHeight(), (h + 1) / 2);
+        for (std::int32_t y = 0; y < half.GetHeight(); ++y) {
+          for (std::int32_t x = 0; x < half.GetWidth(); ++x) {
+            const std::int32_t x1 = std::min(2 * x + 1, w - 1), y1 = std::min(2 * y + 1, h - 1);
+            const COLORREF p[4] = {image.GetPixel(2 * x, 2 * y), image.GetPixel(x1, 2 * y), image.GetPixel(2 * x, y1),
+                                   image.GetPixel(x1, y1)};
+            // An odd edge averages two pixels, a corner one: (a + a + 1) / 2 = a.
+            const int n = (x1 == 2 * x ? 1 : 2) * (y1 == 2 * y ? 1 : 2);
+            auto average = [&](auto channel) {
+              int sum = 0;
+              for (int k = 0; k < 4; ++k) {
+                const bool counted = (k % 2 == 0 || x1 != 2 * x) && (k < 2 || y1 != 2 * y);
+                sum += counted ? channel(p[k]) : 0;
+              }
+              return (sum + n / 2) / n;
+            };
+            const COLORREF expected =
+                RGB(average([](COLORREF c) { return GetRValue(c); }), average([](COLORREF c) { return GetGValue(c); }),
+                    average([](COLORREF c) { return GetBValue(c); }));
+            ASSERT_EQ(half.GetPixel(x, y), expected) << "at " << x << ", " << y;
+          }
+        }
+        const std::size_t used = static_cast<std::size_t>(half.GetWidth()) * 3;
+        for (std::int32_t y = 0; y < half.GetHeight(); ++y) {
+          const std::uint8_t* row = half.GetBits() + static_cast<std::ptrdiff_t>(y) * half.GetPitch();
+          for (std::size_t i = used; i < static_cast<std::size_t>(-half.GetPitch()); ++i) ASSERT_EQ(row[i], 0) << y;
+        }
+      }
+    }
+  }
 }
 
 TEST(PictureSource, FitIntoBoxKeepsTheAspect) {
