@@ -7,15 +7,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include "app/core/base/dialogs.h"
-#include "app/core/desktop/environment.h"
-#include "app/core/pages/image_load_page.h"
 #include "app/core/base/picture_source.h"
 #include "app/core/base/resource_bitmaps.h"
+#include "app/core/desktop/environment.h"
+#include "app/core/pages/image_load_page.h"
 #include "bench/photo_files.h"
 #include "bench/wizard_bench_support.h"
 
@@ -85,6 +86,24 @@ void OpenToFirstPaint(benchmark::State& state) {
   state.SetLabel(skinType == 0 ? "skin type 0" : "skin type 1");
 }
 
+// The first look at the photo that the picture box can show before the whole
+// decode ends: the decode at a reduced scale and its copy fitted to the box,
+// against decoding the same bytes whole ("x_decode", the target is 0.5 or
+// less). The page does not show it yet; this is the platform's part.
+void GlimpseBeforeTheDecode(benchmark::State& state) {
+  const SIZE box = pageOf(0).page.pictureBoxSize();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    ImageStatus status = ImageStatus::kOk;
+    const std::optional<PictureGlimpse> glimpse = PictureSource::glimpse(photoFiles().jpegPath, box, status);
+    benchmark::DoNotOptimize(glimpse->fitted.GetBits());
+  }
+  const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["decode_ms"] = bench_support::decodeSeconds() * 1e3;
+  state.counters["x_decode"] = each / bench_support::decodeSeconds();
+}
+
 // A drag step while the mouse is held: one move of the frame and the fast
 // preview.
 void DragStep(benchmark::State& state) {
@@ -149,6 +168,7 @@ void zoomArgs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(DecodeWithLibjpegAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenToFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(GlimpseBeforeTheDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(DragStep)->Apply(zoomArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZoomStep)->Apply(zoomArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(SettledPreview)->Apply(zoomArgs)->Unit(benchmark::kMillisecond);

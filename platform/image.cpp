@@ -469,8 +469,12 @@ void CImage::Draw(CImage& dest, const RECT& destRect, const RECT& srcRect, Inter
   }
 }
 
-ImageStatus CImage::Load(const std::filesystem::path& path) {
-  Destroy();
+namespace {
+
+/// Opens `path` (the exact name first, then without regard to case) and
+/// decodes it: a BMP through `bmp`, a JPEG's bytes, read whole, through `jpeg`.
+template <typename Bmp, typename Jpeg>
+ImageStatus loadFile(const std::filesystem::path& path, Bmp bmp, Jpeg jpeg) {
   // The exact name is tried first and looked up without regard to case only
   // when it cannot be opened, so the common case costs one open. O_NONBLOCK:
   // a FIFO or device of that name must not block the open; it is refused
@@ -494,7 +498,7 @@ ImageStatus CImage::Load(const std::filesystem::path& path) {
   const std::span<const std::uint8_t> start(magic, magicBytes);
   if (isBmp(start)) {
     FileBmpSource source(file.fd);
-    return decodeBmp(source, size, *this);
+    return bmp(source, size);
   }
   if (!isJpeg(start)) return ImageStatus::kUnknownFormat;
   // libjpeg reads the compressed data from memory; it is a fraction of the
@@ -503,7 +507,31 @@ ImageStatus CImage::Load(const std::filesystem::path& path) {
   std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]);  // not cleared: read next
   if (!bytes) return ImageStatus::kTooLarge;
   if (!readAt(file.fd, 0, bytes.get(), static_cast<std::size_t>(size))) return ImageStatus::kCannotOpen;
-  return decodeJpeg(std::span<const std::uint8_t>(bytes.get(), static_cast<std::size_t>(size)), *this);
+  return jpeg(std::span<const std::uint8_t>(bytes.get(), static_cast<std::size_t>(size)));
+}
+
+}  // namespace
+
+ImageStatus CImage::Load(const std::filesystem::path& path) {
+  Destroy();
+  return loadFile(
+      path, [this](FileBmpSource& source, std::uintmax_t size) { return decodeBmp(source, size, *this); },
+      [this](std::span<const std::uint8_t> bytes) { return decodeJpeg(bytes, *this); });
+}
+
+ImageStatus CImage::LoadReduced(const std::filesystem::path& path, SIZE atLeast, SIZE& wholeSize) {
+  Destroy();
+  wholeSize = SIZE{};
+  const ImageStatus status = loadFile(
+      path,
+      [&](FileBmpSource& source, std::uintmax_t size) {
+        const ImageStatus bmp = decodeBmp(source, size, *this);
+        if (bmp == ImageStatus::kOk) wholeSize = SIZE{GetWidth(), GetHeight()};
+        return bmp;
+      },
+      [&](std::span<const std::uint8_t> bytes) { return decodeJpegReduced(bytes, atLeast, *this, wholeSize); });
+  if (status != ImageStatus::kOk) wholeSize = SIZE{};
+  return status;
 }
 
 ImageStatus CImage::LoadFromMemory(std::span<const std::uint8_t> bytes) {

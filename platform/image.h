@@ -129,6 +129,11 @@ class CImage {
   ImageStatus Load(const std::filesystem::path& path);
   /// As Load, from the bytes of a file held in memory.
   ImageStatus LoadFromMemory(std::span<const std::uint8_t> bytes);
+  /// As Load, but a JPEG is decoded at a reduced scale that still covers
+  /// `atLeast` (see decodeJpegReduced), for a first look at a photo while it
+  /// is decoded whole; `wholeSize` receives the size Load would give, which
+  /// is what measures the photo. A BMP is loaded whole. 0 x 0 on failure.
+  ImageStatus LoadReduced(const std::filesystem::path& path, SIZE atLeast, SIZE& wholeSize);
 
   /// Saves as a 24-bit bottom-up BMP. An empty image cannot be saved.
   /// The file is written under exactly this name; a failed write removes it.

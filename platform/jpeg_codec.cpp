@@ -169,7 +169,26 @@ struct JpegJob {
   std::size_t size;
   CImage* image;  // receives the pixels as stored; owned by the caller
   int orientation;
+  SIZE atLeast;    // upright size a reduced decode must still cover; 0 x 0: the whole picture
+  SIZE wholeSize;  // the whole picture's size as stored, from the header
 };
+
+// Orientations 5 to 8 turn the picture a quarter: width and height swap.
+bool swapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
+
+// The smallest of the scales libjpeg-turbo decodes fastest (1/8, 1/4, 1/2;
+// its IDCT then makes fewer pixels per block) whose picture still covers
+// `atLeast` when stood upright; the whole picture when none does. The output
+// sizes round up, as libjpeg computes them.
+unsigned reducedScale(std::int64_t width, std::int64_t height, SIZE atLeast, int orientation) {
+  if (atLeast.cx <= 0 || atLeast.cy <= 0) return 8;
+  const std::int64_t needW = swapsSides(orientation) ? atLeast.cy : atLeast.cx;
+  const std::int64_t needH = swapsSides(orientation) ? atLeast.cx : atLeast.cy;
+  for (const unsigned eighths : {1u, 2u, 4u}) {
+    if ((width * eighths + 7) / 8 >= needW && (height * eighths + 7) / 8 >= needH) return eighths;
+  }
+  return 8;
+}
 
 // The EXIF orientation of the first APP1 segment that carries EXIF.
 int markerOrientation(j_decompress_ptr cinfo) {
@@ -266,6 +285,9 @@ ImageStatus runDecoder(JpegJob* job) {
       fail(reinterpret_cast<j_common_ptr>(&cinfo), ImageStatus::kUnsupported);
   }
   job->orientation = markerOrientation(&cinfo);
+  job->wholeSize = SIZE{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+  cinfo.scale_num = reducedScale(width, height, job->atLeast, job->orientation);
+  cinfo.scale_denom = 8;
 
   jpeg_start_decompress(&cinfo);
   // Not cleared: the decoder writes every pixel, and the row padding is
@@ -311,16 +333,34 @@ bool isJpeg(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-ImageStatus decodeJpeg(std::span<const std::uint8_t> bytes, CImage& image) {
+namespace {
+
+ImageStatus decode(std::span<const std::uint8_t> bytes, SIZE atLeast, CImage& image, SIZE* wholeSize) {
   image.Destroy();
   if (!isJpeg(bytes)) return ImageStatus::kUnknownFormat;
   CImage stored;
-  JpegJob job{bytes.data(), bytes.size(), &stored, 1};
+  JpegJob job{bytes.data(), bytes.size(), &stored, 1, atLeast, SIZE{}};
   const ImageStatus status = runDecoder(&job);
   if (status != ImageStatus::kOk) return status;
+  if (wholeSize) {
+    *wholeSize = swapsSides(job.orientation) ? SIZE{job.wholeSize.cy, job.wholeSize.cx} : job.wholeSize;
+  }
   if (job.orientation == 1) {
     image = std::move(stored);
     return ImageStatus::kOk;
   }
   return orientImage(stored, job.orientation, image) ? ImageStatus::kOk : ImageStatus::kTooLarge;
+}
+
+}  // namespace
+
+ImageStatus decodeJpeg(std::span<const std::uint8_t> bytes, CImage& image) {
+  return decode(bytes, SIZE{}, image, nullptr);
+}
+
+ImageStatus decodeJpegReduced(std::span<const std::uint8_t> bytes, SIZE atLeast, CImage& image, SIZE& wholeSize) {
+  wholeSize = SIZE{};
+  const ImageStatus status = decode(bytes, atLeast, image, &wholeSize);
+  if (status != ImageStatus::kOk) wholeSize = SIZE{};
+  return status;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/geometry.h"
 #include "platform/image.h"
 
 // JPEG decoding through libjpeg-turbo. Every colour model comes out as a
@@ -19,3 +20,13 @@ bool isJpeg(std::span<const std::uint8_t> bytes);
 /// to its size (see kMaxScanPixelsPerByte) gives kMalformed. The library
 /// never ends the process.
 ImageStatus decodeJpeg(std::span<const std::uint8_t> bytes, CImage& image);
+
+/// As decodeJpeg, but at the smallest of the DCT scales 1/8, 1/4 and 1/2
+/// whose upright picture is still at least `atLeast` on both sides (the
+/// whole picture when none is), which costs a fraction of the whole decode:
+/// for showing the picture before the whole decode is done. `wholeSize`
+/// receives the upright size decodeJpeg gives, from the header; anything that
+/// measures the photo must use it, never the reduced image's size. Every
+/// check and every scan of decodeJpeg is made, so the same files fail (only
+/// the pixel memory is smaller); `wholeSize` is then 0 x 0.
+ImageStatus decodeJpegReduced(std::span<const std::uint8_t> bytes, SIZE atLeast, CImage& image, SIZE& wholeSize);

@@ -7,6 +7,7 @@
 
 #include "tests/app_core/wizard_testing.h"
 #include "tests/support/image_testing.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -140,6 +141,24 @@ TEST(PictureSource, HalvingIsTheBoxAverageAtEverySizeAndDepth) {
       }
     }
   }
+}
+
+TEST(PictureSource, GlimpseTellsThePhotosOwnSizeAndFitsTheBox) {
+  const testing_support::TempFolder temp;
+  const CImage picture = wizard_testing::PatternPicture(400, 100);
+  ASSERT_EQ(picture.Save(temp.path() / "wide.bmp"), ImageStatus::kOk);
+  ImageStatus status = ImageStatus::kMalformed;
+  const std::optional<PictureGlimpse> glimpse =
+      PictureSource::glimpse(temp.path() / "wide.bmp", SIZE{200, 200}, status);
+  ASSERT_TRUE(glimpse.has_value());
+  EXPECT_EQ(status, ImageStatus::kOk);
+  EXPECT_EQ(glimpse->size, (SIZE{400, 100}));
+  const auto whole = PictureSource::fromImage(picture, SIZE{200, 200});
+  EXPECT_EQ(glimpse->fitted.GetWidth(), whole->fitted().GetWidth());
+  EXPECT_EQ(glimpse->fitted.GetHeight(), whole->fitted().GetHeight());
+
+  EXPECT_FALSE(PictureSource::glimpse(temp.path() / "missing.jpg", SIZE{200, 200}, status).has_value());
+  EXPECT_EQ(status, ImageStatus::kCannotOpen);
 }
 
 TEST(PictureSource, FitIntoBoxKeepsTheAspect) {

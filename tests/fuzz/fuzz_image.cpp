@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "platform/jpeg_codec.h"
 
 namespace {
 
@@ -25,7 +26,20 @@ bool samePixels(const CImage& a, const CImage& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CImage image;
-  if (image.LoadFromMemory({data, size}) != ImageStatus::kOk) {
+  const ImageStatus status = image.LoadFromMemory({data, size});
+  if (isJpeg({data, size})) {
+    // The reduced decode refuses what the whole decode refuses, and tells
+    // the whole decode's size; its picture is never larger.
+    CImage reduced;
+    SIZE wholeSize{};
+    const SIZE atLeast{size > 0 ? data[size - 1] % 64 : 0, size > 1 ? data[size - 2] % 64 : 0};
+    if (decodeJpegReduced({data, size}, atLeast, reduced, wholeSize) != status) __builtin_trap();
+    if (status == ImageStatus::kOk &&
+        (wholeSize != SIZE{image.GetWidth(), image.GetHeight()} || reduced.GetWidth() > image.GetWidth() ||
+         reduced.GetHeight() > image.GetHeight()))
+      __builtin_trap();
+  }
+  if (status != ImageStatus::kOk) {
     if (!image.IsNull()) __builtin_trap();  // a failed load leaves nothing behind
     return 0;
   }

@@ -16,6 +16,7 @@
 #include "platform/exif.h"
 #include "platform/image.h"
 #include "tests/support/image_testing.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -377,6 +378,91 @@ TEST(JpegDecode, EveryTruncationIsSafe) {
       EXPECT_NE(status, ImageStatus::kOk) << "cut at " << cut << " of " << file.size();
     }
   }
+}
+
+TEST(JpegDecode, ReducedDecodeTakesTheSmallestScaleThatCoversAndTellsTheWholeSize) {
+  // A 192 x 128 picture of 16-pixel blocks: each case asks for an upright
+  // size and says which scale (in eighths) must come out; a quarter turn
+  // (orientation 6) swaps what the sides must cover.
+  struct Case {
+    int orientation;
+    SIZE atLeast;
+    unsigned eighths;
+  };
+  const Case cases[] = {
+      {1, {24, 16}, 1}, {1, {25, 16}, 2}, {1, {24, 17}, 2},  {1, {48, 32}, 2}, {1, {49, 32}, 4},
+      {1, {96, 64}, 4}, {1, {97, 64}, 8}, {1, {400, 10}, 8}, {1, {0, 0}, 8},   {6, {16, 24}, 1},
+      {6, {24, 16}, 2}, {6, {64, 96}, 4}, {6, {65, 96}, 8},  {3, {24, 16}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << ", " << c.atLeast.cx << " x "
+                                    << c.atLeast.cy);
+    JpegRecipe recipe = blocks();
+    recipe.width = 192;
+    recipe.height = 128;
+    if (c.orientation != 1) recipe.app1 = exifPayload(true, c.orientation);
+    const Bytes file = encodeJpeg(recipe);
+    CImage whole;
+    ASSERT_EQ(decodeJpeg(file, whole), ImageStatus::kOk);
+    CImage reduced;
+    SIZE wholeSize{};
+    ASSERT_EQ(decodeJpegReduced(file, c.atLeast, reduced, wholeSize), ImageStatus::kOk);
+    EXPECT_EQ(wholeSize, (SIZE{whole.GetWidth(), whole.GetHeight()}));
+    const std::int32_t w = static_cast<std::int32_t>((whole.GetWidth() * c.eighths + 7) / 8);
+    const std::int32_t h = static_cast<std::int32_t>((whole.GetHeight() * c.eighths + 7) / 8);
+    ASSERT_EQ(reduced.GetWidth(), w);
+    ASSERT_EQ(reduced.GetHeight(), h);
+    // The same picture: the centre of every block keeps its colour.
+    for (std::int32_t y = 8; y < whole.GetHeight(); y += 16) {
+      for (std::int32_t x = 8; x < whole.GetWidth(); x += 16) {
+        const COLORREF small = reduced.GetPixel(static_cast<std::int32_t>(x * c.eighths / 8),
+                                                static_cast<std::int32_t>(y * c.eighths / 8));
+        EXPECT_TRUE(near(whole.GetPixel(x, y), small, 40)) << x << ", " << y;
+      }
+    }
+  }
+}
+
+TEST(JpegDecode, ReducedDecodeRefusesWhatTheWholeDecodeRefuses) {
+  JpegRecipe recipe = blocks();
+  recipe.width = 64;
+  recipe.height = 48;
+  recipe.progressive = true;
+  const Bytes file = encodeJpeg(recipe);
+  for (std::size_t cut = 0; cut < file.size(); cut += 7) {
+    const Bytes part(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
+    CImage whole, reduced;
+    SIZE wholeSize{1, 1};
+    const ImageStatus expected = decodeJpeg(part, whole);
+    EXPECT_EQ(decodeJpegReduced(part, SIZE{8, 6}, reduced, wholeSize), expected) << "cut at " << cut;
+    if (expected != ImageStatus::kOk) {
+      EXPECT_TRUE(reduced.IsNull());
+      EXPECT_EQ(wholeSize, SIZE{});
+    }
+  }
+}
+
+TEST(JpegDecode, LoadReducedReadsFilesOfBothFormats) {
+  const testing_support::TempFolder temp;
+  const std::filesystem::path& folder = temp.path();
+  JpegRecipe recipe = blocks();
+  recipe.width = 160;
+  recipe.height = 96;
+  const Bytes file = encodeJpeg(recipe);
+  std::ofstream(folder / "photo.jpg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  ASSERT_EQ(makeImage(30, 20, RGB(1, 2, 3)).Save(folder / "picture.bmp"), ImageStatus::kOk);
+
+  CImage image;
+  SIZE wholeSize{};
+  ASSERT_EQ(image.LoadReduced(folder / "photo.jpg", SIZE{40, 24}, wholeSize), ImageStatus::kOk);
+  EXPECT_EQ(wholeSize, (SIZE{160, 96}));
+  EXPECT_EQ(image.GetWidth(), 40);
+  ASSERT_EQ(image.LoadReduced(folder / "picture.bmp", SIZE{5, 5}, wholeSize), ImageStatus::kOk);
+  EXPECT_EQ(wholeSize, (SIZE{30, 20}));  // a BMP is read whole
+  EXPECT_EQ(image.GetWidth(), 30);
+  EXPECT_EQ(image.LoadReduced(folder / "missing.jpg", SIZE{5, 5}, wholeSize), ImageStatus::kCannotOpen);
+  EXPECT_EQ(wholeSize, SIZE{});
 }
 
 // --- Data that ends early ---------------------------------------------------

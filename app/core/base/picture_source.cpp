@@ -120,6 +120,24 @@ std::shared_ptr<const PictureSource> PictureSource::open(const std::filesystem::
   return fromImage(std::move(picture), boxSize);
 }
 
+std::optional<PictureGlimpse> PictureSource::glimpse(const std::filesystem::path& path, SIZE boxSize,
+                                                     ImageStatus& status) {
+  const RECT box{0, 0, std::max(boxSize.cx, 1), std::max(boxSize.cy, 1)};
+  // The fitted copy's size cannot be known before the header is read; the
+  // whole box is asked for, which the fitted copy never exceeds.
+  CImage reduced;
+  PictureGlimpse glimpse;
+  status = reduced.LoadReduced(path, SIZE{box.right, box.bottom}, glimpse.size);
+  if (status != ImageStatus::kOk) return std::nullopt;
+  const RECT fit = fitIntoBox(glimpse.size, box);
+  const std::int32_t fw = fit.right - fit.left, fh = fit.bottom - fit.top;
+  if (fw > 0 && fh > 0 && glimpse.fitted.Create(fw, fh, 24)) {
+    reduced.Draw(glimpse.fitted, RECT{0, 0, fw, fh}, RECT{0, 0, reduced.GetWidth(), reduced.GetHeight()},
+                 Interpolation::kBicubic);
+  }
+  return glimpse;
+}
+
 std::shared_ptr<const PictureSource> PictureSource::fromImage(CImage picture, SIZE boxSize) {
   if (picture.IsNull()) return nullptr;
   std::shared_ptr<PictureSource> source(new PictureSource());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -12,6 +13,16 @@
 /// preview, and the skin built from it), so that what the page shows is what
 /// the skin gets.
 inline constexpr Interpolation kPlacementFilter = Interpolation::kBicubic;
+
+/// What the picture box can show of a photo before it is decoded whole: a
+/// copy fitted to the box, made from a decode at a reduced scale, and the
+/// photo's real size from its header. The copy is for display only: sizes,
+/// the too-small check and the placement take `size`, and nothing is ever
+/// cut or saved from the copy.
+struct PictureGlimpse {
+  SIZE size;
+  CImage fitted;
+};
 
 /// The user's picture, decoded once, with what the pages need to show it at
 /// any zoom without redrawing the whole photo: a copy fitted to the picture
@@ -24,6 +35,12 @@ class PictureSource {
   /// `status` set when the file cannot be decoded.
   static std::shared_ptr<const PictureSource> open(const std::filesystem::path& path, SIZE boxSize,
                                                    ImageStatus& status);
+  /// The first look at `path` for a box of `boxSize` (see PictureGlimpse):
+  /// a JPEG is decoded at the smallest DCT scale that still covers the
+  /// fitted copy, a fraction of the whole decode's time. Nullopt with
+  /// `status` set when the file cannot be decoded; the whole decode (open)
+  /// then fails alike.
+  static std::optional<PictureGlimpse> glimpse(const std::filesystem::path& path, SIZE boxSize, ImageStatus& status);
   /// The same for a picture already in memory (taken over).
   static std::shared_ptr<const PictureSource> fromImage(CImage picture, SIZE boxSize);
 
