@@ -314,11 +314,11 @@ int main(int argc, char** argv) {
   }
   if (name == "--help" || name == "-h" || name == "help") {
     if (!args.empty() && name == "help") {
-      if (const Command* command = findCommand(args.front())) {
-        if (!command->run) return runView({"--help"}, AppEnvironment::FromProcess());
-        std::cout << HelpText(kProgram, *command->spec);
-        return kExitOk;
-      }
+      const Command* command = findCommand(args.front());
+      if (!command) return usageError(kProgramSpec, "unknown command " + args.front());
+      if (!command->run) return runView({"--help"}, AppEnvironment::FromProcess());
+      std::cout << HelpText(kProgram, *command->spec);
+      return kExitOk;
     }
     std::cout << programHelp();
     return kExitOk;

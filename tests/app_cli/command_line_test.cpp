@@ -134,6 +134,8 @@ TEST_F(CommandLineTest, EveryProgramAnswersVersionWithoutADisplay) {
   EXPECT_EQ(help.out.rfind("Usage: MireloSkinMaker", 0), 0u) << help.out;
   for (const char* option : {"--lang=ko|en", "-h, --help", "--version"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
   // Nothing of a start was left behind: no lock, no settings.
   EXPECT_FALSE(fs::exists(home_.path() / "run"));
   EXPECT_FALSE(fs::exists(home_.path() / "config"));
@@ -148,6 +150,7 @@ TEST_F(CommandLineTest, ABadCommandLineIsOneLineAndStatusTwo) {
   const Case cases[] = {
       {{}, "a command is needed"},
       {{"frobnicate"}, "unknown command frobnicate"},
+      {{"help", "frobnicate"}, "unknown command frobnicate"},
       {{"--lang", "en"}, "a command is needed"},
       {{"make", picture, "--type", "0", "--bogus", "-o", output}, "unknown option --bogus"},
       {{"make", picture, "--type", "0", "-q", "-o", output}, "unknown option -q"},
