@@ -15,6 +15,7 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils netpbm
   qt6-translations-l10n
   desktop-file-utils appstream bash-completion
+  libopencv-core-dev libopencv-imgproc-dev libopencv-objdetect-dev opencv-data
 )
 
 missing=()

@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/core/desktop/environment.h"
 #include "app/core/pages/image_load_page.h"
-#include "engine/template/template_make.h"
-#include "engine/xml/xml_node.h"
-#include "engine/xml/xml_value.h"
 #include "tests/app_core/wizard_testing.h"
 #include "tests/support/image_testing.h"
 #include "tests/support/temp_folder.h"
@@ -34,10 +33,6 @@ struct Disc {
   std::int32_t cx, cy, radius;
 };
 
-std::ostream& operator<<(std::ostream& out, const Disc& d) {
-  return out << d.width << "x" << d.height << " disc at (" << d.cx << ", " << d.cy << ") radius " << d.radius;
-}
-
 CImage discPicture(const Disc& d) {
   CImage image = makeImage(d.width, d.height, kBackground);
   for (std::int32_t y = std::max(0, d.cy - d.radius); y <= std::min(d.height - 1, d.cy + d.radius); ++y) {
@@ -50,27 +45,52 @@ CImage discPicture(const Disc& d) {
   return image;
 }
 
-std::int32_t attribute(const _tagXMLNode* node, std::size_t index) {
-  const std::u16string* v = node->attributeValueAt(index);
-  return v ? parseDecimal(*v) : 0;
+// A busy background: fine texture of many colours, with no place that
+// stands out (a fixed generator, so every run draws the same picture).
+CImage busyPicture(std::int32_t width, std::int32_t height) {
+  CImage image = makeImage(width, height, kBackground);
+  std::uint32_t state = 12345;
+  for (std::int32_t y = 0; y < height; ++y) {
+    std::uint8_t* row = image.GetBits() + static_cast<std::ptrdiff_t>(y) * image.GetPitch();
+    for (std::int32_t x = 0; x < width; ++x) {
+      state = state * 1664525u + 1013904223u;
+      const int grain = static_cast<int>(state >> 26) - 32;
+      row[3 * x + 0] = static_cast<std::uint8_t>(std::clamp(90 + grain + (x / 7 % 2) * 20, 0, 255));
+      row[3 * x + 1] = static_cast<std::uint8_t>(std::clamp(110 + grain + (y / 5 % 2) * 20, 0, 255));
+      row[3 * x + 2] = static_cast<std::uint8_t>(std::clamp(80 + grain, 0, 255));
+    }
+  }
+  return image;
 }
 
-// The template's visible controls in skin coordinates, read as the preview
-// reads them: control entries from the fourth on, position entry x, y,
-// width, height, hidden when a fifth attribute says "false".
-std::vector<RECT> visibleControls(const ImageLoadPage& page) {
-  std::vector<RECT> rects;
-  const _tagXMLNode* controls = page.currentTemplate()->GetTemplateXml()->childAt(1);
-  const SIZE skin = page.context().skinData.SkinSize;
-  for (std::size_t c = 3; c < controls->childCount(); ++c) {
-    const _tagXMLNode* position = controls->childAt(c)->childAt(0);
-    if (position->attributeCount() == 5 && equalsIgnoreCase(*position->attributeValueAt(4), u"false")) continue;
-    std::int32_t x = attribute(position, 0), y = attribute(position, 1);
-    if (x < 0) x += skin.cx;
-    if (y < 0) y += skin.cy;
-    rects.push_back(RECT{x, y, x + attribute(position, 2), y + attribute(position, 3)});
+void fillEllipse(CImage& image, double cx, double cy, double rx, double ry, COLORREF colour) {
+  for (std::int32_t y = std::max(0, static_cast<std::int32_t>(cy - ry));
+       y <= std::min(image.GetHeight() - 1, static_cast<std::int32_t>(cy + ry)); ++y) {
+    for (std::int32_t x = std::max(0, static_cast<std::int32_t>(cx - rx));
+         x <= std::min(image.GetWidth() - 1, static_cast<std::int32_t>(cx + rx)); ++x) {
+      const double u = (x - cx) / rx, v = (y - cy) / ry;
+      if (u * u + v * v <= 1) testing_support::setPixelAt(image, x, y, colour);
+    }
   }
-  return rects;
+}
+
+// A face as a cascade sees one: a light oval, dark eyes and brows, a nose
+// shadow and a mouth, inside `box`.
+void drawFace(CImage& image, const RECT& box) {
+  const double w = box.right - box.left, h = box.bottom - box.top;
+  const double cx = box.left + w / 2, cy = box.top + h / 2;
+  fillEllipse(image, cx, cy, w / 2, h / 2, RGB(224, 180, 150));
+  for (const double side : {-1.0, 1.0}) {
+    fillEllipse(image, cx + side * w * 0.2, cy - h * 0.22, w * 0.13, h * 0.035, RGB(60, 40, 30));
+    fillEllipse(image, cx + side * w * 0.2, cy - h * 0.1, w * 0.1, h * 0.06, RGB(35, 25, 20));
+  }
+  fillEllipse(image, cx, cy + h * 0.08, w * 0.07, h * 0.1, RGB(190, 140, 115));
+  fillEllipse(image, cx, cy + h * 0.28, w * 0.18, h * 0.05, RGB(150, 60, 60));
+}
+
+void drawBrightObject(CImage& image, const RECT& box) {
+  const double w = box.right - box.left, h = box.bottom - box.top;
+  fillEllipse(image, box.left + w / 2, box.top + h / 2, w / 2, h / 2, kSubjectColour);
 }
 
 // A page over the bundled program, with the user's folders and pictures in
@@ -100,41 +120,6 @@ class PlacementSuggestionTest : public ::testing::Test {
     for (const auto& item : page.templateList().items()) values.push_back(item.value);
     return values;
   }
-  /// The disc's bounding rectangle on the zoomed picture, rounded outwards,
-  /// relative to the start point: where it lies in the skin.
-  RECT subjectInSkin(const Disc& d) const {
-    const SIZE used = data().UsedImageSize;
-    const POINT start = data().StartPoint;
-    const double sx = static_cast<double>(used.cx) / d.width, sy = static_cast<double>(used.cy) / d.height;
-    return RECT{static_cast<std::int32_t>(std::floor((d.cx - d.radius) * sx)) - start.x,
-                static_cast<std::int32_t>(std::floor((d.cy - d.radius) * sy)) - start.y,
-                static_cast<std::int32_t>(std::ceil((d.cx + d.radius + 1) * sx)) - start.x,
-                static_cast<std::int32_t>(std::ceil((d.cy + d.radius + 1) * sy)) - start.y};
-  }
-  /// Applies the suggestion and checks that the subject shows whole and that
-  /// no visible control covers any of it. Returns the suggestion.
-  PlacementSuggestion expectSubjectClear(const Disc& d) {
-    const PlacementSuggestion s = SuggestPlacement(page);
-    ApplySuggestion(page, s);
-    EXPECT_EQ(data().ZoomPosition, s.zoom);
-    EXPECT_EQ(data().StartPoint, s.start);
-    // Nothing salient is lost or hidden.
-    const RECT subject = subjectInSkin(d);
-    const SIZE area = page.skinArea();
-    SCOPED_TRACE(::testing::Message() << "zoom " << s.zoom << ", start (" << s.start.x << ", " << s.start.y
-                                      << "), subject " << subject.left << ", " << subject.top << " - " << subject.right
-                                      << ", " << subject.bottom);
-    EXPECT_GE(subject.left, 0);
-    EXPECT_GE(subject.top, 0);
-    EXPECT_LE(subject.right, area.cx);
-    EXPECT_LE(subject.bottom, area.cy);
-    for (const RECT& control : visibleControls(page)) {
-      EXPECT_TRUE(IsRectEmpty(IntersectRects(control, subject)))
-          << "under the control at " << control.left << ", " << control.top << " - " << control.right << ", "
-          << control.bottom;
-    }
-    return s;
-  }
   const SkinData& data() const { return context.skinData; }
 
   TempFolder home;
@@ -146,45 +131,117 @@ class PlacementSuggestionTest : public ::testing::Test {
   int opened = 0;
 };
 
-TEST_F(PlacementSuggestionTest, SubjectShowsWholeAndClearOfEveryTemplatesControls) {
-  const Disc discs[] = {
-      {800, 600, 400, 300, 8},   // small, in the middle
-      {800, 600, 120, 90, 12},   // near the top-left corner
-      {800, 600, 690, 520, 6},   // near the bottom-right corner
-      {800, 600, 760, 300, 10},  // at the right edge
-      {1200, 500, 300, 350, 9},  // a wide picture
-      {400, 400, 150, 280, 5},   // a square one
+struct SubjectCase {
+  const char* what;
+  bool face, busy;
+  SIZE picture;
+  RECT box;
+};
+
+// What some zoom and start point can do for `box` with a fifth of its size
+// to spare on every side: show it whole and large, and also clear. Every
+// other zoom the page allows, start points a few pixels apart.
+struct Allowed {
+  bool wholeAndLarge = false, clear = false;
+};
+Allowed layoutAllows(const PlacementInput& input, SIZE photo, const RECT& box, double large) {
+  const PlacementJudge judge(input);
+  const std::int32_t dx = (box.right - box.left) / 5, dy = (box.bottom - box.top) / 5;
+  const RECT framed = IntersectRects(RECT{box.left - dx, box.top - dy, box.right + dx, box.bottom + dy},
+                                     RECT{0, 0, photo.cx, photo.cy});
+  Allowed allowed;
+  for (std::size_t i = 0; i < input.usedSizes.size(); i += 2) {
+    const SIZE used = input.usedSizes[i];
+    const std::int32_t rx = std::max(0, used.cx - input.area.cx), ry = std::max(0, used.cy - input.area.cy);
+    for (std::int32_t y = 0; y <= ry; y += std::max(1, ry / 40)) {
+      for (std::int32_t x = 0; x <= rx; x += std::max(1, rx / 40)) {
+        const PlacementJudgement j = judge(photo, box, used, POINT{x, y});
+        if (judge(photo, framed, used, POINT{x, y}).inside < 0.98 || j.height < large) continue;
+        allowed.wholeAndLarge = true;
+        if (j.clear >= 0.8) {
+          allowed.clear = true;
+          return allowed;
+        }
+      }
+    }
+  }
+  return allowed;
+}
+
+TEST_F(PlacementSuggestionTest, FacesAndObjectsEndWholeLargeAndClearInEveryLayout) {
+  const SubjectCase cases[] = {
+      {"a face on a flat background", true, false, {800, 600}, {420, 180, 540, 330}},
+      {"a face on a busy background", true, true, {800, 600}, {200, 260, 320, 410}},
+      {"a bright object on a flat background", false, false, {800, 600}, {520, 330, 610, 410}},
+      {"a bright object on a busy background", false, true, {800, 600}, {300, 120, 390, 200}},
+      {"a bright object near a corner", false, false, {900, 600}, {20, 20, 110, 100}},
   };
-  for (const Disc& d : discs) {
-    SCOPED_TRACE(::testing::Message() << d);
-    ASSERT_TRUE(open(discPicture(d)));
-    ASSERT_EQ(listedValues(), (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
-    for (std::size_t item = 0; item < 5; ++item) {
-      select(item);
-      SCOPED_TRACE(::testing::Message() << "template " << data().Template);
-      expectSubjectClear(d);
+  for (const SubjectCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CImage picture = c.busy ? busyPicture(c.picture.cx, c.picture.cy) : makeImage(c.picture.cx, c.picture.cy, kBackground);
+    if (c.face) {
+      drawFace(picture, c.box);
+    } else {
+      drawBrightObject(picture, c.box);
+    }
+    for (const int skinType : {ST_USEONLYMAIN, ST_USEALLWINDOW}) {
+      ASSERT_TRUE(open(picture, skinType));
+      for (std::size_t item = 0; item < page.templateList().items().size(); ++item) {
+        if (page.templateList().click(item)) page.SelectTemplate();
+        SCOPED_TRACE(::testing::Message() << "skin type " << skinType << ", item " << item);
+        const PlacementInput input = PlacementInputOf(page.placementScene());
+        const PlacementSuggestion s = SuggestPlacementFor(input, FindSubject(*page.picture()));
+        if (c.face) {
+          EXPECT_EQ(s.subject, SubjectKind::kFace);
+        }
+        ApplySuggestion(page, s);
+        const double large = c.face ? 0.4 : 0.3;
+        const SIZE photo = page.picture()->size();
+        const PlacementJudgement j = PlacementJudge(input)(photo, c.box, data().UsedImageSize, data().StartPoint);
+        SCOPED_TRACE(::testing::Message() << "zoom " << s.zoom << ", start (" << s.start.x << ", " << s.start.y
+                                          << "): inside " << j.inside << ", height " << j.height << ", clear "
+                                          << j.clear << "; found " << s.subjectBox.left << ", " << s.subjectBox.top
+                                          << " - " << s.subjectBox.right << ", " << s.subjectBox.bottom);
+        EXPECT_GE(j.inside, 0.9);
+        // Large and clear wherever the layout and the zooms leave room for
+        // it: the smaller main windows have no open part that tall.
+        const Allowed allowed = layoutAllows(input, photo, c.box, large);
+        if (allowed.wholeAndLarge) {
+          EXPECT_GE(j.height, large);
+        }
+        if (allowed.clear) {
+          EXPECT_GE(j.clear, 0.8);
+        }
+      }
     }
   }
 }
 
-TEST_F(PlacementSuggestionTest, AllWindowsSkinKeepsTheSubjectOffTheMainWindowsControls) {
-  // The whole skin is the area; the template's controls lie in its top-left
-  // main window, and the rest of the skin is free.
-  const Disc discs[] = {
-      {1100, 1000, 300, 120, 40},  // where the main window would cover it at zoom 100
-      {1100, 1000, 800, 700, 25},
-  };
-  for (const Disc& d : discs) {
-    SCOPED_TRACE(::testing::Message() << d);
-    ASSERT_TRUE(open(discPicture(d), ST_USEALLWINDOW));
-    ASSERT_EQ(listedValues(), (std::vector<std::uint32_t>{0, 1, 2}));
-    for (std::size_t item = 0; item < 3; ++item) {
+TEST_F(PlacementSuggestionTest, APhotoWithoutASubjectIsNotJustShrunk) {
+  const CImage pictures[] = {busyPicture(900, 600), wizard_testing::PatternPicture(800, 600)};
+  for (const CImage& picture : pictures) {
+    ASSERT_TRUE(open(picture));
+    for (std::size_t item = 0; item < page.templateList().items().size(); ++item) {
       if (page.templateList().click(item)) page.SelectTemplate();
-      SCOPED_TRACE(::testing::Message() << "layout " << data().DetailSkinType);
-      // With that much free room nothing of the subject is lost.
-      EXPECT_GT(expectSubjectClear(d).score, 0.99);
+      SCOPED_TRACE(::testing::Message() << "item " << item);
+      const PlacementSuggestion s = SuggestPlacement(page);
+      EXPECT_GT(s.zoom, ImageLoadPage::kZoomMin);
     }
   }
+}
+
+TEST_F(PlacementSuggestionTest, SameAnswerOnEveryThread) {
+  CImage picture = busyPicture(800, 600);
+  drawFace(picture, RECT{300, 200, 420, 350});
+  drawBrightObject(picture, RECT{600, 100, 660, 150});
+  ASSERT_TRUE(open(picture));
+  select(2);
+  const PlacementInput input = PlacementInputOf(page.placementScene());
+  const PlacementSuggestion first = SuggestPlacement(input);
+  std::vector<std::future<PlacementSuggestion>> others;
+  for (int t = 0; t < 4; ++t) others.push_back(std::async(std::launch::async, [&] { return SuggestPlacement(input); }));
+  for (auto& other : others) EXPECT_EQ(other.get(), first);
+  EXPECT_EQ(FindSubject(*page.picture()), FindSubject(*page.picture()));
 }
 
 TEST_F(PlacementSuggestionTest, SameAnswerWhateverThePagesPlacement) {

@@ -4,44 +4,32 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "app/core/base/picture_source.h"
 #include "engine/layout/layout_schema.h"
-#include "engine/template/template_make.h"
 #include "engine/xml/xml_node.h"
-#include "engine/xml/xml_value.h"
-#include "platform/image.h"
 
 namespace {
 
-// The reduced copy: enough cells to tell a subject from its surroundings,
-// few enough that weighing thousands of placements stays cheap.
-constexpr std::int32_t kMapLongSide = 256;
-// Two passes of a 5 x 5 box turn edge energy into regions and leave a halo of
-// four cells around a subject, which keeps it that far from controls.
-constexpr int kBoxRadius = 2;
-constexpr int kBoxPasses = 2;
-// Subjects tend to be near the middle of a photo, but one at the border
-// keeps 40 % of its weight.
-constexpr double kPriorFloor = 0.4;
-constexpr double kPriorSigma = 0.25;
-// A salient cell under a control is lost and counts half again against the
-// placement: showing less of the photo beats hiding it behind a button.
-constexpr double kControlWeight = 1.5;
-// Scores this close are taken as equal, and the larger zoom wins them.
-constexpr double kScoreTolerance = 0.002;
+// Start points per axis of the grid laid over each zoom; the best few are
+// then refined to a pixel.
+constexpr std::int32_t kGridPoints = 28;
+constexpr std::size_t kRefinedSeeds = 4;
 // Scores this close are the same score (what is left of rounding).
 constexpr double kSameScore = 1e-9;
-constexpr int kCoarseZoomStep = 10;
-// Start points per axis of the grid laid over each zoom, at most one a cell.
-constexpr std::int32_t kGridPoints = 24;
-// The best grid points that are refined to a pixel, so that a second subject
-// that the grid meets less well still gets its chance.
-constexpr std::size_t kRefinedSeeds = 3;
-
-using layout_schema::intAttribute;
+// Detected boxes are not exact: a subject counts as whole once this much of
+// its box shows, and is aimed this much above the height it must reach.
+constexpr double kWholeShare = 0.98;
+constexpr double kClearShare = 0.9;
+constexpr double kHeightMargin = 0.1;
+constexpr double kFrameShare = 0.2;
+constexpr double kFaceFrameShare = 0.1;
+// Larger than needed reads better, up to this share of the area's height.
+constexpr double kComfortableHeight = 0.7;
+// Without a subject, the zooms weighed show at most this share of the
+// extent the lowest zoom shows.
+constexpr double kNoSubjectShare = 0.7;
 
 // Salient mass per cell of the reduced picture, kept as a summed-area table.
 // A cell's mass is taken as spread evenly over it, so that a rectangle with
@@ -89,115 +77,6 @@ class SalienceTable {
   std::int32_t width_, height_;
   std::vector<double> sums_;
 };
-
-void boxBlur(std::vector<double>& cells, std::int32_t w, std::int32_t h) {
-  // Edges repeat their last cell, so a subject at the border keeps its mass.
-  std::vector<double> across(cells.size());
-  const double share = 1.0 / (2 * kBoxRadius + 1);
-  for (std::int32_t y = 0; y < h; ++y) {
-    const double* row = cells.data() + static_cast<std::size_t>(y) * w;
-    double* out = across.data() + static_cast<std::size_t>(y) * w;
-    for (std::int32_t x = 0; x < w; ++x) {
-      double sum = 0;
-      for (int k = -kBoxRadius; k <= kBoxRadius; ++k) sum += row[std::clamp(x + k, 0, w - 1)];
-      out[x] = sum * share;
-    }
-  }
-  for (std::int32_t y = 0; y < h; ++y) {
-    double* out = cells.data() + static_cast<std::size_t>(y) * w;
-    for (std::int32_t x = 0; x < w; ++x) out[x] = 0;
-    for (int k = -kBoxRadius; k <= kBoxRadius; ++k) {
-      const double* row = across.data() + static_cast<std::size_t>(std::clamp(y + k, 0, h - 1)) * w;
-      for (std::int32_t x = 0; x < w; ++x) out[x] += row[x] * share;
-    }
-  }
-}
-
-// Gradient energy of the picture reduced to the map, smoothed and weighted
-// towards the centre, with a total of 1.
-SalienceTable salienceOf(const PictureSource& picture) {
-  const SIZE p = picture.size();
-  const std::int32_t longSide = std::max(p.cx, p.cy);
-  SIZE m = p;
-  if (longSide > kMapLongSide) {
-    m = SIZE{std::max<std::int32_t>(1, static_cast<std::int32_t>(std::int64_t{p.cx} * kMapLongSide / longSide)),
-             std::max<std::int32_t>(1, static_cast<std::int32_t>(std::int64_t{p.cy} * kMapLongSide / longSide))};
-  }
-  const std::int32_t w = m.cx, h = m.cy;
-  const std::size_t count = static_cast<std::size_t>(w) * h;
-  CImage reduced;
-  std::vector<double> luma(count, 0.0);
-  if (reduced.Create(w, h, 24)) {
-    picture.renderFast(reduced, m, POINT{0, 0});
-    for (std::int32_t y = 0; y < h; ++y) {
-      const std::uint8_t* row = reduced.GetBits() + static_cast<std::ptrdiff_t>(y) * reduced.GetPitch();
-      double* out = luma.data() + static_cast<std::size_t>(y) * w;
-      for (std::int32_t x = 0; x < w; ++x)
-        out[x] = 0.114 * row[3 * x] + 0.587 * row[3 * x + 1] + 0.299 * row[3 * x + 2];
-    }
-  }
-
-  std::vector<double> cells(count, 0.0);
-  for (std::int32_t y = 0; y < h; ++y) {
-    const double* up = luma.data() + static_cast<std::size_t>(std::max(y - 1, 0)) * w;
-    const double* mid = luma.data() + static_cast<std::size_t>(y) * w;
-    const double* down = luma.data() + static_cast<std::size_t>(std::min(y + 1, h - 1)) * w;
-    double* out = cells.data() + static_cast<std::size_t>(y) * w;
-    for (std::int32_t x = 0; x < w; ++x) {
-      const std::int32_t l = std::max(x - 1, 0), r = std::min(x + 1, w - 1);
-      const double gx = (up[r] + 2 * mid[r] + down[r]) - (up[l] + 2 * mid[l] + down[l]);
-      const double gy = (down[l] + 2 * down[x] + down[r]) - (up[l] + 2 * up[x] + up[r]);
-      out[x] = std::sqrt(gx * gx + gy * gy);
-    }
-  }
-  for (int pass = 0; pass < kBoxPasses; ++pass) boxBlur(cells, w, h);
-
-  double energy = 0;
-  for (const double c : cells) energy += c;
-  // A picture without edges has nothing to point at: its middle is what
-  // the prior alone makes salient.
-  const bool flat = !(energy > 1e-9 * static_cast<double>(count));
-  double total = 0;
-  for (std::int32_t y = 0; y < h; ++y) {
-    const double v = (y + 0.5) / h - 0.5;
-    double* out = cells.data() + static_cast<std::size_t>(y) * w;
-    for (std::int32_t x = 0; x < w; ++x) {
-      const double u = (x + 0.5) / w - 0.5;
-      const double prior =
-          kPriorFloor + (1 - kPriorFloor) * std::exp(-(u * u + v * v) / (2 * kPriorSigma * kPriorSigma));
-      out[x] = flat ? prior : out[x] * prior;
-      total += out[x];
-    }
-  }
-  for (double& c : cells) c /= total;
-  return SalienceTable(w, h, cells);
-}
-
-// The visible controls' rectangles in skin coordinates, clipped to the area:
-// the rule the preview draws them by.
-std::vector<RECT> controlRects(const PlacementScene& scene, SIZE area) {
-  std::vector<RECT> rects;
-  const _tagXMLNode* controls = scene.controls;
-  if (!controls) return rects;
-  const SIZE skin = scene.skinSize;
-  const RECT whole{0, 0, area.cx, area.cy};
-  for (std::size_t c = 3; c < controls->childCount(); ++c) {
-    const _tagXMLNode* position = controls->childAt(c)->childAt(0);
-    if (!position) continue;
-    if (layout_schema::isHiddenPosition(position)) continue;
-    std::int64_t x = intAttribute(position, 0), y = intAttribute(position, 1);
-    if (x < 0) x += skin.cx;
-    if (y < 0) y += skin.cy;
-    const std::int64_t right = x + intAttribute(position, 2), bottom = y + intAttribute(position, 3);
-    const RECT r{static_cast<std::int32_t>(std::clamp<std::int64_t>(x, 0, area.cx)),
-                 static_cast<std::int32_t>(std::clamp<std::int64_t>(y, 0, area.cy)),
-                 static_cast<std::int32_t>(std::clamp<std::int64_t>(right, 0, area.cx)),
-                 static_cast<std::int32_t>(std::clamp<std::int64_t>(bottom, 0, area.cy))};
-    const RECT kept = IntersectRects(r, whole);
-    if (!IsRectEmpty(kept)) rects.push_back(kept);
-  }
-  return rects;
-}
 
 // The same cover as disjoint rectangles, so that a pixel under two controls
 // is counted once: the edges cut the area into a grid, covered cells of a
@@ -250,23 +129,128 @@ std::vector<RECT> disjointCover(const std::vector<RECT>& rects) {
   return cover;
 }
 
+
+struct Box {
+  double left, top, right, bottom;
+  double width() const { return std::max(0.0, right - left); }
+  double height() const { return std::max(0.0, bottom - top); }
+  double area() const { return width() * height(); }
+};
+
+Box intersect(const Box& a, const Box& b) {
+  return Box{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+std::vector<RECT> clippedToArea(const std::vector<RECT>& rects, SIZE area) {
+  std::vector<RECT> kept;
+  const RECT whole{0, 0, area.cx, area.cy};
+  for (const RECT& r : rects) {
+    const RECT k = IntersectRects(r, whole);
+    if (!IsRectEmpty(k)) kept.push_back(k);
+  }
+  return kept;
+}
+
+// The subject's box on the skin area for a used size and start point.
+Box boxOnArea(SIZE photo, const RECT& box, SIZE used, POINT start) {
+  const double kx = static_cast<double>(used.cx) / photo.cx, ky = static_cast<double>(used.cy) / photo.cy;
+  return Box{box.left * kx - start.x, box.top * ky - start.y, box.right * kx - start.x, box.bottom * ky - start.y};
+}
+
+PlacementJudgement judge(const Box& onArea, SIZE area, const std::vector<RECT>& cover) {
+  PlacementJudgement j;
+  const double whole = onArea.area();
+  const Box visible = intersect(onArea, Box{0, 0, static_cast<double>(area.cx), static_cast<double>(area.cy)});
+  const double shown = visible.area();
+  j.inside = whole > 0 ? shown / whole : 0;
+  j.height = area.cy > 0 ? onArea.height() / area.cy : 0;
+  if (shown > 0) {
+    double under = 0;
+    for (const RECT& r : cover)
+      under += intersect(visible, Box{static_cast<double>(r.left), static_cast<double>(r.top),
+                                      static_cast<double>(r.right), static_cast<double>(r.bottom)})
+                   .area();
+    j.clear = std::clamp(1 - under / shown, 0.0, 1.0);
+  }
+  return j;
+}
+
+// The found box with a share of its size added on every side, inside the
+// photo: less for a face, whose detection frames it closely.
+RECT framedBox(const RECT& box, SIZE photo, SubjectKind kind) {
+  const double share = kind == SubjectKind::kFace ? kFaceFrameShare : kFrameShare;
+  const std::int32_t dx = static_cast<std::int32_t>((box.right - box.left) * share);
+  const std::int32_t dy = static_cast<std::int32_t>((box.bottom - box.top) * share);
+  return IntersectRects(RECT{box.left - dx, box.top - dy, box.right + dx, box.bottom + dy}, RECT{0, 0, photo.cx, photo.cy});
+}
+
 struct Candidate {
   int zoom = 0;
   POINT start{};
-  double score = 0;
+  double score = -1e300;
+  PlacementJudgement judged{};
 };
 
-// Weighs placements: salient mass inside the skin area, less kControlWeight
-// times the mass under the controls.
 class Scorer {
  public:
-  Scorer(const SalienceTable& table, SIZE area, std::vector<RECT> controls)
-      : table_(table), area_(area), controls_(std::move(controls)) {}
+  Scorer(const PlacementInput& input, const PhotoSubject& subject, SIZE photo)
+      : input_(input),
+        subject_(subject),
+        photo_(photo),
+        cover_(disjointCover(clippedToArea(input.occupied, input.area))),
+        table_(subject.mapSize.cx, subject.mapSize.cy, subject.salience),
+        framed_(framedBox(subject.box, photo, subject.kind)),
+        needed_(LargeEnough(subject.kind)),
+        target_(needed_ + kHeightMargin) {}
 
-  SIZE area() const { return area_; }
+  SIZE area() const { return input_.area; }
+  bool hasSubject() const { return subject_.kind != SubjectKind::kNone && !IsRectEmpty(subject_.box); }
 
-  double score(SIZE used, POINT start) const {
-    // The map spans the whole used picture.
+  Candidate weigh(int zoom, SIZE used, POINT start) const {
+    Candidate c{zoom, start, 0, {}};
+    const double open = openMass(used, start);
+    if (!hasSubject()) {
+      c.score = open;
+      return c;
+    }
+    const Box onArea = boxOnArea(photo_, subject_.box, used, start);
+    c.judged = judge(onArea, input_.area, cover_);
+    const PlacementJudgement& j = c.judged;
+    // Whole means with a margin around the found box: a subject seldom ends
+    // where its detection does.
+    const PlacementJudgement framed = judge(boxOnArea(photo_, framed_, used, start), input_.area, cover_);
+    const bool whole = framed.inside >= kWholeShare;
+    const bool large = j.height >= needed_;
+    const bool roomy = j.height >= target_;
+    const bool clear = j.clear >= kClearShare;
+    // Whole before large before clear; each also counts by degree, so that
+    // where a term cannot be met the placement still comes closest to it.
+    double s = 0;
+    s += whole ? 8 : 0;
+    s += whole && large ? 4 : 0;
+    s += whole && clear ? 3 : 0;
+    s += whole && large && clear ? 2 : 0;
+    // A detected box is seldom the whole subject: some room above the
+    // height it must reach, where that costs nothing else.
+    s += whole && roomy ? 0.5 : 0;
+    s += framed.inside + j.inside + std::min(1.0, j.height / target_) + j.clear * j.inside;
+    // Somewhat larger than needed reads better, while it still fits.
+    s += 0.3 * std::min(j.height, kComfortableHeight) / kComfortableHeight;
+    s += 0.4 * thirds(onArea);
+    s += 0.5 * open;
+    // The smallest zoom shows the whole photo small: taken only where it
+    // meets a term no larger zoom meets.
+    if (zoom == input_.lowestZoom && input_.usedSizes.size() > 1) s -= 0.5;
+    c.score = s;
+    return c;
+  }
+
+  const std::vector<RECT>& cover() const { return cover_; }
+
+ private:
+  // The salience in the open part of the area, less half what lies under
+  // the occupied parts.
+  double openMass(SIZE used, POINT start) const {
     const double kx = static_cast<double>(table_.width()) / used.cx;
     const double ky = static_cast<double>(table_.height()) / used.cy;
     const auto massOf = [&](const RECT& r) {
@@ -274,28 +258,33 @@ class Scorer {
                          (start.y + r.bottom) * ky);
     };
     double under = 0;
-    for (const RECT& r : controls_) under += massOf(r);
-    return massOf(RECT{0, 0, area_.cx, area_.cy}) - kControlWeight * under;
+    for (const RECT& r : cover_) under += massOf(r);
+    const double inArea = massOf(RECT{0, 0, input_.area.cx, input_.area.cy});
+    return inArea - 1.5 * under;
   }
 
-  // Used pixels per cell of the map, on each axis.
-  double cellWidth(SIZE used) const { return static_cast<double>(used.cx) / table_.width(); }
-  double cellHeight(SIZE used) const { return static_cast<double>(used.cy) / table_.height(); }
+  // 1 when the subject's centre sits on a third of the area, falling off
+  // with the distance to the nearest third.
+  double thirds(const Box& onArea) const {
+    const double cx = (onArea.left + onArea.right) / 2 / input_.area.cx;
+    const double cy = (onArea.top + onArea.bottom) / 2 / input_.area.cy;
+    double nearest = 1e9;
+    for (const double tx : {1.0 / 3, 2.0 / 3})
+      for (const double ty : {1.0 / 3, 2.0 / 3}) nearest = std::min(nearest, std::hypot(cx - tx, cy - ty));
+    return std::max(0.0, 1 - nearest / 0.5);
+  }
 
- private:
-  const SalienceTable& table_;
-  SIZE area_;
-  std::vector<RECT> controls_;
+  const PlacementInput& input_;
+  const PhotoSubject& subject_;
+  SIZE photo_;
+  std::vector<RECT> cover_;
+  SalienceTable table_;
+  RECT framed_;
+  double needed_, target_;
 };
 
 // The start points the page's drag keeps at a used size: the area inside it.
 POINT startRange(SIZE used, SIZE area) { return POINT{std::max(0, used.cx - area.cx), std::max(0, used.cy - area.cy)}; }
-
-std::int32_t gridPoints(std::int32_t range, double cell) {
-  if (range <= 0) return 1;
-  const double perCell = std::floor(range / std::max(cell, 1.0)) + 1;
-  return static_cast<std::int32_t>(std::clamp(perCell, 2.0, static_cast<double>(kGridPoints)));
-}
 
 // Pattern search from `from`: the best of the eight neighbours at the
 // current steps while one is better, then half the steps, down to a pixel.
@@ -310,8 +299,8 @@ Candidate refine(const Scorer& scorer, SIZE used, Candidate from, std::int32_t s
         if (dx == 0 && dy == 0) continue;
         const POINT p{std::clamp(from.start.x + dx * stepX, 0, range.x),
                       std::clamp(from.start.y + dy * stepY, 0, range.y)};
-        const double s = scorer.score(used, p);
-        if (s > best.score + kSameScore) best = Candidate{from.zoom, p, s};
+        const Candidate c = scorer.weigh(from.zoom, used, p);
+        if (c.score > best.score + kSameScore) best = c;
       }
     }
     if (best.start != from.start) {
@@ -325,120 +314,125 @@ Candidate refine(const Scorer& scorer, SIZE used, Candidate from, std::int32_t s
   return from;
 }
 
+std::int32_t gridPoints(std::int32_t range) { return range <= 0 ? 1 : std::min(range + 1, kGridPoints); }
+
 // The best start point at one zoom: a grid over the allowed start points,
 // its best few refined to a pixel.
 Candidate bestAtZoom(const Scorer& scorer, int zoom, SIZE used) {
   const POINT range = startRange(used, scorer.area());
-  const std::int32_t nx = gridPoints(range.x, scorer.cellWidth(used));
-  const std::int32_t ny = gridPoints(range.y, scorer.cellHeight(used));
+  const std::int32_t nx = gridPoints(range.x), ny = gridPoints(range.y);
   std::vector<Candidate> grid;
   grid.reserve(static_cast<std::size_t>(nx) * ny);
   for (std::int32_t j = 0; j < ny; ++j) {
     for (std::int32_t i = 0; i < nx; ++i) {
       const POINT p{nx > 1 ? static_cast<std::int32_t>(std::int64_t{range.x} * i / (nx - 1)) : 0,
                     ny > 1 ? static_cast<std::int32_t>(std::int64_t{range.y} * j / (ny - 1)) : 0};
-      grid.push_back(Candidate{zoom, p, scorer.score(used, p)});
+      grid.push_back(scorer.weigh(zoom, used, p));
     }
   }
   // Stable, so that equal scores keep the grid's order.
-  const std::size_t seeds = std::min(kRefinedSeeds, grid.size());
   std::stable_sort(grid.begin(), grid.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
   const std::int32_t spacingX = nx > 1 ? range.x / (nx - 1) : 1;
   const std::int32_t spacingY = ny > 1 ? range.y / (ny - 1) : 1;
-  Candidate best = refine(scorer, used, grid[0], spacingX / 2, spacingY / 2);
-  for (std::size_t k = 1; k < seeds; ++k) {
+  Candidate best{};
+  for (std::size_t k = 0; k < std::min(kRefinedSeeds, grid.size()); ++k) {
     const Candidate c = refine(scorer, used, grid[k], spacingX / 2, spacingY / 2);
     if (c.score > best.score + kSameScore) best = c;
   }
   return best;
 }
 
-// The best score wins, but among those within kScoreTolerance of it the
-// largest zoom: a subject that fits whole is shown as large as it fits.
-const Candidate& choose(const std::map<int, Candidate>& byZoom) {
-  double top = byZoom.begin()->second.score;
-  for (const auto& [zoom, c] : byZoom) top = std::max(top, c.score);
-  for (auto it = byZoom.rbegin(); it != byZoom.rend(); ++it) {
-    if (it->second.score >= top - kScoreTolerance) return it->second;
-  }
-  return byZoom.rbegin()->second;
+}  // namespace
+
+double LargeEnough(SubjectKind kind) { return kind == SubjectKind::kFace ? 0.4 : 0.3; }
+
+PlacementJudge::PlacementJudge(const PlacementInput& input)
+    : area_(input.area), cover_(disjointCover(clippedToArea(input.occupied, input.area))) {}
+
+PlacementJudgement PlacementJudge::operator()(SIZE photo, const RECT& box, SIZE used, POINT start) const {
+  if (photo.cx <= 0 || photo.cy <= 0 || used.cx <= 0 || used.cy <= 0) return {};
+  return judge(boxOnArea(photo, box, used, start), area_, cover_);
 }
 
-// How far the start may move along one axis (dx, dy a unit step) and keep
-// its score: doubling, then halving back to the last step that keeps it.
-std::int32_t reach(const Scorer& scorer, SIZE used, const Candidate& c, int dx, int dy) {
-  const POINT range = startRange(used, scorer.area());
-  const std::int32_t room = dx > 0   ? range.x - c.start.x
-                            : dx < 0 ? c.start.x
-                            : dy > 0 ? range.y - c.start.y
-                                     : c.start.y;
-  const auto keeps = [&](std::int32_t d) {
-    return scorer.score(used, POINT{c.start.x + dx * d, c.start.y + dy * d}) >= c.score - kSameScore;
-  };
-  std::int32_t good = 0, d = 1;
-  while (d <= room && keeps(d)) {
-    good = d;
-    d *= 2;
-  }
-  // Beyond the range counts as not keeping it.
-  std::int32_t bad = std::min(d, room + 1);
-  while (bad - good > 1) {
-    const std::int32_t mid = good + (bad - good) / 2;
-    if (keeps(mid)) {
-      good = mid;
-    } else {
-      bad = mid;
-    }
-  }
-  return good;
-}
+namespace {
 
-// Moves the start to the middle of the run of start points that score as
-// well, first across, then down: where a subject fits with room to spare,
-// the room is shared out on both sides.
-Candidate centreInRun(const Scorer& scorer, SIZE used, Candidate c) {
-  const std::int32_t right = reach(scorer, used, c, 1, 0), left = reach(scorer, used, c, -1, 0);
-  Candidate across = c;
-  across.start.x += (right - left) / 2;
-  across.score = scorer.score(used, across.start);
-  if (across.score >= c.score - kSameScore) c = across;
-  const std::int32_t down = reach(scorer, used, c, 0, 1), up = reach(scorer, used, c, 0, -1);
-  Candidate along = c;
-  along.start.y += (down - up) / 2;
-  along.score = scorer.score(used, along.start);
-  if (along.score >= c.score - kSameScore) c = along;
-  return c;
+// Control entries: the window, its title bar, its frame, then the controls.
+constexpr std::size_t kTitleBarEntry = 1;
+constexpr std::size_t kFirstControlEntry = 3;
+
+std::vector<RECT> occupiedRects(const PlacementScene& scene) {
+  using layout_schema::intAttribute;
+  std::vector<RECT> rects;
+  const _tagXMLNode* controls = scene.controls;
+  if (!controls) return rects;
+  for (std::size_t c = kTitleBarEntry; c < controls->childCount(); ++c) {
+    if (c > kTitleBarEntry && c < kFirstControlEntry) continue;
+    const _tagXMLNode* position = layout_schema::positionEntry(controls->childAt(c));
+    if (!position || layout_schema::isHiddenPosition(position)) continue;
+    std::int64_t x = intAttribute(position, 0), y = intAttribute(position, 1);
+    if (x < 0) x += scene.skinSize.cx;
+    if (y < 0) y += scene.skinSize.cy;
+    const auto side = [](std::int64_t v) {
+      return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    rects.push_back(RECT{side(x), side(y), side(x + intAttribute(position, 2)), side(y + intAttribute(position, 3))});
+  }
+  return rects;
 }
 
 }  // namespace
 
-PlacementSuggestion SuggestPlacement(const PlacementScene& scene) {
-  const PictureSource* picture = scene.picture;
-  const SIZE area = scene.area;
-  if (!picture || !scene.templatesOffered || area.cx <= 0 || area.cy <= 0) {
-    return PlacementSuggestion{scene.zoomPosition, scene.start, 0.0};
-  }
-  const SalienceTable table = salienceOf(*picture);
-  const Scorer scorer(table, area, disjointCover(controlRects(scene, area)));
-  const SIZE pictureSize = picture->size();
-  const auto usedSizeAt = [&](int zoom) { return ZoomPlacement::UsedSizeAt(pictureSize, area, zoom); };
-
-  // With the slider disabled the page keeps its zoom; only the start moves.
+PlacementInput PlacementInputOf(const PlacementScene& scene) {
+  PlacementInput input;
+  input.currentZoom = scene.zoomPosition;
+  input.currentStart = scene.start;
+  if (!scene.picture || !scene.templatesOffered) return input;
+  input.picture = scene.picture;
+  input.area = scene.area;
+  input.occupied = occupiedRects(scene);
+  const SIZE photo = scene.picture->size();
   const int lowest = scene.zoomEnabled ? ZoomPlacement::kZoomMin : scene.zoomPosition;
-  const int highest = scene.zoomEnabled ? ZoomPlacement::MaxZoomPosition(pictureSize, area) : scene.zoomPosition;
-  std::map<int, Candidate> tried;
-  const auto weigh = [&](int zoom) {
-    if (zoom < lowest || zoom > highest || tried.count(zoom)) return;
-    tried.emplace(zoom, bestAtZoom(scorer, zoom, usedSizeAt(zoom)));
-  };
-  weigh(lowest);
-  for (int zoom = (lowest / kCoarseZoomStep + 1) * kCoarseZoomStep; zoom < highest; zoom += kCoarseZoomStep)
-    weigh(zoom);
-  weigh(highest);
-  const int coarse = choose(tried).zoom;
-  for (int zoom = coarse - kCoarseZoomStep + 1; zoom < coarse + kCoarseZoomStep; ++zoom) weigh(zoom);
+  const int highest = scene.zoomEnabled ? ZoomPlacement::MaxZoomPosition(photo, scene.area) : scene.zoomPosition;
+  input.lowestZoom = lowest;
+  for (int zoom = lowest; zoom <= highest; ++zoom)
+    input.usedSizes.push_back(ZoomPlacement::UsedSizeAt(photo, scene.area, zoom));
+  return input;
+}
 
-  const Candidate& chosen = choose(tried);
-  const Candidate centred = centreInRun(scorer, usedSizeAt(chosen.zoom), chosen);
-  return PlacementSuggestion{centred.zoom, centred.start, centred.score};
+PlacementSuggestion SuggestPlacement(const PlacementScene& scene) { return SuggestPlacement(PlacementInputOf(scene)); }
+
+PlacementSuggestion SuggestPlacement(const PlacementInput& input) {
+  if (!input.picture) return PlacementSuggestion{input.currentZoom, input.currentStart};
+  return SuggestPlacementFor(input, FindSubject(*input.picture));
+}
+
+PlacementSuggestion SuggestPlacementFor(const PlacementInput& input, const PhotoSubject& subject) {
+  const PlacementSuggestion unchanged{input.currentZoom, input.currentStart};
+  if (!input.picture || input.usedSizes.empty() || input.area.cx <= 0 || input.area.cy <= 0 ||
+      subject.salience.empty())
+    return unchanged;
+  const SIZE photo = input.picture->size();
+  if (photo.cx <= 0 || photo.cy <= 0) return unchanged;
+  const Scorer scorer(input, subject, photo);
+
+  // Without a subject, zooms that show most of the photo are left out: they
+  // keep all its structure and show none of it.
+  std::size_t first = 0;
+  if (!scorer.hasSubject()) {
+    const double smallest = static_cast<double>(input.usedSizes.front().cx);
+    while (first + 1 < input.usedSizes.size() &&
+           input.area.cx / static_cast<double>(input.usedSizes[first].cx) >
+               kNoSubjectShare * input.area.cx / smallest)
+      ++first;
+  }
+  Candidate best{};
+  for (std::size_t i = first; i < input.usedSizes.size(); ++i) {
+    const SIZE used = input.usedSizes[i];
+    if (used.cx < input.area.cx || used.cy < input.area.cy) continue;
+    const Candidate c = bestAtZoom(scorer, input.lowestZoom + static_cast<int>(i), used);
+    if (c.score > best.score + kSameScore) best = c;
+  }
+  if (best.zoom == 0) return unchanged;
+  return PlacementSuggestion{best.zoom, best.start, best.score, scorer.hasSubject() ? subject.kind : SubjectKind::kNone,
+                             scorer.hasSubject() ? subject.box : RECT{}, best.judged};
 }
