@@ -187,7 +187,8 @@ void MainWindow::enterSettingStep() {
 bool MainWindow::finishSettingStep() {
   setting_->publishEngine();
   // Continue editing: stay on the step.
-  if (!RunPreview(this, context_, setting_->imageControl(), setting_->skinpress(), setting_->sheetSources())) return false;
+  if (!RunPreview(this, context_, setting_->imageControl(), setting_->skinpress(), setting_->sheetSources()))
+    return false;
   const std::optional<std::filesystem::path> chosen =
       dialogs_.saveFile(environment_.GetSaveInitialFolder(), strings::text(strings::kSkinFileFilter), "ssk");
   if (!chosen || chosen->empty()) return false;
@@ -208,17 +209,27 @@ bool MainWindow::runSave(const std::filesystem::path& chosen) {
     QMetaObject::invokeMethod(
         &progress, [&progress, textId] { progress.setLabelText(UiString(textId)); }, Qt::QueuedConnection);
   });
+  // Busy from the first moment: the wizard refuses Prev and Next, the page
+  // its input, until the save has ended.
   settingPage_->setFrozen(true);
+  prev_->setEnabled(false);
+  next_->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  QFutureWatcher<bool> watcher;
-  QEventLoop loop;
-  connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
-  watcher.setFuture(QtConcurrent::run([&saver, chosen] { return saver.saveTo(chosen); }));
-  if (!watcher.isFinished()) loop.exec();
+  // The saver takes its values here, on this thread; the worker writes from
+  // those alone, so the window may go on drawing step 2 meanwhile.
+  if (saver.prepare(chosen)) {
+    QFutureWatcher<bool> watcher;
+    QEventLoop loop;
+    connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([&saver] { return saver.write(); }));
+    if (!watcher.isFinished()) loop.exec();
+  }
   QApplication::restoreOverrideCursor();
+  const bool saved = saver.finish();
   settingPage_->setFrozen(false);
+  next_->setEnabled(true);
   settingPage_->refresh();
-  return watcher.result();
+  return saved;
 }
 
 void MainWindow::goNext() {

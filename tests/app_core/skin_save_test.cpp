@@ -543,6 +543,52 @@ TEST(SkinSavePlayerTest, ThePlayerOrTheViewerIsStartedWithThePackage) {
 }
 
 // ---------------------------------------------------------------------------
+// The window while it saves
+
+TEST_F(SkinSaveTest, PrevAndNextAreRefusedFromTheSavesFirstMoment) {
+  int steps = 0;
+  run->onStep = [&](int) {
+    ++steps;
+    EXPECT_TRUE(run->wizard.busy());
+    EXPECT_FALSE(run->wizard.prevEnabled());
+    run->wizard.GoBack();
+    run->wizard.GoNext();  // would start a second save inside the first
+    EXPECT_EQ(run->wizard.WizardStep(), 2);
+  };
+  ASSERT_TRUE(run->save(chosen()));
+  EXPECT_EQ(steps, 5);
+  EXPECT_FALSE(run->wizard.busy());
+  EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Sunset.skm", "Sunset.ssk"}));
+  EXPECT_EQ(run->dialogs.saveFiles.size(), 0u);
+}
+
+TEST(SkinSaveValuesTest, TheWritingPartTouchesNoEngineObject) {
+  // What the save writes is taken before the writing starts: step 2's
+  // engine objects emptied meanwhile (as going back and forth would) change
+  // nothing in the files, and nothing freed is read (ASan).
+  TempFolder out;
+  fs::create_directories(out.path() / "reference");
+  const Placement placement{ST_USEONLYMAIN, 2, 120, {30, 40}};
+  auto reference = runAtStep2(kSamplePicture, placement);
+  ASSERT_TRUE(reference->save(out.path() / "reference" / "Sunset.ssk"));
+
+  auto run = runAtStep2(kSamplePicture, placement);
+  run->setting.publishEngine();
+  SkinSaver saver(run->context, run->setting.skinpress(), run->setting.imageControl(), run->setting.panel().schemes(),
+                  run->environment, run->dialogs, run->page.sharedPicture());
+  saver.setStarter([](const fs::path&, const std::vector<std::string>&) { return true; });
+  ASSERT_TRUE(saver.prepare(out.path() / "Sunset.ssk"));
+  run->setting.skinpress().ClearXml();
+  run->setting.imageControl().DestroyImage();
+  run->context.bitmaps.destroyAll();
+  run->context.skinData = SkinData{};
+  EXPECT_TRUE(saver.write());
+  EXPECT_TRUE(saver.finish());
+  EXPECT_TRUE(save_testing::sameFiles(save_testing::savedFiles(out.path() / "reference" / "Sunset.ssk"),
+                                      save_testing::savedFiles(out.path() / "Sunset.ssk")));
+}
+
+// ---------------------------------------------------------------------------
 // Nothing is lost
 
 TEST(SkinSaveKeepsWorkTest, WithoutTheArchiveComponentNothingIsWritten) {

@@ -188,4 +188,65 @@ TEST(EndToEnd, FromTheFirstPageToTheSavedFilesAndBack) {
   EXPECT_EQ(again.context().skinData.IsProject, 1);
 }
 
+TEST(EndToEnd, PrevNextAndThePageAreRefusedWhileTheSaveWrites) {
+  // Clicked the moment the save's writing starts (its work folder appears):
+  // before, Prev and Next stayed live and the page rebuilt the engine
+  // objects the worker was reading (use-after-free under ASan).
+  testing_support::TempFolder home;
+  const fs::path program = wizard_testing::ProgramWithArchive(home.path());
+  AnsweredDialogs dialogs;
+  QtResourceBitmaps bitmaps;
+  const AppEnvironment environment = wizard_testing::TestEnvironment(program, home.path());
+  MainWindow window(environment, dialogs, bitmaps);
+  window.show();
+  QPushButton* prev = window.findChild<QPushButton*>(QStringLiteral("PrevButton"));
+  QPushButton* next = window.findChild<QPushButton*>(QStringLiteral("NextButton"));
+  ASSERT_TRUE(prev && next);
+  QTest::mouseClick(next, Qt::LeftButton);
+  dialogs.files.push_back(wizard_testing::kSourceDir / "data/sample/landscape.bmp");
+  QSignalSpy loaded(window.imageLoadPage(), &ImageLoadPageWidget::imageLoaded);
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("LoadImageButton")), Qt::LeftButton);
+  ASSERT_TRUE(loaded.count() > 0 || loaded.wait(20000));
+  QApplication::processEvents();
+  QTest::mouseClick(next, Qt::LeftButton);
+  ASSERT_EQ(window.wizard().WizardStep(), 2);
+
+  const fs::path folder = home.path() / "Skins";
+  fs::create_directories(folder);
+  dialogs.saveFiles.push_back(folder / "Sunset.ssk");
+  int rounds = 0;
+  QTimer poll;
+  poll.setInterval(1);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        dialog && dialog->objectName() != QStringLiteral("SaveProgress")) {
+      dialog->accept();  // the preview: save
+      return;
+    }
+    bool writing = false;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+      writing = writing || entry.path().filename().string().rfind(".mirelo-save-", 0) == 0;
+    if (!writing || rounds >= 3) return;
+    ++rounds;
+    EXPECT_TRUE(window.wizard().busy());
+    QTest::mouseClick(prev, Qt::LeftButton);
+    QTest::mouseClick(next, Qt::LeftButton);
+    QWidget* canvas = window.settingPage()->canvas();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    window.wizard().GoBack();
+    window.wizard().GoNext();
+  });
+  poll.start();
+  QTest::mouseClick(next, Qt::LeftButton);
+  for (int waited = 0; waited < 30000 && !window.wizard().closed(); waited += 50) QTest::qWait(50);
+  poll.stop();
+  ASSERT_TRUE(window.wizard().saved()) << (dialogs.messages.empty() ? "" : dialogs.messages.back());
+  EXPECT_GT(rounds, 0) << "the save's writing was never seen";
+  const auto skinFiles = ListZipEntries(folder / "Sunset.ssk");
+  ASSERT_TRUE(skinFiles);
+  EXPECT_EQ(skinFiles->count("Control.bmp"), 1u);
+  EXPECT_EQ(ListZipEntries(folder / "Sunset.skm")->size(), 2u);
+}
+
 }  // namespace

@@ -39,7 +39,7 @@ int Wizard::frameCaption() const {
 }
 
 void Wizard::GoNext() {
-  if (closed_) return;
+  if (closed_ || busy_) return;
   switch (step_) {
     case 0:
       imageLoad_.ResetPage();
@@ -61,18 +61,23 @@ void Wizard::GoNext() {
       step_ = 2;
       return;
     }
-    case 2:
-      if (settingStep_.finish && settingStep_.finish()) {
+    case 2: {
+      if (!settingStep_.finish) return;
+      busy_ = true;
+      const bool finished = settingStep_.finish();
+      busy_ = false;
+      if (finished) {
         saved_ = true;
         closed_ = true;
       }
       return;
+    }
     default:
       return;
   }
 }
 
 void Wizard::GoBack() {
-  if (closed_) return;
+  if (closed_ || busy_) return;
   if (step_ > 0) --step_;
 }

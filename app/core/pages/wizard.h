@@ -3,8 +3,8 @@
 #include <functional>
 #include <utility>
 
-#include "app/core/pages/radio_list.h"
 #include "app/core/base/wizard_context.h"
+#include "app/core/pages/radio_list.h"
 
 class Dialogs;
 class ImageLoadPage;
@@ -47,17 +47,22 @@ class Wizard {
   /// to the skin setting step when the page is not busy and has a picture
   /// templates were offered for (else it says why and stays); step 2 runs
   /// the preview and the save, and closes the wizard when the save succeeded.
+  /// Next and Back are refused while the wizard is busy.
   void GoNext();
   /// Back: one step back, never before step 0.
   void GoBack();
   /// Called each time Next enters step 1 (the image load page was reset),
   /// so that the page's widgets can follow.
   void onImageLoadEntered(std::function<void()> entered) { imageLoadEntered_ = std::move(entered); }
+  /// True while step 2's Next runs its preview and save: from its first
+  /// moment Prev, Next and the pages' input are refused, so that nothing
+  /// changes the skin being saved.
+  bool busy() const { return busy_; }
   /// Exit: the wizard closes at once, without a question.
   void exit() { closed_ = true; }
 
   int WizardStep() const { return step_; }
-  bool prevEnabled() const { return step_ != 0; }
+  bool prevEnabled() const { return step_ != 0 && !busy_; }
   /// String ids of the Next caption and of the page frame's caption.
   int nextCaption() const;
   int frameCaption() const;
@@ -75,4 +80,5 @@ class Wizard {
   int step_ = 0;
   bool closed_ = false;
   bool saved_ = false;
+  bool busy_ = false;
 };

@@ -221,6 +221,14 @@ bool SkinSaver::mayReplace(const SavePaths& paths) {
 }
 
 bool SkinSaver::saveTo(const fs::path& chosen) {
+  if (!prepare(chosen)) return false;
+  write();
+  return finish();
+}
+
+bool SkinSaver::prepare(const fs::path& chosen) {
+  prepared_ = false;
+  written_ = false;
   projectWritten_.clear();
   projectKept_.clear();
   projectPacked_ = false;
@@ -236,17 +244,33 @@ bool SkinSaver::saveTo(const fs::path& chosen) {
   }
   std::error_code ec;
   fs::create_directories(environment_.GetAppDataFolder(), ec);
-  const SavePaths paths = SavePathsFor(chosen);
+  paths_ = SavePathsFor(chosen);
   // What killed saves left, here and wherever they were saving to.
-  CleanSaveLeftovers(notesFolder(), {paths.folder});
-  if (!mayReplace(paths)) return false;
+  CleanSaveLeftovers(notesFolder(), {paths_.folder});
+  if (!mayReplace(paths_)) return false;
 
   step(strings::kSaveStepProject);
-  writeSkinConfig(paths);
-  const std::vector<std::uint8_t> preview = WritePreviewBitmap();
+  writeSkinConfig(paths_);
+  preview_ = WritePreviewBitmap();
   ImageMap imageMap;
-  buildProjectDocument(paths, imageMap);
+  buildProjectDocument(paths_, imageMap);
+  // The picture as it was opened, also for a reopened project: a picture
+  // saved at its zoomed size would be zoomed again by the next reopen.
+  projectPicture_ = CImage();
+  if (picture_) {
+    projectPicture_ = picture_->picture();
+  } else {
+    projectPicture_.Load(NativePath(context_.skinData.ImagePath));
+  }
+  writeWindowImages();
+  prepared_ = true;
+  return true;
+}
 
+bool SkinSaver::write() {
+  written_ = false;
+  if (!prepared_) return false;
+  const SavePaths& paths = paths_;
   int error = 0;
   std::unique_ptr<SaveWork> work = SaveWork::create(paths.folder, notesFolder(), error);
   if (!work) return failed(paths, Fault{error, 0, paths.package}, nullptr);
@@ -255,13 +279,23 @@ bool SkinSaver::saveTo(const fs::path& chosen) {
     return failed(paths, fault, work.get());
   }
   step(strings::kSaveStepImages);
-  writeWindowImages(imageMap);
-  int written = 0;
-  if (Fault fault = WriteLayoutsAndApply(work->folder(), preview, written)) return failed(paths, fault, work.get());
+  if (Fault fault = WriteLayoutsAndApply(work->folder())) return failed(paths, fault, work.get());
   if (Fault fault = placePair(paths, *work)) return failed(paths, fault, work.get());
   work.reset();
   projectWritten_ = paths.project;
-  if (written > 0) startPlayer(paths);
+  written_ = true;
+  return true;
+}
+
+bool SkinSaver::finish() {
+  if (!prepared_) return false;
+  prepared_ = false;
+  // The values go; what the save took from the engine objects goes with them.
+  layoutBytes_.clear();
+  windowBitmaps_.clear();
+  projectPicture_ = CImage();
+  if (!written_) return false;
+  if (windowCount_ > 0) startPlayer(paths_);
   layouts_.ClearXml();
   images_.ClearBmp();
   return true;
@@ -306,17 +340,8 @@ SkinSaver::Fault SkinSaver::writeProject(const fs::path& workFolder) {
   if (::mkdir(folder.c_str(), 0700) != 0) return Fault{errno, 0, {}};
   FileSet files(folder, writer_);
   files.write("SkinMaker.xml", projectXml_);
-  // The picture as it was opened, also for a reopened project: a picture
-  // saved at its zoomed size would be zoomed again by the next reopen.
-  if (picture_) {
-    files.writeImage("SkinMaker.bmp", picture_->picture());
-  } else {
-    CImage picture;
-    if (picture.Load(NativePath(context_.skinData.ImagePath)) == ImageStatus::kOk)
-      files.writeImage("SkinMaker.bmp", picture);
-    else
-      return Fault{0, strings::kReasonCannotOpen, {}};
-  }
+  if (projectPicture_.IsNull()) return Fault{0, strings::kReasonCannotOpen, {}};
+  files.writeImage("SkinMaker.bmp", projectPicture_);
   if (files.error() != 0) return Fault{files.error(), 0, {}};
   step(strings::kSaveStepPacking);
   Fault fault = packVerified(folder, workFolder / "project.skm", files, {});
@@ -346,34 +371,40 @@ SkinSaver::Fault SkinSaver::packVerified(const fs::path& folder, const fs::path&
   return Fault{};
 }
 
-void SkinSaver::writeWindowImages(ImageMap& imageMap) {
-  // The same writers that draw the skin before it is saved.
+void SkinSaver::writeWindowImages() {
+  // The same writers that draw the skin before it is saved, on copies of the
+  // layouts: step 2's own objects stay as they are, and a save tried again
+  // writes the same.
   const SkinSheetSources sources =
       SheetSourcesOf(context_.skinData, schemes_, picture_.get(), environment_.themeFolder());
-  std::array<CImage*, kSkinSheetCount> targets{};
-  for (int i = 0; i < kSkinSheetCount; ++i) targets[static_cast<std::size_t>(i)] = &context_.bitmaps.replace(i);
-  WriteSkinSheets(sources, layouts_, images_, imageMap, targets);
+  SkinFiles files = WriteSkinInMemory(sources, layouts_, images_);
+  layoutBytes_.assign(kLayoutCount, std::string());
+  windowBitmaps_.assign(kWindowImages, CImage());
+  windowCount_ = 0;
+  for (int i = 0; i < kLayoutCount; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (i < kWindowImages) {
+      if (files.bitmaps[at].IsNull()) continue;
+      windowBitmaps_[at] = std::move(files.bitmaps[at]);
+      ++windowCount_;
+    }
+    layoutBytes_[at] = Utf16ToCp949(CSkinpress::MakeXmlString(&files.layouts->layoutRoots[i]));
+  }
 }
 
-SkinSaver::Fault SkinSaver::WriteLayoutsAndApply(const fs::path& workFolder, const std::vector<std::uint8_t>& preview,
-                                                 int& written) {
+SkinSaver::Fault SkinSaver::WriteLayoutsAndApply(const fs::path& workFolder) {
   step(strings::kSaveStepLayouts);
   const fs::path folder = workFolder / "skin";
   if (::mkdir(folder.c_str(), 0700) != 0) return Fault{errno, 0, {}};
   FileSet files(folder, writer_);
-  if (!preview.empty()) files.write("preview.bmp", preview);
-  // The outline marks go from a copy: the layout stays as step 2 holds it,
-  // so that a save tried again after a failure draws and writes the same.
-  _tagXMLNode control;
-  CSkinpress::CopyXml(&control, &layouts_.layoutRoots[0]);
-  if (_tagXMLNode* controls = control.childAt(1)) layouts_.RemoveOutlineAttr(controls);
-  written = 0;
+  if (!preview_.empty()) files.write("preview.bmp", preview_);
   for (int i = 0; i < kLayoutCount; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    // A window without its image is not part of the skin.
+    if (i < kWindowImages && windowBitmaps_[at].IsNull()) continue;
     const std::string name = strings::text(strings::kLayoutNameBase + i);
-    const CImage* image = i < kWindowImages ? context_.bitmaps.images[static_cast<std::size_t>(i)].get() : nullptr;
-    if (i < kWindowImages && (!image || image->IsNull())) continue;
-    files.write(name + ".xml", Utf16ToCp949(CSkinpress::MakeXmlString(i == 0 ? &control : &layouts_.layoutRoots[i])));
-    if (image && files.writeImage(name + ".bmp", *image)) ++written;
+    files.write(name + ".xml", layoutBytes_[at]);
+    if (i < kWindowImages) files.writeImage(name + ".bmp", windowBitmaps_[at]);
   }
   // The stream files as they are; one that cannot be read is left out, as
   // the folder may hold things that are not files.

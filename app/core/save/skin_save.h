@@ -12,6 +12,7 @@
 #include "app/core/drawing/skin_sheets.h"
 #include "engine/image/analyser_colours.h"
 #include "engine/layout/image_map.h"
+#include "platform/image.h"
 
 class AppEnvironment;
 class CImageControl;
@@ -83,9 +84,24 @@ class SkinSaver {
 
   /// Asks for the file, then saves. True when both files were written.
   bool SaveSkin();
-  /// The save to a chosen file, without the dialog. True when both files
-  /// were written and stand at the chosen name.
+  /// The save to a chosen file, without the dialog: prepare, write, finish.
+  /// True when both files were written and stand at the chosen name.
   bool saveTo(const std::filesystem::path& chosen);
+
+  /// The save's first part, on the thread that owns the engine objects:
+  /// asks what is to be asked, then takes everything the files are made of
+  /// as values (the documents as bytes, the window bitmaps and the picture
+  /// as copies). False when the save does not go on (the user said no, no
+  /// archive component; the user was told).
+  bool prepare(const std::filesystem::path& chosen);
+  /// The second part, on any thread: writes, packs, checks and places the
+  /// pair from the values `prepare` took; touches no engine object, so the
+  /// window may go on drawing meanwhile. Messages go through the dialogs.
+  bool write();
+  /// The last part, on the engine objects' thread: starts the player after a
+  /// successful write and releases the engine's save state. Returns what
+  /// `write` returned.
+  bool finish();
 
   void setProgress(SaveProgress progress) { progress_ = std::move(progress); }
   void setStarter(ProgramStarter starter) { starter_ = std::move(starter); }
@@ -110,10 +126,9 @@ class SkinSaver {
   void writeSkinConfig(const SavePaths& paths);
   std::vector<std::uint8_t> WritePreviewBitmap();
   void buildProjectDocument(const SavePaths& paths, ImageMap& imageMap);
+  void writeWindowImages();
   Fault writeProject(const std::filesystem::path& workFolder);
-  void writeWindowImages(ImageMap& imageMap);
-  Fault WriteLayoutsAndApply(const std::filesystem::path& workFolder, const std::vector<std::uint8_t>& preview,
-                             int& written);
+  Fault WriteLayoutsAndApply(const std::filesystem::path& workFolder);
   Fault packVerified(const std::filesystem::path& folder, const std::filesystem::path& archive, const FileSet& files,
                      const std::filesystem::path& named);
   Fault placePair(const SavePaths& paths, SaveWork& work);
@@ -136,9 +151,18 @@ class SkinSaver {
   Replace replace_ = Replace::kConfirmedByDialog;
   bool startsPlayer_ = true;
   bool keepsProject_ = true;
-  // One save's state.
+  // One save's state: what `prepare` took, as values.
+  bool prepared_ = false;
+  bool written_ = false;
+  SavePaths paths_;
   std::vector<std::filesystem::path> replaceable_;
+  std::vector<std::uint8_t> preview_;
   std::string projectXml_;
+  CImage projectPicture_;
+  /// Each layout's bytes (empty: not part of the skin) and window bitmap.
+  std::vector<std::string> layoutBytes_;
+  std::vector<CImage> windowBitmaps_;
+  int windowCount_ = 0;
   bool projectPacked_ = false;
   std::filesystem::path projectWritten_;
   std::filesystem::path projectKept_;
