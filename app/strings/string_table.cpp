@@ -210,6 +210,7 @@ constexpr Entry kEntries[] = {
      QT_TRANSLATE_NOOP3(
          "strings", "사진에서 눈에 띄는 부분이 스킨 안에, 버튼에 가리지 않게 놓이도록 위치와 확대를 고릅니다", "9040")},
     {kOpeningProject, QT_TRANSLATE_NOOP3("strings", "스킨 프로젝트 여는 중…", "9041")},
+    {kReadabilityNeedsPanel, QT_TRANSLATE_NOOP3("strings", "%s · %s %s:1 (글자색만으로는 %s:1, 뒤에 판을 깝니다)", "9050")},
     {kSaveFailedBecause, QT_TRANSLATE_NOOP3("strings", "%s 파일을 저장하지 못했습니다.\r\n%s", "9100")},
     {kReasonDiskFull, QT_TRANSLATE_NOOP3("strings", "디스크 공간이 부족합니다.", "9101")},
     {kReasonReadOnly, QT_TRANSLATE_NOOP3("strings", "읽기 전용 위치라서 쓸 수 없습니다.", "9102")},

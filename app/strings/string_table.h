@@ -164,6 +164,7 @@ enum StringId : int {
   kSuggestPlacement = 9039,
   kSuggestPlacementTip = 9040,
   kOpeningProject = 9041,
+  kReadabilityNeedsPanel = 9050,
   // A save that fails says why (9100-9119).
   kSaveFailedBecause = 9100,
   kReasonDiskFull = 9101,

@@ -194,12 +194,13 @@ void SkinSettingPageWidget::buildReadabilityBox() {
 void SkinSettingPageWidget::showReadability() {
   readabilityFrame_->setVisible(model_.skinReady());
   if (!model_.skinReady()) return;
-  const ReadabilitySummary summary(model_.readability(), model_.selectedWindow());
+  const std::vector<ReadabilityItem> items = model_.readability();
+  const ReadabilitySummary summary(items, model_.selectedWindow());
   QStringList lines;
   for (const std::string& text : summary.shownTexts()) lines << UiText(text);
   readabilityList_->setText(lines.join(QLatin1Char('\n')));
-  const bool fails = summary.fails();
-  readabilityFix_->setEnabled(fails);
+  // Enabled only while the fix has something left to change.
+  readabilityFix_->setEnabled(model_.canFixReadability(items));
   readabilityUndo_->setEnabled(model_.canUndoReadabilityFix());
   panel_->setFlagged(summary.flagged());
 }

@@ -57,6 +57,7 @@ TEST(ReadabilitySummary, OneLinePerWindowAndKindWithItsWorstRatio) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const ReadabilitySummary summary(c.items, c.selectedWindow);
+    for (const Line& l : summary.lines()) EXPECT_EQ(l.colourBest, 0);  // a colour fixes each
     EXPECT_EQ(summary.fails(), !c.lines.empty());
     EXPECT_EQ(summary.lines(), c.lines);
     EXPECT_EQ(summary.flagged(), c.flagged);
@@ -82,6 +83,27 @@ TEST(ReadabilitySummary, TextsFillTheBoxAndCountTheRest) {
   ASSERT_EQ(shown.size(), ReadabilitySummary::kShownLines);
   EXPECT_EQ(shown.back(), strings::fill(strings::text(strings::kReadabilityMore), {2}));
   EXPECT_NE(shown[2].find("1.3"), std::string::npos);
+}
+
+TEST(ReadabilitySummary, ALineNoColourFixesSaysTheBestAColourReaches) {
+  // Over a busy picture: the title reaches 3.9 at best, the bitrate 2.6;
+  // the line takes the lower and says a panel goes behind.
+  ReadabilityItem title = failing(0, u"Display", 1.4);
+  title.colourCanFix = false;
+  title.bestRatio = 3.9;
+  ReadabilityItem bitrate = failing(0, u"DispBitrate", 1.2);
+  bitrate.colourCanFix = false;
+  bitrate.bestRatio = 2.6;
+  const ReadabilityItem font = failing(1, u"Font", 2.0);  // a colour is enough
+  const ReadabilitySummary summary({title, bitrate, font}, 0);
+  ASSERT_EQ(summary.lines().size(), 2u);
+  EXPECT_EQ(summary.lines()[0].colourBest, 2.6);
+  EXPECT_EQ(summary.lines()[1].colourBest, 0);
+  const std::vector<std::string> shown = summary.shownTexts();
+  EXPECT_EQ(shown[0], strings::fill(strings::text(strings::kReadabilityNeedsPanel), {},
+                                    {strings::text(strings::kWindowMain), strings::text(strings::kReadabilityDisplayText),
+                                     "1.2", "2.6"}));
+  EXPECT_EQ(shown[1].find("(", 0), std::string::npos);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // light, busy high-contrast noise), the type-0 preview's main picture is the
 // viewer's drawing of the saved Control window pixel for pixel, the step-2
 // readability list and `check` of the saved package give the same items with
-// the same ratios, and after the fix every text that some colour can make
-// readable passes `check`.
+// the same ratios, and after the fix (with a panel behind the texts no colour
+// makes readable) every text passes `check`.
 
 #include <gtest/gtest.h>
 
@@ -126,11 +126,26 @@ TEST_P(SavedSkinParityTest, TheListThePreviewAndCheckJudgeTheSavedPixels) {
     }
   }
 
-  // Fixed: what the fix could make readable passes in the package; the
-  // rest (only over noise) is what no colour reaches.
+  // Fixed, with a panel where no colour reads: everything passes in the
+  // package; over the noise some text needed the panel. The undo brings
+  // the list back as it was, and a second fix does it all again.
   auto run = runAtStep2(picture, placement);
-  run->setting.fixReadability();
+  const std::vector<ReadabilityItem> before = run->setting.readability();
+  bool panelNeeded = false;
+  for (const ReadabilityItem& item : before) panelNeeded |= !item.colourCanFix;
+  EXPECT_EQ(panelNeeded, c.picture == Picture::kNoise);
+  EXPECT_TRUE(run->setting.canFixReadability(before));
+  ASSERT_TRUE(run->setting.fixReadability());
+  run->setting.undoReadabilityFix();
+  const std::vector<ReadabilityItem> undone = run->setting.readability();
+  ASSERT_EQ(undone.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(undone[i].text, before[i].text) << describe(before[i]);
+    EXPECT_EQ(undone[i].ratio, before[i].ratio) << describe(before[i]);
+  }
+  ASSERT_TRUE(run->setting.fixReadability());
   const std::vector<ReadabilityItem> fixed = run->setting.readability();
+  EXPECT_FALSE(run->setting.canFixReadability(fixed));
   const fs::path package = out.path() / "fixed" / "Skin.ssk";
   fs::create_directories(package.parent_path());
   ASSERT_TRUE(run->save(package));
@@ -140,12 +155,7 @@ TEST_P(SavedSkinParityTest, TheListThePreviewAndCheckJudgeTheSavedPixels) {
   for (std::size_t i = 0; i < fixed.size(); ++i) {
     SCOPED_TRACE(describe(fixed[i]));
     EXPECT_EQ(checked.items[i].ratio, fixed[i].ratio);
-    if (c.picture != Picture::kNoise) {
-      EXPECT_TRUE(checked.items[i].passes) << checked.items[i].ratio;
-    } else if (!checked.items[i].passes) {
-      // Only a text over the noise may still fail.
-      EXPECT_EQ(checked.items[i].backdrop, Backdrop::kPicture);
-    }
+    EXPECT_TRUE(checked.items[i].passes) << checked.items[i].ratio;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "app/core/helpers/readability.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -302,6 +303,8 @@ Checked againstColour(int window, const char16_t* item, COLORREF text, Backdrop 
   c.item.background = background;
   c.item.ratio = ContrastRatio(text, background);
   c.item.passes = c.item.ratio >= target;
+  c.item.bestRatio = c.item.passes ? c.item.ratio : ContrastRatio(FixTextColour(text, background, target), background);
+  c.item.colourCanFix = c.item.bestRatio >= target;
   return c;
 }
 
@@ -317,8 +320,12 @@ std::optional<Checked> overPicture(int window, std::u16string item, COLORREF tex
   c.item.backdrop = Backdrop::kPicture;
   c.item.background = worst.pixel;
   c.item.area = clipToPicture(area.picture, area.rect);
+  c.item.panel = c.item.area;
   c.item.ratio = worst.ratio;
   c.item.passes = worst.ratio >= target;
+  c.item.bestRatio =
+      c.item.passes ? c.item.ratio : c.backdrop.worst(FixTextColour(text, c.backdrop, target)).ratio;
+  c.item.colourCanFix = c.item.bestRatio >= target;
   return c;
 }
 
@@ -328,6 +335,7 @@ std::vector<Checked> check(const ReadabilityInput& input, double target) {
     const DisplayText& d = input.displays[i];
     if (std::optional<Checked> c = overPicture(0, d.name, d.colour, {input.mainPicture, d.rect, std::nullopt}, target)) {
       c->display = i;
+      if (!IsRectEmpty(d.panel)) c->item.panel = clipToPicture(input.mainPicture, d.panel);
       out.push_back(std::move(*c));
     }
   }
@@ -354,6 +362,29 @@ std::vector<Checked> check(const ReadabilityInput& input, double target) {
 }
 
 }  // namespace
+
+void BlendTowards(CImage& picture, const RECT& area, COLORREF towards, double alpha) {
+  const RECT r = clipToPicture(&picture, area);
+  if (IsRectEmpty(r)) return;
+  const double a = std::clamp(alpha, 0.0, 1.0);
+  // Per channel: a table of the 256 blended values.
+  std::array<std::array<std::uint8_t, 256>, 3> table{};
+  const std::uint8_t target[3] = {GetBValue(towards), GetGValue(towards), GetRValue(towards)};
+  for (std::size_t c = 0; c < 3; ++c) {
+    for (int v = 0; v < 256; ++v)
+      table[c][static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(std::lround(v + (target[c] - v) * a));
+  }
+  const int bytes = picture.GetBPP() / 8;
+  for (std::int32_t y = r.top; y < r.bottom; ++y) {
+    std::uint8_t* p = picture.GetBits() + static_cast<std::ptrdiff_t>(y) * picture.GetPitch() +
+                      static_cast<std::ptrdiff_t>(r.left) * bytes;
+    for (std::int32_t x = r.left; x < r.right; ++x, p += bytes) {
+      p[0] = table[0][p[0]];
+      p[1] = table[1][p[1]];
+      p[2] = table[2][p[2]];
+    }
+  }
+}
 
 double RelativeLuminance(COLORREF colour) { return luminanceOf(linearOf(colour)); }
 
@@ -479,7 +510,7 @@ ReadabilityInput ReadabilityInputOf(const SkinFiles& files, const std::vector<Sk
       if (!colour || !rect) continue;
       // Judged against what lies right behind the letters, not the panel's
       // frame around them.
-      input.displays.push_back({*name, *colour, SampleTextBand(*rect)});
+      input.displays.push_back({*name, *colour, SampleTextBand(*rect), *rect});
     }
   }
   if (skinType == ST_USEALLWINDOW) {

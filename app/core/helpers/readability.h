@@ -113,9 +113,25 @@ struct ReadabilityItem {
   /// kPicture: the rectangle measured, in the picture's pixels and clipped
   /// to it.
   RECT area{};
+  /// kPicture: where a panel behind the text goes (the whole display or text
+  /// area), in the same pixels.
+  RECT panel{};
   double ratio = 1;
   bool passes = false;
+  /// The best ratio a text colour reaches against the same background (the
+  /// fix's colour, or black or white when none passes); `ratio` for a text
+  /// that passes.
+  double bestRatio = 1;
+  /// Whether some text colour reaches the target here. When none does, only
+  /// a panel behind the text helps (a picture backdrop).
+  bool colourCanFix = true;
 };
+
+/// Blends every pixel of `area` (clipped to the picture) of a 24- or 32-bit
+/// picture toward `towards` by `alpha` (0 leaves it, 1 paints `towards`), per
+/// channel, rounding to nearest: the translucent panel the fix lays behind a
+/// text that no colour makes readable.
+void BlendTowards(CImage& picture, const RECT& area, COLORREF towards, double alpha);
 
 /// A text over a picture: the picture (not owned; it must outlive the
 /// input) and the text's rectangle in its pixels.
@@ -132,7 +148,10 @@ struct TextArea {
 struct DisplayText {
   std::u16string name;
   COLORREF colour = 0;
+  /// What the text is judged on.
   RECT rect{};
+  /// The whole display, where a panel behind the text goes; empty: `rect`.
+  RECT panel{};
 };
 
 /// What the check reads, as plain values so that tests can make it by hand.

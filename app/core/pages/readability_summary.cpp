@@ -30,15 +30,18 @@ std::string ratioText(double ratio) {
 ReadabilitySummary::ReadabilitySummary(const std::vector<ReadabilityItem>& items, int selectedWindow) {
   for (const ReadabilityItem& item : items) {
     if (item.passes) continue;
-    const Line line{windowTextOf(item.window), itemTextOf(item), item.ratio};
+    const Line line{windowTextOf(item.window), itemTextOf(item), item.ratio, 0};
     auto same = std::find_if(lines_.begin(), lines_.end(), [&line](const Line& l) {
       return l.windowTextId == line.windowTextId && l.itemTextId == line.itemTextId;
     });
     if (same == lines_.end()) {
       lines_.push_back(line);
+      same = lines_.end() - 1;
     } else {
       same->worstRatio = std::min(same->worstRatio, item.ratio);
     }
+    if (!item.colourCanFix)
+      same->colourBest = same->colourBest > 0 ? std::min(same->colourBest, item.bestRatio) : item.bestRatio;
     if (item.window == selectedWindow)
       flagged_.push_back(item.item == u"FocusFont" ? ColourItem::kFocusFont : ColourItem::kFont);
   }
@@ -48,6 +51,12 @@ std::vector<std::string> ReadabilitySummary::shownTexts() const {
   if (lines_.empty()) return {strings::text(strings::kReadabilityAllGood)};
   std::vector<std::string> texts;
   for (const Line& l : lines_) {
+    if (l.colourBest > 0) {
+      texts.push_back(strings::fill(strings::text(strings::kReadabilityNeedsPanel), {},
+                                    {strings::text(l.windowTextId), strings::text(l.itemTextId),
+                                     ratioText(l.worstRatio), ratioText(l.colourBest)}));
+      continue;
+    }
     texts.push_back(strings::fill(strings::text(strings::kReadabilityItem), {},
                                   {strings::text(l.windowTextId), strings::text(l.itemTextId), ratioText(l.worstRatio)}));
   }

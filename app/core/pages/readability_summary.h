@@ -23,6 +23,10 @@ class ReadabilitySummary {
     int windowTextId;
     int itemTextId;
     double worstRatio;
+    /// When some text of the line no colour makes readable: the best ratio
+    /// a colour reaches there (the fix then lays a panel behind it); 0 when
+    /// a colour is enough.
+    double colourBest = 0;
     friend bool operator==(const Line&, const Line&) = default;
   };
 
@@ -36,7 +40,7 @@ class ReadabilitySummary {
   /// The selected window's failing items: Font or FocusFont, once per text.
   const std::vector<ColourItem>& flagged() const { return flagged_; }
   /// The texts to show: "window · kind ratio:1" with the ratio to one
-  /// decimal; beyond kShownLines the last shown line counts the rest; the
+  /// decimal (with the best a colour reaches where only a panel helps); beyond kShownLines the last shown line counts the rest; the
   /// all-good message when nothing fails.
   std::vector<std::string> shownTexts() const;
 

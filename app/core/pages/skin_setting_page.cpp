@@ -51,7 +51,7 @@ SkinSettingPage::SkinSettingPage(WizardContext& context, const AppEnvironment& e
       layout_(layout),
       panel_(*this, dialogs),
       buttons_(skinpress_, images_),
-      readabilityFixes_(skinpress_, panel_) {
+      readabilityFixes_(skinpress_, panel_, images_) {
   panel_.attach(&skinpress_, &images_);
 }
 
@@ -169,7 +169,7 @@ void SkinSettingPage::deriveColoursAndSamples(const PictureSource* picture) {
   panel_.DeriveWindowColors(currentColour_);
   PaintWindowSamples(images_, panel_.schemes(), context_.skinData.SkinType == ST_USEALLWINDOW);
   makeSuggestions(picture);
-  readabilityFixes_.forget();
+  readabilityFixes_.forgetAll();
 }
 
 void SkinSettingPage::offerWindowsForSkinType() {
@@ -214,7 +214,7 @@ std::vector<ReadabilityItem> SkinSettingPage::readability() {
 
 bool SkinSettingPage::fixReadability() {
   if (!skinReady_) return false;
-  if (!readabilityFixes_.apply(ReadabilityInputOf(*this, context_.skinData.SkinType))) return false;
+  if (!readabilityFixes_.apply([this] { return ReadabilityInputOf(*this, context_.skinData.SkinType); })) return false;
   repaint_ |= kRepaintPanel | kRepaintSkinArea;
   return true;
 }

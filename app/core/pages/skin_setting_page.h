@@ -178,10 +178,15 @@ class SkinSettingPage : public PanelListener {
   /// it (contrast 4.5:1 and more passes). Made afresh on each call.
   std::vector<ReadabilityItem> readability();
   /// Gives every failing text the smallest lightness change that makes it
-  /// read, through the same path as a chip edit; passing texts stay. True
-  /// when something changed; `undoReadabilityFix` then brings it back.
+  /// read, through the same path as a chip edit; passing texts stay. A text
+  /// over the picture that no colour makes readable gets a panel behind it
+  /// (ReadabilityFixes). True when something changed; `undoReadabilityFix`
+  /// then brings it all back.
   bool fixReadability();
   bool canUndoReadabilityFix() const { return readabilityFixes_.canUndo(); }
+  /// Whether the fix would change anything for `items` (readability() of
+  /// the skin as it is): the fix button is enabled only then.
+  bool canFixReadability(const std::vector<ReadabilityItem>& items) const { return readabilityFixes_.canApply(items); }
   void undoReadabilityFix();
 
   /// Width and height of a proposal's picture.

@@ -811,5 +811,10 @@ The old file goes to the trash.</translation>
         <extracomment>Two minimum sizes, width × height each.</extracomment>
         <translation>%d × %d or %d × %d</translation>
     </message>
+    <message>
+        <source>%s · %s %s:1 (글자색만으로는 %s:1, 뒤에 판을 깝니다)</source>
+        <comment>9050</comment>
+        <translation>%s · %s %s:1 (colour alone %s:1: a panel goes behind)</translation>
+    </message>
 </context>
 </TS>
