@@ -78,6 +78,29 @@ MainWindow::MainWindow(const AppEnvironment& environment, Dialogs& dialogs, Reso
   pageFrame_->setProperty("controlId", 1001);
   pageFrame_->setGeometry(kFrameRect);
 
+  buildButtonRow();
+  buildPages();
+
+  wizard_ =
+      std::make_unique<Wizard>(context_, *imageLoad_, dialogs_,
+                               SkinSettingStep{[this] { enterSettingStep(); }, [this] { return finishSettingStep(); }});
+  wizard_->onImageLoadEntered([this] { imageLoadPage_->resetPage(); });
+  // The whole canvas with its buttons where the screen has room for it,
+  // else as much as the screen holds: the pages scroll, the buttons stay.
+  setMinimumSize(kButtonRowsMinimumWidth, kCanvasHeight / 2);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  resize(screen ? FittedWindowSize(screen->availableGeometry().size()) : FittedWindowSize({}));
+  layOutWindow();
+
+  pages_[0]->show();
+  skinTypeView_->layOut();
+  showStep();
+  // The optional banner and updater, last, as the window's start-up ends.
+  optional_.start(environment_.GetProgramFolder(), static_cast<std::uintptr_t>(banner_->winId()), dialogs_);
+  optionalStarted_ = true;
+}
+
+void MainWindow::buildButtonRow() {
   banner_ = new QLabel(this);
   banner_->setObjectName(QStringLiteral("BannerArea"));
   banner_->setProperty("controlId", 1030);
@@ -100,7 +123,9 @@ MainWindow::MainWindow(const AppEnvironment& environment, Dialogs& dialogs, Reso
     wizard_->exit();
     close();
   });
+}
 
+void MainWindow::buildPages() {
   // Pages sit inside the frame: 5 in from its sides, 20 below its top.
   const QRect pageRect(kFrameRect.left() + 5, kFrameRect.top() + 20, kFrameRect.width() - 10, kFrameRect.height() - 25);
 
@@ -125,24 +150,6 @@ MainWindow::MainWindow(const AppEnvironment& environment, Dialogs& dialogs, Reso
   settingPage_ = new SkinSettingPageWidget(*setting_, dialogs_, canvas_);
   settingPage_->setGeometry(pageRect);
   pages_[2] = settingPage_;
-
-  wizard_ =
-      std::make_unique<Wizard>(context_, *imageLoad_, dialogs_,
-                               SkinSettingStep{[this] { enterSettingStep(); }, [this] { return finishSettingStep(); }});
-  wizard_->onImageLoadEntered([this] { imageLoadPage_->resetPage(); });
-  // The whole canvas with its buttons where the screen has room for it,
-  // else as much as the screen holds: the pages scroll, the buttons stay.
-  setMinimumSize(kButtonRowsMinimumWidth, kCanvasHeight / 2);
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  resize(screen ? FittedWindowSize(screen->availableGeometry().size()) : FittedWindowSize({}));
-  layOutWindow();
-
-  skinTypePage->show();
-  skinTypeView_->layOut();
-  showStep();
-  // The optional banner and updater, last, as the window's start-up ends.
-  optional_.start(environment_.GetProgramFolder(), static_cast<std::uintptr_t>(banner_->winId()), dialogs_);
-  optionalStarted_ = true;
 }
 
 MainWindow::~MainWindow() {

@@ -59,6 +59,9 @@ class MainWindow : public QWidget {
   /// The page area above the row of banner and buttons, which stays at the
   /// window's bottom edge whatever its size.
   void layOutWindow();
+  void buildButtonRow();
+  /// The three pages on the canvas and their models.
+  void buildPages();
   void enterSettingStep();
   bool finishSettingStep();
   /// The save behind the wait cursor and a progress dialog naming the step;
