@@ -198,10 +198,12 @@ void ImageLoadPageWidget::refreshFromModel() {
   suggest_->setEnabled(model_.zoomEnabled() && model_.listBuilt() && !model_.busy());
   pictureSize_->setText(QString::fromStdString(model_.pictureSizeText()));
   skinSize_->setText(QString::fromStdString(model_.skinSizeText()));
-  const PictureSource* picture = model_.picture();
+  // Held, not only compared by address: a new picture could take the old
+  // one's address, and a page emptied before a decode must drop the old one.
+  std::shared_ptr<const PictureSource> picture = model_.sharedPicture();
   if (picture != fittedOf_) {
     fitted_ = picture ? ToQImage(picture->fitted()) : QImage();
-    fittedOf_ = picture;
+    fittedOf_ = std::move(picture);
   }
   templateView_->layOut();
   canvas_->update();
@@ -210,7 +212,6 @@ void ImageLoadPageWidget::refreshFromModel() {
 void ImageLoadPageWidget::loadImage() {
   if (model_.busy()) return;
   const std::optional<std::filesystem::path> path = model_.chooseImage();
-  fittedOf_ = nullptr;
   resetPage();
   if (!path) return;
   decodingPath_ = *path;
@@ -247,7 +248,6 @@ void ImageLoadPageWidget::decodeFinished() {
 void ImageLoadPageWidget::loadProject() {
   if (model_.busy()) return;
   const std::optional<std::filesystem::path> file = model_.chooseProject();
-  fittedOf_ = nullptr;
   resetPage();
   if (!file) return;
   setReading(true);

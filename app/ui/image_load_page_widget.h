@@ -81,10 +81,11 @@ class ImageLoadPageWidget : public QWidget {
   QWidget* canvas_ = nullptr;
   QTimer settleTimer_;
   QImage fitted_;
+  // The picture `fitted_` was made from.
   // The preview as last drawn, kept while the model's preview is the same.
   QImage shownPreview_;
   std::uint64_t shownPreviewOf_ = ~std::uint64_t{0};
-  const void* fittedOf_ = nullptr;
+  std::shared_ptr<const PictureSource> fittedOf_;
   std::filesystem::path decodingPath_;
   QFutureWatcher<std::pair<std::shared_ptr<const PictureSource>, ImageStatus>> decodeWatcher_;
   QFutureWatcher<ImageLoadPage::ProjectOpening> projectWatcher_;

@@ -189,6 +189,40 @@ TEST_F(WizardWindowTest, SkinTypeClickIsStoredAndExitCloses) {
   EXPECT_TRUE(window.wizard().closed());
 }
 
+// After a picture, a cancelled open dialog or a damaged file leaves the page
+// empty: the old picture is not drawn again at the page's top-left corner.
+TEST_F(WizardWindowTest, NoOldPictureAfterACancelledDialogOrADamagedFile) {
+  const std::filesystem::path photo = wizard_testing::kSourceDir / "data/sample/landscape.bmp";
+  struct Case {
+    const char* what;
+    std::optional<std::filesystem::path> answer;
+  };
+  const Case cases[] = {{"cancelled", std::nullopt},
+                        {"damaged", wizard_testing::kSourceDir / "tests/data/malformed/image_truncated_header.bmp"}};
+  openPicture(photo);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!model().picture()) openPicture(photo);
+    ASSERT_NE(model().picture(), nullptr);
+    const QImage old = ToQImage(model().picture()->fitted());
+    dialogs.files.push_back(c.answer);
+    QSignalSpy loaded(page(), &ImageLoadPageWidget::imageLoaded);
+    click("LoadImageButton");
+    if (c.answer) {
+      ASSERT_TRUE(loaded.count() > 0 || loaded.wait(20000));
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(model().picture(), nullptr);
+    // Where the old picture would stand at the corner, hardly a pixel is its.
+    const QImage shown = page()->grab().toImage();
+    int same = 0;
+    for (int y = 0; y < old.height(); ++y)
+      for (int x = 0; x < old.width(); ++x) same += shown.pixelColor(x, y) == old.pixelColor(x, y);
+    EXPECT_LT(same, old.width() * old.height() / 20);
+    dialogs.messages.clear();
+  }
+}
+
 TEST_F(WizardWindowTest, LoadPictureChooseTemplateDragAndZoom) {
   openPicture(wizard_testing::kSourceDir / "data/sample/landscape.bmp");
   ASSERT_TRUE(model().listBuilt());
