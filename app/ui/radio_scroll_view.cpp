@@ -66,13 +66,13 @@ void RadioScrollView::layOut() {
     button->setProperty("controlId", static_cast<int>(5860 + i));
     const RECT& r = places[i].button;
     button->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top + 4);
-    // The model decides the ticks (a click beyond the routed items ticks
-    // without selecting), so the buttons do not manage their own group.
+    // The model decides the ticks, so the buttons do not manage their own
+    // group.
     button->setAutoExclusive(false);
     connect(button, &QRadioButton::clicked, this, [this, i] {
-      const bool routed = model_.click(i);
+      const bool selected = model_.click(i);
       syncTicks();
-      if (routed) emit selectionChanged();
+      if (selected) emit selectionChanged();
     });
     button->show();
     buttons_.emplace_back(button);

@@ -65,17 +65,19 @@ TEST(RadioList, SelectByIndexTicksWithoutSelecting) {
   EXPECT_EQ(list.selectedIndex(), 0u);
 }
 
-TEST(RadioList, OnlyTheFirstElevenItemsRouteClicks) {
+// Past the eleventh item too, the ticked item is the selected one.
+TEST(RadioList, EveryItemRoutesItsClick) {
   RadioListModel list = listOf(13);
-  EXPECT_TRUE(list.click(10));
-  EXPECT_EQ(list.selectedIndex(), 10u);
-  // The twelfth button ticks itself like any radio button, but nothing is told.
-  EXPECT_FALSE(list.click(11));
-  EXPECT_EQ(list.selectedIndex(), 10u);
-  EXPECT_TRUE(list.items()[11].ticked);
-  EXPECT_FALSE(list.items()[10].ticked);
+  for (std::size_t k : {10u, 11u, 12u, 0u}) {
+    EXPECT_TRUE(list.click(k)) << k;
+    EXPECT_EQ(list.selectedIndex(), k);
+    std::vector<bool> expected(13, false);
+    expected[k] = true;
+    EXPECT_EQ(ticks(list), expected) << k;
+  }
   EXPECT_FALSE(list.click(13));  // out of range: nothing at all
-  EXPECT_TRUE(list.items()[11].ticked);
+  EXPECT_EQ(list.selectedIndex(), 0u);
+  EXPECT_TRUE(list.items()[0].ticked);
 }
 
 }  // namespace

@@ -189,6 +189,29 @@ TEST_F(WizardWindowTest, SkinTypeClickIsStoredAndExitCloses) {
   EXPECT_TRUE(window.wizard().closed());
 }
 
+// A list longer than eleven items: a click on the twelfth ticks it alone and
+// selects it, so the ticked item is the one used.
+TEST(RadioScrollViewTest, AClickPastTheEleventhItemSelectsIt) {
+  RadioListModel list;
+  for (int k = 0; k < 13; ++k) list.AddItem("item " + std::to_string(k), nullptr, static_cast<std::uint32_t>(k + 1));
+  QWidget parent;
+  RadioScrollView view(list, &parent);
+  parent.resize(300, 200);
+  view.resize(300, 200);
+  parent.show();
+  view.layOut();
+  QSignalSpy selected(&view, &RadioScrollView::selectionChanged);
+  QRadioButton* twelfth = view.button(11);
+  ASSERT_NE(twelfth, nullptr);
+  view.ensureWidgetVisible(twelfth);
+  QTest::mouseClick(twelfth, Qt::LeftButton, Qt::NoModifier, QPoint(6, twelfth->height() / 2));
+  EXPECT_EQ(selected.count(), 1);
+  EXPECT_EQ(list.selectedIndex(), 11u);
+  ASSERT_NE(list.selectedItem(), nullptr);
+  EXPECT_EQ(list.selectedItem()->value, 12u);
+  for (int k = 0; k < 13; ++k) EXPECT_EQ(view.button(k)->isChecked(), k == 11) << k;
+}
+
 // After a picture, a cancelled open dialog or a damaged file leaves the page
 // empty: the old picture is not drawn again at the page's top-left corner.
 TEST_F(WizardWindowTest, NoOldPictureAfterACancelledDialogOrADamagedFile) {

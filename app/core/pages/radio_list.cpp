@@ -53,11 +53,10 @@ void RadioListModel::SelectByIndex(std::size_t index) {
 
 bool RadioListModel::click(std::size_t position) {
   if (position >= items_.size()) return false;
-  // A radio button ticks itself and unticks its group on any click; only the
-  // routed ones also move the selection.
+  // Every item moves the selection with its tick: a tick without the
+  // selection would show one template and use another.
   untickAll();
   items_[position].ticked = true;
-  if (position >= kRoutedItems) return false;
   selected_ = position;
   return true;
 }

@@ -10,9 +10,8 @@
 #include "platform/image.h"
 
 /// The scrolling list of radio buttons, each followed by its picture, that
-/// the skin type page and the template list show. Only the first kRoutedItems
-/// buttons respond to clicks (the list has that many command ids); further
-/// items are drawn but inert.
+/// the skin type page and the template list show. A click on any item ticks
+/// it and selects it.
 class RadioListModel {
  public:
   static constexpr int kLeftMargin = 15;
@@ -21,7 +20,6 @@ class RadioListModel {
   static constexpr int kButtonNarrowing = 40;
   static constexpr int kPictureOffset = 20;
   static constexpr int kItemGap = 5;
-  static constexpr std::size_t kRoutedItems = 11;
 
   struct Item {
     std::string text;
@@ -52,10 +50,9 @@ class RadioListModel {
   bool offers(std::uint32_t value) const;
   /// Unticks every button and ticks item `index`; the selection is NOT moved.
   void SelectByIndex(std::size_t index);
-  /// A click on item `position`'s button: it is ticked alone. True when the
-  /// click is routed (the selection moved there and the owner must be told);
-  /// false for an item beyond the routed ones (ticked, selection kept) or
-  /// out of range (nothing changes).
+  /// A click on item `position`'s button: it is ticked alone and becomes the
+  /// selection. True when the owner must be told; false out of range
+  /// (nothing changes).
   bool click(std::size_t position);
 
   std::size_t selectedIndex() const { return selected_; }
