@@ -7,11 +7,14 @@
 #include <QProgressDialog>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <fstream>
+
 #include "app/core/helpers/placement_suggestion.h"
 #include "app/strings/string_table.h"
 #include "app/ui/image_convert.h"
 #include "app/ui/qt_dialogs.h"
 #include "app/ui/radio_scroll_view.h"
+#include "platform/jpeg_codec.h"
 
 namespace {
 
@@ -78,6 +81,8 @@ ImageLoadPageWidget::ImageLoadPageWidget(ImageLoadPage& model, QWidget* parent) 
   connect(&settleTimer_, &QTimer::timeout, this, &ImageLoadPageWidget::settle);
   connect(&decodeWatcher_, &QFutureWatcher<std::pair<std::shared_ptr<const PictureSource>, ImageStatus>>::finished,
           this, &ImageLoadPageWidget::decodeFinished);
+  connect(&glimpseWatcher_, &QFutureWatcher<std::optional<PictureGlimpse>>::finished, this,
+          &ImageLoadPageWidget::glimpseFinished);
   connect(&projectWatcher_, &QFutureWatcher<ImageLoadPage::ProjectOpening>::finished, this,
           &ImageLoadPageWidget::projectFinished);
   resetPage();
@@ -223,6 +228,26 @@ void ImageLoadPageWidget::loadImage() {
     std::shared_ptr<const PictureSource> picture = PictureSource::open(file, box, status);
     return std::make_pair(std::move(picture), status);
   }));
+  // A JPEG's first look comes in a fraction of the whole decode; a BMP's
+  // whole load is quick already, so it gets none.
+  glimpse_ = QImage();
+  glimpseWatcher_.setFuture(QtConcurrent::run([file, box]() -> std::optional<PictureGlimpse> {
+    std::uint8_t magic[3] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(magic), sizeof magic) || !isJpeg(magic)) return std::nullopt;
+    ImageStatus status = ImageStatus::kOk;
+    return PictureSource::glimpse(file, box, status);
+  }));
+}
+
+void ImageLoadPageWidget::glimpseFinished() {
+  std::optional<PictureGlimpse> glimpse = glimpseWatcher_.result();
+  // Too late once the whole picture is there (or the load failed): that
+  // decides what the box shows.
+  if (!glimpse || !decodeWatcher_.isRunning()) return;
+  glimpse_ = ToQImage(glimpse->fitted);
+  glimpseRect_ = PictureSource::fitIntoBox(glimpse->size, model_.pictureBox());
+  canvas_->update();
 }
 
 void ImageLoadPageWidget::setReading(bool reading) {
@@ -239,6 +264,7 @@ void ImageLoadPageWidget::setReading(bool reading) {
 
 void ImageLoadPageWidget::decodeFinished() {
   auto [picture, status] = decodeWatcher_.result();
+  glimpse_ = QImage();
   setReading(false);
   const bool ok = model_.openDecodedImage(decodingPath_, std::move(picture), status);
   refreshFromModel();
@@ -302,7 +328,11 @@ void ImageLoadPageWidget::resizeEvent(QResizeEvent* event) {
 void ImageLoadPageWidget::paintCanvas(QPainter& painter) {
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawLine(440, 0, 440, 580);
-  if (!fitted_.isNull()) painter.drawImage(ToQRect(model_.pictureRect()).topLeft(), fitted_);
+  if (!fitted_.isNull()) {
+    painter.drawImage(ToQRect(model_.pictureRect()).topLeft(), fitted_);
+  } else if (!glimpse_.isNull()) {
+    painter.drawImage(ToQRect(glimpseRect_).topLeft(), glimpse_);
+  }
   if (model_.picture()) {
     const QRect frame = ToQRect(model_.selectionFrame());
     painter.setPen(QPen(ToQColor(model_.frameColour()), 1));

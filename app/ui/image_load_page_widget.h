@@ -67,6 +67,7 @@ class ImageLoadPageWidget : public QWidget {
   void onZoomMoved(int position);
   void settle();
   void decodeFinished();
+  void glimpseFinished();
   void projectFinished();
   QGroupBox* frame(const char* name, int controlId, int textId, const RECT& r);
 
@@ -88,6 +89,13 @@ class ImageLoadPageWidget : public QWidget {
   std::shared_ptr<const PictureSource> fittedOf_;
   std::filesystem::path decodingPath_;
   QFutureWatcher<std::pair<std::shared_ptr<const PictureSource>, ImageStatus>> decodeWatcher_;
+  // The photo's first look (a JPEG decoded at a reduced scale) while the
+  // whole decode runs beside it: drawn in the picture box only, at the place
+  // the photo's real size gives; nothing else uses it, and the page stays
+  // busy until the whole picture is there.
+  QFutureWatcher<std::optional<PictureGlimpse>> glimpseWatcher_;
+  QImage glimpse_;
+  RECT glimpseRect_{};
   QFutureWatcher<ImageLoadPage::ProjectOpening> projectWatcher_;
   QPointer<QProgressDialog> progress_;
 };
