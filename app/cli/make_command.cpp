@@ -45,6 +45,7 @@ const CommandSpec kMakeCommand = {
         {{"band-picture"}, "FILE", "the picture of the band window (type 0)"},
         {{"band-region"}, "X,Y", "the top left corner of the part of the band picture that is used"},
         {{"fix-contrast"}, "", "make every text that does not read against its background readable"},
+        {{"no-panel"}, "", "with --fix-contrast: change only text colours, lay no panel behind a text"},
         {{"output", "o"}, "OUT.ssk|FOLDER", "where the skins go (required)"},
         {{"overwrite"}, "", "replace outputs that exist already (the old pair goes to the trash)"},
         {{"jobs", "j"}, "N", "make up to N skins at once (default: 1)"},
@@ -170,6 +171,7 @@ std::optional<MakeRequest> readMake(const ParsedArguments& args, std::string& er
     choices.bandRegion = *p;
   }
   choices.fixContrast = args.isSet("fix-contrast");
+  choices.panels = !args.isSet("no-panel");
   request.overwrite = args.isSet("overwrite");
   request.jobs = jobs.value_or(1);
   request.pictures = args.positional();

@@ -106,8 +106,8 @@ TEST_F(CommandLineTest, EveryCommandAnswersHelpOnStandardOutput) {
   const ProgramRun help = make({"make", "--help"});
   for (const char* option : {"--type=0|1", "--template=N", "--detail=0-2", "--zoom=1-200", "--start=X,Y|auto",
                              "--colour, --color=RRGGBB|auto", "--pick=X,Y", "--window-colour", "--band-picture=FILE",
-                             "--band-region=X,Y", "--fix-contrast", "-o, --output=OUT.ssk|FOLDER", "--overwrite",
-                             "-j, --jobs=N", "--lang=ko|en", "-h, --help", "Exit status:"})
+                             "--band-region=X,Y", "--fix-contrast", "--no-panel", "-o, --output=OUT.ssk|FOLDER",
+                             "--overwrite", "-j, --jobs=N", "--lang=ko|en", "-h, --help", "Exit status:"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 

@@ -159,6 +159,32 @@ TEST_P(SavedSkinParityTest, TheListThePreviewAndCheckJudgeTheSavedPixels) {
   }
 }
 
+TEST(SavedSkinPanelTest, WithoutPanelsOnlyColoursChange) {
+  TempFolder out;
+  const fs::path picture = writePicture(out.path(), Picture::kNoise);
+  auto run = runAtStep2(picture, Placement{ST_USEONLYMAIN, 1, 100, {3, 5}});
+  const CImage skinPicture = run->setting.imageControl().skinPictures[0];
+  ASSERT_TRUE(run->setting.fixReadability(false));
+  // The picture is as it was, and what no colour reads still fails, now
+  // with the best colour; the fix is left with the panel to lay.
+  EXPECT_TRUE(testing_support::imagesEqual(skinPicture, run->setting.imageControl().skinPictures[0]));
+  const std::vector<ReadabilityItem> items = run->setting.readability();
+  bool unreadable = false;
+  for (const ReadabilityItem& item : items) {
+    if (item.passes) continue;
+    EXPECT_FALSE(item.colourCanFix) << describe(item);
+    EXPECT_EQ(item.ratio, item.bestRatio) << describe(item);
+    unreadable = true;
+  }
+  EXPECT_TRUE(unreadable);
+  EXPECT_TRUE(run->setting.canFixReadability(items));
+  ASSERT_TRUE(run->setting.fixReadability());
+  EXPECT_FALSE(testing_support::imagesEqual(skinPicture, run->setting.imageControl().skinPictures[0]));
+  // One undo brings both back.
+  run->setting.undoReadabilityFix();
+  EXPECT_TRUE(testing_support::imagesEqual(skinPicture, run->setting.imageControl().skinPictures[0]));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothTypesEveryTemplate, SavedSkinParityTest, ::testing::ValuesIn(everyCase()), caseName);
 
 }  // namespace

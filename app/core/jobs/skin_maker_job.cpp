@@ -197,7 +197,7 @@ MakeResult MakeSkin(const MakeOptions& options, const AppEnvironment& environmen
     if (!chosen) return fail(dialogs.reason("the band picture could not be used"));
   }
   if (setting.windowListEnabled()) setting.selectWindowItem(0);
-  if (options.fixContrast) setting.fixReadability();
+  if (options.fixContrast) setting.fixReadability(options.panels);
 
   stage("saving");
   dialogs.messages.clear();

@@ -37,6 +37,7 @@ struct MakeOptions {
   std::optional<POINT> pick;          // or picked from the main window picture at this point
   std::vector<WindowColourEdit> windowColours;
   bool fixContrast = false;  // then every text that does not read is made to, as step 2's fix does
+  bool panels = true;        // the fix may lay a panel behind a text no colour makes readable
   std::optional<std::filesystem::path> bandPicture;
   POINT bandRegion{0, 0};
   std::filesystem::path output;  // the .ssk; the .skm goes beside it

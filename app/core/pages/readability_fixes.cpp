@@ -21,8 +21,9 @@ const ReadabilityItem* sameText(const std::vector<ReadabilityItem>& items, int w
 
 }  // namespace
 
-bool ReadabilityFixes::apply(const Measure& measure) {
+bool ReadabilityFixes::apply(const Measure& measure, bool panels) {
   bool changed = fixColours(measure);
+  if (!panels) return changed;
   for (const ReadabilityItem& item : CheckReadability(measure())) {
     if (item.passes || item.backdrop != Backdrop::kPicture || hasPanel(item.window, item.item)) continue;
     layPanel(item, measure);

@@ -34,7 +34,8 @@ class ReadabilityFixes {
   /// Fixes every failing text, measuring afresh after each change. True when
   /// something changed; undo brings back everything changed since the last
   /// undo (or forgetAll), over several presses too.
-  bool apply(const Measure& measure);
+  /// Without `panels` only colours change.
+  bool apply(const Measure& measure, bool panels = true);
   /// Whether `apply` would change anything for these items (the check of the
   /// skin as it is): a failing text some colour fixes, or a failing text over
   /// the picture without a panel yet.

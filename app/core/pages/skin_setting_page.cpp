@@ -212,9 +212,10 @@ std::vector<ReadabilityItem> SkinSettingPage::readability() {
   return CheckReadability(ReadabilityInputOf(*this, context_.skinData.SkinType));
 }
 
-bool SkinSettingPage::fixReadability() {
+bool SkinSettingPage::fixReadability(bool panels) {
   if (!skinReady_) return false;
-  if (!readabilityFixes_.apply([this] { return ReadabilityInputOf(*this, context_.skinData.SkinType); })) return false;
+  if (!readabilityFixes_.apply([this] { return ReadabilityInputOf(*this, context_.skinData.SkinType); }, panels))
+    return false;
   repaint_ |= kRepaintPanel | kRepaintSkinArea;
   return true;
 }

@@ -182,7 +182,8 @@ class SkinSettingPage : public PanelListener {
   /// over the picture that no colour makes readable gets a panel behind it
   /// (ReadabilityFixes). True when something changed; `undoReadabilityFix`
   /// then brings it all back.
-  bool fixReadability();
+  /// Without `panels` only text colours change.
+  bool fixReadability(bool panels = true);
   bool canUndoReadabilityFix() const { return readabilityFixes_.canUndo(); }
   /// Whether the fix would change anything for `items` (readability() of
   /// the skin as it is): the fix button is enabled only then.
