@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 
 #include <QFile>
 #include <QSettings>
@@ -30,10 +31,21 @@ QString QtPath(const std::filesystem::path& file) { return QFile::decodeName(fil
 
 QString QtText(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
+// Qt's settings objects of one file share its parsed contents under Qt's own
+// locks; the command line's jobs read and write from several threads. One
+// lock of ours around each use keeps that hand-over plain to see (a
+// ThreadSanitizer build cannot see Qt's locks) and costs nothing: a settings
+// file is read once per picture.
+std::mutex& settingsLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadSettingsValue(const std::filesystem::path& file, std::string_view key,
                                              FileAccess access) {
+  const std::lock_guard lock(settingsLock());
   if (Check(file, access) != Presence::kUsable) return std::nullopt;
   const QSettings settings(QtPath(file), QSettings::IniFormat);
   if (settings.status() == QSettings::AccessError) return std::nullopt;
@@ -44,6 +56,7 @@ std::optional<std::string> ReadSettingsValue(const std::filesystem::path& file, 
 }
 
 bool WriteSettingsValue(const std::filesystem::path& file, std::string_view key, std::string_view value) {
+  const std::lock_guard lock(settingsLock());
   if (Check(file, FileAccess::kReadWrite) == Presence::kRefused) return false;
   QSettings settings(QtPath(file), QSettings::IniFormat);
   if (settings.status() == QSettings::AccessError) return false;
