@@ -26,7 +26,6 @@ std::string reasonText(ImageStatus status) {
     case ImageStatus::kOk:
       return {};
     case ImageStatus::kCannotOpen:
-      return strings::text(strings::kReasonCannotOpen);
     case ImageStatus::kCannotWrite:
       return strings::text(strings::kReasonCannotOpen);
     case ImageStatus::kUnknownFormat:
