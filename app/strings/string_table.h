@@ -180,6 +180,16 @@ enum StringId : int {
   kReasonTrashRefused = 9111,
   kReasonAppeared = 9112,
   kPlayerNotThere = 9113,
+  // Tooltips of the controls whose caption does not say what they do.
+  kZoomSliderTip = 9401,
+  kLoadSkinTip = 9402,
+  kFrameChipTip = 9403,
+  kMouseColourTip = 9404,
+  kCurrentColourTip = 9405,
+  kWindowListTip = 9406,
+  kPickModeTip = 9407,
+  kButtonModeTip = 9408,
+  kPanelChipTip = 9409,
 };
 
 /// The Korean text of an id; empty for an id the table does not hold. The

@@ -95,6 +95,7 @@ void ImageLoadPageWidget::buildLoadButtons() {
   connect(loadImageButton_, &QPushButton::clicked, this, &ImageLoadPageWidget::loadImage);
   loadSkinButton_ = new QPushButton(UiString(strings::kLoadSkinButton), this);
   setId(loadSkinButton_, "LoadSkinButton", 1006);
+  loadSkinButton_->setToolTip(UiString(strings::kLoadSkinTip));
   loadSkinButton_->setGeometry(160, 5, 140, 28);
   connect(loadSkinButton_, &QPushButton::clicked, this, &ImageLoadPageWidget::loadProject);
 }
@@ -104,7 +105,9 @@ void ImageLoadPageWidget::buildZoomAndSizes() {
   const RECT& pf = layout.pictureFrame;
   zoomSlider_ = new QSlider(Qt::Vertical, this);
   setId(zoomSlider_, "ZoomSlider", 1007);
-  zoomSlider_->setGeometry(pf.right + 8, pf.top + 34, 24, pf.bottom - pf.top - 68);
+  // Shorter by the value's line above the zoom-in caption.
+  zoomSlider_->setGeometry(pf.right + 8, pf.top + 34, 24, pf.bottom - pf.top - 88);
+  zoomSlider_->setToolTip(UiString(strings::kZoomSliderTip));
   zoomSlider_->setRange(ImageLoadPage::kZoomMin, ImageLoadPage::kZoomMax);
   // The smallest zoom at the top, under "축소", the largest at the bottom.
   zoomSlider_->setInvertedAppearance(true);
@@ -120,6 +123,9 @@ void ImageLoadPageWidget::buildZoomAndSizes() {
     zoomLabel->setAlignment(Qt::AlignCenter);
     zoomLabel->setWordWrap(true);
   }
+
+  zoomValue_ = label(this, "ZoomValue", 0, QString(), QRect(pf.right + 1, pf.bottom - 52, 38, 18));
+  zoomValue_->setAlignment(Qt::AlignCenter);
 
   label(this, "PictureSizeCaption", 1013, UiString(strings::kPictureSizeCaption),
         QRect(pf.left, pf.bottom + 6, 150, 22));
@@ -176,6 +182,7 @@ void ImageLoadPageWidget::buildWarningAndFrameChips() {
     button->setStyleSheet(
         QStringLiteral("background-color: %1; border: 1px solid #808080;").arg(ToQColor(chip.colour).name()));
     button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(UiString(strings::kFrameChipTip));
     const COLORREF colour = chip.colour;
     connect(button, &QPushButton::clicked, this, [this, colour] {
       model_.setFrameColour(colour);
@@ -200,6 +207,7 @@ void ImageLoadPageWidget::refreshFromModel() {
   const QSignalBlocker block(zoomSlider_);
   zoomSlider_->setValue(model_.zoomPosition());
   zoomSlider_->setEnabled(model_.zoomEnabled() && !model_.busy());
+  showZoomValue();
   suggest_->setEnabled(model_.zoomEnabled() && model_.listBuilt() && !model_.busy());
   pictureSize_->setText(QString::fromStdString(model_.pictureSizeText()));
   skinSize_->setText(QString::fromStdString(model_.skinSizeText()));
@@ -310,8 +318,14 @@ void ImageLoadPageWidget::onZoomMoved(int position) {
     const QSignalBlocker block(zoomSlider_);
     zoomSlider_->setValue(shown);
   }
+  showZoomValue();
   settleTimer_.start();
   canvas_->update();
+}
+
+void ImageLoadPageWidget::showZoomValue() {
+  // The zoom in percent, while there is a picture to zoom.
+  zoomValue_->setText(model_.zoomEnabled() ? QStringLiteral("%1%").arg(model_.zoomPosition()) : QString());
 }
 
 void ImageLoadPageWidget::settle() {

@@ -66,6 +66,8 @@ class ImageLoadPageWidget : public QWidget {
   void onTemplateSelected();
   void onZoomMoved(int position);
   void settle();
+  /// The zoom's value beside the slider.
+  void showZoomValue();
   void decodeFinished();
   void glimpseFinished();
   void projectFinished();
@@ -78,6 +80,7 @@ class ImageLoadPageWidget : public QWidget {
   QLabel* pictureSize_;
   QLabel* skinSize_;
   QSlider* zoomSlider_;
+  QLabel* zoomValue_ = nullptr;
   RadioScrollView* templateView_ = nullptr;
   QWidget* canvas_ = nullptr;
   QTimer settleTimer_;

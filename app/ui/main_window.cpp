@@ -197,7 +197,8 @@ bool MainWindow::finishSettingStep() {
   if (!RunPreview(this, context_, setting_->imageControl(), setting_->skinpress(), setting_->sheetSources()))
     return false;
   const std::optional<std::filesystem::path> chosen =
-      dialogs_.saveFile(environment_.GetSaveInitialFolder(), strings::text(strings::kSkinFileFilter), "ssk");
+      dialogs_.saveFile(ProposedSkinPath(environment_.GetSaveInitialFolder(), context_.skinData.ImagePath),
+                        strings::text(strings::kSkinFileFilter), "ssk");
   if (!chosen || chosen->empty()) return false;
   return runSave(*chosen);
 }

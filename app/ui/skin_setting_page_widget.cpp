@@ -110,14 +110,17 @@ void SkinSettingPageWidget::buildColourChips() {
   const SkinSettingLayout& layout = model_.layout();
   mouseChip_ = newChip(this, "MouseColourChip", 1026, layout.mouseColourChip);
   mouseChip_->setEnabled(false);  // it only shows
+  mouseChip_->setToolTip(UiString(strings::kMouseColourTip));
   newCaption(this, "MouseColourCaption", 1031, strings::kMouseColourCaption, layout.mouseColourCaption);
   currentChip_ = newChip(this, "CurrentColourChip", 1028, layout.currentColourChip);
   currentChip_->setEnabled(false);
+  currentChip_->setToolTip(UiString(strings::kCurrentColourTip));
   newCaption(this, "CurrentColourCaption", 1032, strings::kSelectedColourCaption, layout.currentColourCaption);
   const char* const chipNames[4] = {"FrameChipBlack", "FrameChipWhite", "FrameChipBlue", "FrameChipRed"};
   for (std::size_t i = 0; i < frameChips_.size(); ++i) {
     frameChips_[i] = newChip(this, chipNames[i], 1016 + static_cast<int>(i), layout.frameColourChips[i]);
     frameChips_[i]->setCursor(Qt::PointingHandCursor);
+    frameChips_[i]->setToolTip(UiString(strings::kFrameChipTip));
     paintChip(frameChips_[i], SkinSettingPage::kFrameColours[i]);
     connect(frameChips_[i], &QPushButton::clicked, this, [this, i] {
       model_.setFrameColour(SkinSettingPage::kFrameColours[i]);
@@ -131,6 +134,7 @@ void SkinSettingPageWidget::buildWindowListAndNotes() {
   const SkinSettingLayout& layout = model_.layout();
   windowList_ = new QComboBox(this);
   setId(windowList_, "WindowList", 1033);
+  windowList_->setToolTip(UiString(strings::kWindowListTip));
   windowList_->setGeometry(ToQRect(layout.windowList));
   for (const SkinSettingPage::WindowListItem& item : SkinSettingPage::kWindowList)
     windowList_->addItem(UiString(item.textId));
@@ -280,8 +284,8 @@ void SkinSettingPageWidget::layOutNotes() {
   mainWindowOnlyNote_->setGeometry(first);
   QRect second = ToQRect(layout.backgroundScopeNote);
   if (!mainWindowOnlyNote_->isHidden()) {
-    second.moveTop(
-        std::max(second.top(), first.top() + first.height() + (layout.backgroundScopeNote.top - layout.mainWindowOnlyNote.bottom)));
+    second.moveTop(std::max(second.top(), first.top() + first.height() +
+                                              (layout.backgroundScopeNote.top - layout.mainWindowOnlyNote.bottom)));
   }
   if (!backgroundScopeNote_->text().isEmpty()) {
     second.setHeight(std::max(second.height(), backgroundScopeNote_->heightForWidth(second.width())));

@@ -75,6 +75,7 @@ WindowColourPanelWidget::WindowColourPanelWidget(WindowColourPanel& model, Panel
     setId(chips_[i], QStringLiteral("Chip%1").arg(QLatin1String(kItemNames[i])), kChipIds[i]);
     chips_[i]->setFlat(true);
     chips_[i]->setCursor(Qt::PointingHandCursor);
+    chips_[i]->setToolTip(UiString(strings::kPanelChipTip));
     const ColourItem item = static_cast<ColourItem>(i);
     connect(chips_[i], &QPushButton::clicked, this, [this, item] {
       model_.chipClicked(item);
@@ -90,8 +91,10 @@ WindowColourPanelWidget::WindowColourPanelWidget(WindowColourPanel& model, Panel
   };
   pickBox_ = new QCheckBox(UiString(strings::kPickModeCheck), this);
   setId(pickBox_, QStringLiteral("PickModeCheck"), 1041);
+  pickBox_->setToolTip(UiString(strings::kPickModeTip));
   buttonBox_ = new QCheckBox(UiString(strings::kButtonModeCheck), this);
   setId(buttonBox_, QStringLiteral("ButtonModeCheck"), 1042);
+  buttonBox_->setToolTip(UiString(strings::kButtonModeTip));
   background_ = button("ChooseBackgroundButton", 1023, strings::kChooseBackgroundButton);
   recolour_ = button("ButtonColourButton", 1036, strings::kButtonColourButton);
   undo_ = button("UndoMoveButton", 1151, strings::kUndoMoveButton);

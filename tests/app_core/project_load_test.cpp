@@ -91,6 +91,7 @@ TEST(ProjectLoadTest, AMissingFileIsMessage149AndTouchesNothing) {
   EXPECT_FALSE(run.page.listBuilt());
 }
 
+// The player's skins folder, or without a player where skins are saved.
 TEST(ProjectLoadTest, TheFileDialogStartsInThePlayersSkinsFolder) {
   for (const bool player : {true, false}) {
     SCOPED_TRACE(player ? "player folder known" : "no player folder");
@@ -98,7 +99,9 @@ TEST(ProjectLoadTest, TheFileDialogStartsInThePlayersSkinsFolder) {
     if (player) run.setPlayerRoot("/opt/Mirelo");
     EXPECT_FALSE(run.page.LoadProject());  // the dialog is cancelled
     ASSERT_EQ(run.dialogs.openFolders.size(), 1u);
-    EXPECT_EQ(run.dialogs.openFolders[0], player ? fs::path("/opt/Mirelo/skins/") : fs::path());
+    EXPECT_EQ(run.dialogs.openFolders[0],
+              player ? fs::path("/opt/Mirelo/skins/") : run.environment.GetSaveInitialFolder());
+    EXPECT_FALSE(run.dialogs.openFolders[0].empty());
     EXPECT_TRUE(run.dialogs.messages.empty());
   }
 }

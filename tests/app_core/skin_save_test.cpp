@@ -157,6 +157,24 @@ TEST(SavePathsTest, OnlyTheFileNamesLastExtensionIsCut) {
   }
 }
 
+// The save dialog proposes the photo's name in the folder it starts in.
+TEST(SavePathsTest, TheProposedNameIsThePhotos) {
+  struct Case {
+    const char16_t* photo;
+    const char* proposed;
+  };
+  const Case cases[] = {
+      {u"/p/Sunset.jpg", "/docs/Sunset.ssk"},
+      {u"/p/my.trip.bmp", "/docs/my.trip.ssk"},  // only the photo's extension goes
+      {u"/p/노을", "/docs/노을.ssk"},
+      {u"", "/docs"},  // no photo: the folder alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.proposed);
+    EXPECT_EQ(ProposedSkinPath("/docs", c.photo), fs::path(c.proposed));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The analyser colours
 

@@ -153,6 +153,9 @@ TEST(EndToEnd, FromTheFirstPageToTheSavedFilesAndBack) {
   click("NextButton");
   for (int waited = 0; waited < 30000 && !window->wizard().closed(); waited += 100) QTest::qWait(100);
   ASSERT_TRUE(window->wizard().saved()) << (dialogs.messages.empty() ? "" : dialogs.messages.back());
+  // The save dialog proposed the photo's name where skins are saved.
+  ASSERT_FALSE(dialogs.openFolders.empty());
+  EXPECT_EQ(dialogs.openFolders.back(), environment.GetSaveInitialFolder() / "landscape.ssk");
   const fs::path package = home.path() / "Skins" / "Sunset.ssk";
   const fs::path project = home.path() / "Skins" / "Sunset.skm";
   EXPECT_FALSE(fs::exists(home.path() / "Skins" / "Sunset"));

@@ -277,6 +277,7 @@ TEST_F(WizardWindowTest, LoadPictureChooseTemplateDragAndZoom) {
   QSlider* slider = child<QSlider>(page(), "ZoomSlider");
   slider->setValue(150);
   EXPECT_EQ(window.context().skinData.ZoomPosition, 150);
+  EXPECT_EQ(child<QLabel>(page(), "ZoomValue")->text(), QStringLiteral("150%"));
   EXPECT_TRUE(model().gestureActive());
   QTest::qWait(300);
   EXPECT_FALSE(model().gestureActive());

@@ -166,7 +166,10 @@ bool ImageLoadPage::LoadProject() {
 std::optional<std::filesystem::path> ImageLoadPage::chooseProject() {
   ResetPage();
   const std::u16string root = environment_.ReadPlayerRootDir();
-  const std::filesystem::path folder = root.empty() ? std::filesystem::path{} : NativePath(root) / "skins" / "";
+  // Without a player, where the save dialog starts (and so where skins are
+  // saved), instead of whatever folder the process was started in.
+  const std::filesystem::path folder =
+      root.empty() ? environment_.GetSaveInitialFolder() : NativePath(root) / "skins" / "";
   std::optional<std::filesystem::path> chosen = dialogs_.openFile(folder, strings::text(strings::kProjectFileFilter));
   if (!chosen || chosen->empty()) return std::nullopt;
   return chosen;
@@ -457,7 +460,7 @@ std::string ImageLoadPage::skinSizeText() const {
 
 TemplatePreview::Scene ImageLoadPage::previewScene() const {
   const SkinData& d = data();
-  return TemplatePreview::Scene{picture_.get(), template_.get(), d.SkinType,       d.DetailSkinType,
+  return TemplatePreview::Scene{picture_.get(), template_.get(), d.SkinType,      d.DetailSkinType,
                                 d.SkinSize,     d.SkinWholeSize, d.UsedImageSize, d.StartPoint};
 }
 

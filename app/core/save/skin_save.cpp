@@ -69,6 +69,12 @@ std::uint32_t crcOf(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+fs::path ProposedSkinPath(const fs::path& folder, std::u16string_view photo) {
+  const fs::path stem = NativePath(photo).stem();
+  if (stem.empty()) return folder;
+  return folder / fs::path(stem).concat(".ssk");
+}
+
 SavePaths SavePathsFor(const fs::path& chosen) {
   SavePaths paths;
   // Only the file name loses its extension: a dot in a folder name stays.

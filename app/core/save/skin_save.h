@@ -36,6 +36,10 @@ struct SavePaths {
 };
 SavePaths SavePathsFor(const std::filesystem::path& chosen);
 
+/// What the save dialog proposes: `folder` with the photo's name and ".ssk"
+/// ("Sunset.ssk" for ".../Sunset.jpg"), or `folder` alone without a photo.
+std::filesystem::path ProposedSkinPath(const std::filesystem::path& folder, std::u16string_view photo);
+
 /// The user's words for why a file could not be written: an errno value
 /// (disk full, read-only, name too long, permission, a missing folder, or
 /// the system's own text for anything else).

@@ -816,5 +816,50 @@ The old file goes to the trash.</translation>
         <comment>9050</comment>
         <translation>%s · %s %s:1 (colour alone %s:1: a panel goes behind)</translation>
     </message>
+    <message>
+        <source>사진을 줄이거나 키웁니다 (1–200%)</source>
+        <comment>9401</comment>
+        <translation>Zooms the photo out or in (1–200%)</translation>
+    </message>
+    <message>
+        <source>저장한 스킨 프로젝트(.skm)를 다시 열어 이어서 고칩니다</source>
+        <comment>9402</comment>
+        <translation>Reopens a saved skin project (.skm) to go on editing it</translation>
+    </message>
+    <message>
+        <source>선택 영역의 테두리를 이 색으로 그립니다</source>
+        <comment>9403</comment>
+        <translation>Draws the selection frame in this colour</translation>
+    </message>
+    <message>
+        <source>색을 고르는 동안 마우스 아래에 있는 색</source>
+        <comment>9404</comment>
+        <translation>The colour under the mouse while picking</translation>
+    </message>
+    <message>
+        <source>스킨의 지금 배경색</source>
+        <comment>9405</comment>
+        <translation>The skin&apos;s current background colour</translation>
+    </message>
+    <message>
+        <source>색을 고칠 창을 고릅니다</source>
+        <comment>9406</comment>
+        <translation>Chooses the window whose colours you edit</translation>
+    </message>
+    <message>
+        <source>켜 두면 스킨을 눌러서 그 자리의 색을 배경색으로 씁니다</source>
+        <comment>9407</comment>
+        <translation>When on, a click on the skin makes the colour there the background colour</translation>
+    </message>
+    <message>
+        <source>켜 두면 스킨의 버튼을 눌러 고르고 끌어서 옮깁니다 (Ctrl: 여러 개)</source>
+        <comment>9408</comment>
+        <translation>When on, click the skin&apos;s buttons to select them and drag to move them (Ctrl: several)</translation>
+    </message>
+    <message>
+        <source>눌러서 이 색을 고릅니다</source>
+        <comment>9409</comment>
+        <translation>Click to choose this colour</translation>
+    </message>
 </context>
 </TS>
