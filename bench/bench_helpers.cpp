@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/core/helpers/colour_suggestions.h"
+#include "app/core/helpers/subject_finder.h"
 #include "app/core/base/picture_source.h"
 #include "bench/photo_files.h"
 #include "bench/wizard_bench_support.h"
@@ -120,7 +121,15 @@ void SuggestPlacementOnPhoto(benchmark::State& state) {
   state.SetLabel("type " + std::to_string(skinType) + ", zoom " + std::to_string(suggestion.zoom));
 }
 
+// The detectors alone: the reduction, the face cascades, the saliency map
+// and the subject's extent.
+void FindSubjectOnPhoto(benchmark::State& state) {
+  Page p(0);
+  for (auto _ : state) benchmark::DoNotOptimize(FindSubject(*p.page.picture()).box);
+}
+
 BENCHMARK(DecodePhotoForPlacement)->Unit(benchmark::kMillisecond);
+BENCHMARK(FindSubjectOnPhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK(SuggestPlacementOnPhoto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace placement_suggestion_bench

@@ -16,6 +16,7 @@ namespace {
 // then refined to a pixel.
 constexpr std::int32_t kGridPoints = 28;
 constexpr std::size_t kRefinedSeeds = 4;
+constexpr std::size_t kRefinedZooms = 8;
 // Scores this close are the same score (what is left of rounding).
 constexpr double kSameScore = 1e-9;
 // Detected boxes are not exact: a subject counts as whole once this much of
@@ -23,6 +24,8 @@ constexpr double kSameScore = 1e-9;
 constexpr double kWholeShare = 0.98;
 constexpr double kClearShare = 0.9;
 constexpr double kHeightMargin = 0.1;
+// A found box is a tenth off now and then: large is judged with that to spare.
+constexpr double kNeededMargin = 1.12;
 constexpr double kFrameShare = 0.2;
 constexpr double kFaceFrameShare = 0.1;
 // Larger than needed reads better, up to this share of the area's height.
@@ -220,7 +223,7 @@ class Scorer {
     // where its detection does.
     const PlacementJudgement framed = judge(boxOnArea(photo_, framed_, used, start), input_.area, cover_);
     const bool whole = framed.inside >= kWholeShare;
-    const bool large = j.height >= needed_;
+    const bool large = j.height >= needed_ * kNeededMargin;
     const bool roomy = j.height >= target_;
     const bool clear = j.clear >= kClearShare;
     // Whole before large before clear; each also counts by degree, so that
@@ -316,30 +319,32 @@ Candidate refine(const Scorer& scorer, SIZE used, Candidate from, std::int32_t s
 
 std::int32_t gridPoints(std::int32_t range) { return range <= 0 ? 1 : std::min(range + 1, kGridPoints); }
 
-// The best start point at one zoom: a grid over the allowed start points,
-// its best few refined to a pixel.
-Candidate bestAtZoom(const Scorer& scorer, int zoom, SIZE used) {
+// The best start points of a grid over one zoom's allowed start points,
+// best first, with the grid's spacing.
+struct ZoomSeeds {
+  int zoom = 0;
+  SIZE used{};
+  std::vector<Candidate> seeds;
+  std::int32_t spacingX = 1, spacingY = 1;
+};
+
+ZoomSeeds seedsAtZoom(const Scorer& scorer, int zoom, SIZE used) {
   const POINT range = startRange(used, scorer.area());
   const std::int32_t nx = gridPoints(range.x), ny = gridPoints(range.y);
-  std::vector<Candidate> grid;
-  grid.reserve(static_cast<std::size_t>(nx) * ny);
+  ZoomSeeds z{zoom, used, {}, nx > 1 ? range.x / (nx - 1) : 1, ny > 1 ? range.y / (ny - 1) : 1};
+  z.seeds.reserve(static_cast<std::size_t>(nx) * ny);
   for (std::int32_t j = 0; j < ny; ++j) {
     for (std::int32_t i = 0; i < nx; ++i) {
       const POINT p{nx > 1 ? static_cast<std::int32_t>(std::int64_t{range.x} * i / (nx - 1)) : 0,
                     ny > 1 ? static_cast<std::int32_t>(std::int64_t{range.y} * j / (ny - 1)) : 0};
-      grid.push_back(scorer.weigh(zoom, used, p));
+      z.seeds.push_back(scorer.weigh(zoom, used, p));
     }
   }
   // Stable, so that equal scores keep the grid's order.
-  std::stable_sort(grid.begin(), grid.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
-  const std::int32_t spacingX = nx > 1 ? range.x / (nx - 1) : 1;
-  const std::int32_t spacingY = ny > 1 ? range.y / (ny - 1) : 1;
-  Candidate best{};
-  for (std::size_t k = 0; k < std::min(kRefinedSeeds, grid.size()); ++k) {
-    const Candidate c = refine(scorer, used, grid[k], spacingX / 2, spacingY / 2);
-    if (c.score > best.score + kSameScore) best = c;
-  }
-  return best;
+  std::stable_sort(z.seeds.begin(), z.seeds.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+  z.seeds.resize(std::min(kRefinedSeeds, z.seeds.size()));
+  return z;
 }
 
 }  // namespace
@@ -425,12 +430,27 @@ PlacementSuggestion SuggestPlacementFor(const PlacementInput& input, const Photo
                kNoSubjectShare * input.area.cx / smallest)
       ++first;
   }
-  Candidate best{};
+  // Every zoom on a grid; the zooms whose grids did best are refined to a
+  // pixel, their few best start points each.
+  std::vector<ZoomSeeds> zooms;
   for (std::size_t i = first; i < input.usedSizes.size(); ++i) {
     const SIZE used = input.usedSizes[i];
     if (used.cx < input.area.cx || used.cy < input.area.cy) continue;
-    const Candidate c = bestAtZoom(scorer, input.lowestZoom + static_cast<int>(i), used);
-    if (c.score > best.score + kSameScore) best = c;
+    zooms.push_back(seedsAtZoom(scorer, input.lowestZoom + static_cast<int>(i), used));
+  }
+  std::stable_sort(zooms.begin(), zooms.end(),
+                   [](const ZoomSeeds& a, const ZoomSeeds& b) { return a.seeds.front().score > b.seeds.front().score; });
+  Candidate best{};
+  for (std::size_t k = 0; k < std::min(kRefinedZooms, zooms.size()); ++k) {
+    for (const Candidate& seed : zooms[k].seeds) {
+      const Candidate c = refine(scorer, zooms[k].used, seed, zooms[k].spacingX / 2, zooms[k].spacingY / 2);
+      // Equal scores go to the smaller zoom, the one found first on a run
+      // over the zooms.
+      if (c.score > best.score + kSameScore ||
+          (std::abs(c.score - best.score) <= kSameScore && c.zoom < best.zoom)) {
+        best = c;
+      }
+    }
   }
   if (best.zoom == 0) return unchanged;
   return PlacementSuggestion{best.zoom, best.start, best.score, scorer.hasSubject() ? subject.kind : SubjectKind::kNone,
