@@ -34,6 +34,8 @@
 #include "app/core/pages/image_load_page.h"
 #include "app/core/base/picture_source.h"
 #include "app/core/base/resource_bitmaps.h"
+#include "app/core/drawing/finished_skin.h"
+#include "app/core/helpers/skin_check.h"
 #include "app/core/jobs/skin_maker_job.h"
 #include "app/core/save/skin_save.h"
 #include "app/core/pages/skin_setting_page.h"
@@ -472,6 +474,58 @@ void MakeSkins(benchmark::State& state) {
   state.SetLabel("type " + std::to_string(skinType) + ", " + std::to_string(threads) + " thread" +
                  (threads == 1 ? "" : "s"));
 }
+
+// Argument: skin type. A chip edit on step 2 (the equalizer's text colour,
+// as a colour chip sets it) and the finished skin drawn again as the
+// previews, the viewer and the readability check see it: the save's writers
+// run in memory on copies of the layouts, then every window is drawn with
+// its sample texts.
+void RedrawFinishedSkinAfterChipEdit(benchmark::State& state) {
+  const int skinType = static_cast<int>(state.range(0));
+  Pages& pages = pagesOf(skinType);
+  pages.enter();
+  std::size_t windows = 0;
+  int edit = 0;
+  for (auto _ : state) {
+    pages.setting.panel().setColour(1, ColourItem::kFont, (++edit & 1) ? RGB(20, 30, 40) : RGB(220, 230, 240));
+    const FinishedSkin drawn = DrawSkinBeingEdited(pages.setting.sheetSources(), pages.setting.skinpress(),
+                                                   pages.setting.imageControl());
+    windows = drawn.windows.size();
+    benchmark::DoNotOptimize(drawn.windows.data());
+  }
+  state.counters["windows"] = static_cast<double>(windows);
+  state.SetLabel("type " + std::to_string(skinType));
+}
+
+// Argument: skin type. `check` of a saved package (unpacking it, reading
+// its layouts and bitmaps, drawing every window and judging every text)
+// against decoding the photo it was made from.
+void CheckSavedPackage(benchmark::State& state) {
+  const int skinType = static_cast<int>(state.range(0));
+  Pages& pages = pagesOf(skinType);
+  pages.enter();
+  const fs::path chosen = installation().output / ("Checked" + std::to_string(skinType) + ".ssk");
+  removeSave(chosen);
+  if (!pages.save(chosen)) {
+    state.SkipWithError("the save failed");
+    return;
+  }
+  decodeSeconds();
+  std::size_t texts = 0;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    const PackageCheck check = CheckPackageReadability(chosen, pages.environment);
+    texts = check.items.size();
+    benchmark::DoNotOptimize(check.items.data());
+  }
+  reportAgainstDecode(state, seconds(Clock::now() - start));
+  state.counters["texts"] = static_cast<double>(texts);
+  state.SetLabel("type " + std::to_string(skinType));
+  removeSave(chosen);
+}
+
+BENCHMARK(RedrawFinishedSkinAfterChipEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckSavedPackage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(DecodeWithLibjpegAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
