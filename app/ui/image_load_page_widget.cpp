@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressDialog>
@@ -11,6 +12,7 @@
 
 #include "app/core/helpers/placement_suggestion.h"
 #include "app/strings/string_table.h"
+#include "app/ui/arrow_keys.h"
 #include "app/ui/image_convert.h"
 #include "app/ui/qt_dialogs.h"
 #include "app/ui/radio_scroll_view.h"
@@ -42,6 +44,8 @@ class ImageLoadPageWidget::Canvas : public QWidget {
   explicit Canvas(ImageLoadPageWidget* page) : QWidget(page), page_(page) {
     setObjectName(QStringLiteral("PageCanvas"));
     setMouseTracking(true);
+    // Reached by a click or Tab: arrow keys move the frame, + and - zoom.
+    setFocusPolicy(Qt::StrongFocus);
   }
 
  protected:
@@ -52,6 +56,9 @@ class ImageLoadPageWidget::Canvas : public QWidget {
   void mousePressEvent(QMouseEvent* e) override { page_->mousePressed(e->position().toPoint()); }
   void mouseMoveEvent(QMouseEvent* e) override { page_->mouseMoved(e->position().toPoint()); }
   void mouseReleaseEvent(QMouseEvent* e) override { page_->mouseReleased(e->position().toPoint()); }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!page_->keyPressed(e->key(), (e->modifiers() & Qt::ShiftModifier) != 0)) QWidget::keyPressEvent(e);
+  }
 
  private:
   ImageLoadPageWidget* page_;
@@ -326,6 +333,23 @@ void ImageLoadPageWidget::onZoomMoved(int position) {
 void ImageLoadPageWidget::showZoomValue() {
   // The zoom in percent, while there is a picture to zoom.
   zoomValue_->setText(model_.zoomEnabled() ? QStringLiteral("%1%").arg(model_.zoomPosition()) : QString());
+}
+
+bool ImageLoadPageWidget::keyPressed(int key, bool shift) {
+  if (const std::optional<NudgeDirection> arrow = ArrowKey(key)) {
+    if (model_.nudgeFrame(NudgeDelta(*arrow, shift))) {
+      model_.setGestureActive(true);
+      settleTimer_.start();
+      canvas_->update();
+    }
+    return true;
+  }
+  if (key == Qt::Key_Plus || key == Qt::Key_Equal || key == Qt::Key_Minus) {
+    // Through the slider, as a move of it would zoom.
+    if (zoomSlider_->isEnabled()) zoomSlider_->setValue(model_.zoomByKey(key == Qt::Key_Minus ? -1 : 1));
+    return true;
+  }
+  return false;
 }
 
 void ImageLoadPageWidget::settle() {

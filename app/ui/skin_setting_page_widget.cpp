@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -10,6 +11,7 @@
 
 #include "app/core/pages/readability_summary.h"
 #include "app/strings/string_table.h"
+#include "app/ui/arrow_keys.h"
 #include "app/ui/image_convert.h"
 #include "app/ui/qt_dialogs.h"
 #include "app/ui/window_colour_panel_widget.h"
@@ -56,6 +58,8 @@ class SkinSettingPageWidget::Canvas : public QWidget {
   explicit Canvas(SkinSettingPageWidget* page) : QWidget(page), page_(page) {
     setObjectName(QStringLiteral("SettingCanvas"));
     setMouseTracking(true);  // pick mode follows the mouse without a button held
+    // Reached by a click or Tab: arrow keys move the selected buttons.
+    setFocusPolicy(Qt::StrongFocus);
   }
 
  protected:
@@ -80,6 +84,15 @@ class SkinSettingPageWidget::Canvas : public QWidget {
     const QPoint p = e->position().toPoint();
     page_->model_.mouseRelease(POINT{p.x(), p.y()});
     page_->afterEvent();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    const std::optional<NudgeDirection> arrow = ArrowKey(e->key());
+    if (!arrow) {
+      QWidget::keyPressEvent(e);
+      return;
+    }
+    if (page_->model_.nudgeSelection(NudgeDelta(*arrow, (e->modifiers() & Qt::ShiftModifier) != 0)))
+      page_->afterEvent();
   }
 
  private:

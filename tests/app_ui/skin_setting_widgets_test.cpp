@@ -345,6 +345,32 @@ class ButtonModeWidgetTest : public SettingStepTest {
   QImage plain;  // the page before anything was selected
 };
 
+// The arrow keys on the skin area move the selected buttons one pixel, ten
+// with Shift, each press a move that the undo takes back.
+TEST_F(ButtonModeWidgetTest, ArrowKeysMoveTheSelectedButtonsByOneAndTenPixels) {
+  clickAt(centreOfControl(u"Play"));
+  ASSERT_EQ(selectedNames(), std::vector<std::string>{"Play"});
+  const RECT start = onPage(u"Play");
+  canvas()->setFocus();
+  QTest::keyClick(canvas(), Qt::Key_Right);
+  EXPECT_EQ(onPage(u"Play").left, start.left + 1);
+  EXPECT_EQ(onPage(u"Play").top, start.top);
+  QTest::keyClick(canvas(), Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(onPage(u"Play").left, start.left + 1);
+  EXPECT_EQ(onPage(u"Play").top, start.top - 10);
+  QTest::keyClick(canvas(), Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(onPage(u"Play").left, start.left - 9);
+  EXPECT_EQ(model().undoDepth(), 3u);
+  shot(window.settingPage(), QStringLiteral("step2_buttons_moved_by_keys"));
+  // Without a selection the keys move nothing.
+  clickAt(QPoint(model().skinArea().left - 3, model().skinArea().top));
+  ASSERT_TRUE(model().selection().empty());
+  const RECT here = onPage(u"Play");
+  QTest::keyClick(canvas(), Qt::Key_Down);
+  EXPECT_EQ(onPage(u"Play").top, here.top);
+  EXPECT_EQ(model().undoDepth(), 3u);
+}
+
 TEST_F(ButtonModeWidgetTest, PressSelectsAloneAndControlPressToggles) {
   // Only the left button edits.
   QTest::mouseClick(canvas(), Qt::RightButton, Qt::NoModifier, centreOfControl(u"Play"));

@@ -246,6 +246,33 @@ TEST_F(WizardWindowTest, NoOldPictureAfterACancelledDialogOrADamagedFile) {
   }
 }
 
+// The keyboard on the picture: arrows move the selection frame one pixel,
+// ten with Shift; + and - zoom by ten.
+TEST_F(WizardWindowTest, ArrowKeysMoveTheFrameAndPlusMinusZoom) {
+  openPicture(wizard_testing::kSourceDir / "data/sample/landscape.bmp");
+  ASSERT_TRUE(model().listBuilt());
+  // A frame with room on every side.
+  model().placeAt(POINT{40, 40});
+  const RECT start = model().selectionFrame();
+  QWidget* canvas = page()->canvas();
+  canvas->setFocus();
+  QTest::keyClick(canvas, Qt::Key_Right);
+  EXPECT_EQ(model().selectionFrame().left, start.left + 1);
+  QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(model().selectionFrame().top, start.top + 10);
+  QTest::keyClick(canvas, Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(canvas, Qt::Key_Up);
+  EXPECT_EQ(model().selectionFrame().left, start.left - 9);
+  EXPECT_EQ(model().selectionFrame().top, start.top + 9);
+
+  const int zoom = model().zoomPosition();
+  QTest::keyClick(canvas, Qt::Key_Plus);
+  EXPECT_EQ(model().zoomPosition(), zoom + 10);
+  EXPECT_EQ(child<QSlider>(page(), "ZoomSlider")->value(), zoom + 10);
+  QTest::keyClick(canvas, Qt::Key_Minus);
+  EXPECT_EQ(model().zoomPosition(), zoom);
+}
+
 TEST_F(WizardWindowTest, LoadPictureChooseTemplateDragAndZoom) {
   openPicture(wizard_testing::kSourceDir / "data/sample/landscape.bmp");
   ASSERT_TRUE(model().listBuilt());

@@ -39,9 +39,7 @@ bool isHidden(const _tagXMLNode& control) {
   return layout_schema::isHiddenPosition(layout_schema::positionEntry(&control));
 }
 
-POINT difference(POINT to, POINT from) {
-  return POINT{Saturate32(i64{to.x} - from.x), Saturate32(i64{to.y} - from.y)};
-}
+POINT difference(POINT to, POINT from) { return POINT{Saturate32(i64{to.x} - from.x), Saturate32(i64{to.y} - from.y)}; }
 
 }  // namespace
 
@@ -162,6 +160,13 @@ void ButtonEditor::moveSelection(POINT delta) {
   // MoveButton keeps a one-pixel margin inside the picture, so a selection
   // dragged flush with an edge lands one pixel in: show where it landed.
   refreshFromLayout();
+}
+
+bool ButtonEditor::nudge(POINT delta) {
+  if (selection_.empty() || gesture_ != Gesture::kNone) return false;
+  const std::size_t before = undoGroups_.size();
+  moveSelection(delta);
+  return undoGroups_.size() != before;
 }
 
 void ButtonEditor::press(POINT point, bool controlKey) {

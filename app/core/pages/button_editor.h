@@ -49,6 +49,10 @@ class ButtonEditor {
   bool move(POINT point);
   bool release(POINT point);
 
+  /// An arrow key: the selection moves by `delta`, held inside the area, as
+  /// one move that undo takes back. False with nothing selected, during a
+  /// gesture, or when it cannot move further.
+  bool nudge(POINT delta);
   /// Redraws every selected control in `colour` where it is.
   void recolour(COLORREF colour);
   /// Moves the last moved group back and selects it; false with an empty

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/core/base/dialogs.h"
+#include "app/core/base/nudge.h"
 #include "app/core/base/resource_bitmaps.h"
 #include "app/core/desktop/environment.h"
 #include "app/strings/string_table.h"
@@ -388,8 +389,12 @@ bool ImageLoadPage::mousePress(POINT point) {
 
 bool ImageLoadPage::mouseMove(POINT point) {
   if (!dragging_ || !PtInRect(pictureRect_, point)) return false;
+  moveFrameTo(point.x - grab_.x, point.y - grab_.y);
+  return true;
+}
+
+void ImageLoadPage::moveFrameTo(std::int32_t left, std::int32_t top) {
   const std::int32_t fw = RectWidth(selectionFrame_), fh = RectHeight(selectionFrame_);
-  std::int32_t left = point.x - grab_.x, top = point.y - grab_.y;
   // Flush with an edge rather than past it; a frame larger than the picture
   // rectangle stays at its origin.
   left = std::max(std::min(left, pictureRect_.right - fw), pictureRect_.left);
@@ -397,7 +402,20 @@ bool ImageLoadPage::mouseMove(POINT point) {
   selectionFrame_ = RECT{left, top, left + fw, top + fh};
   data().StartPoint = ZoomPlacement::StartUnderFrame(pictureRect_, data().UsedImageSize, skinArea(), POINT{left, top});
   anchorHere();
-  return true;
+}
+
+bool ImageLoadPage::nudgeFrame(POINT delta) {
+  if (!picture_ || !listBuilt_ || dragging_) return false;
+  const RECT before = selectionFrame_;
+  moveFrameTo(Saturate32(std::int64_t{selectionFrame_.left} + delta.x),
+              Saturate32(std::int64_t{selectionFrame_.top} + delta.y));
+  return selectionFrame_ != before;
+}
+
+int ImageLoadPage::zoomByKey(int steps) {
+  if (!zoomEnabled_ || !picture_) return zoomPosition_;
+  const int target = std::clamp(zoomPosition_ + steps * kZoomKeyStep, kZoomMin, kZoomMax);
+  return zoomTo(target);
 }
 
 POINT ImageLoadPage::clampStart(POINT start) const {

@@ -104,6 +104,12 @@ class ImageLoadPage {
   bool mouseMove(POINT point);
   bool mouseRelease(POINT point);
   bool dragging() const { return dragging_; }
+  /// An arrow key: the frame moves by `delta` page pixels, held inside the
+  /// picture as a drag holds it. True when it moved.
+  bool nudgeFrame(POINT delta);
+  /// + or -: the zoom position `steps` key steps on, within 1..200; returns
+  /// the position the slider must show (see zoomTo). Nothing without zoom.
+  int zoomByKey(int steps);
 
   /// Places the skin area's top-left at `start` on the zoomed picture, held
   /// where a drag would hold it (the area stays inside the used picture),
@@ -222,6 +228,9 @@ class ImageLoadPage {
   RECT previewRect_{};
   COLORREF frameColour_ = kFrameBlack;
   bool dragging_ = false;
+  /// Moves the frame's top-left to (left, top), held inside the picture, and
+  /// the start point under it.
+  void moveFrameTo(std::int32_t left, std::int32_t top);
   POINT grab_{};
   bool listBuilt_ = false;
   // The template a reopened project was made with; 0 when no project is open.

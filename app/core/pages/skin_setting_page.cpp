@@ -198,7 +198,8 @@ void SkinSettingPage::makeSuggestions(const PictureSource* picture) {
   if (!picture) return;
   suggestions_ = SuggestColoursForSkin(*picture, context_.skinData, images_);
   // The proposals painted the equalizer sample in their own schemes.
-  if (!suggestions_.empty()) PaintWindowSamples(images_, panel_.schemes(), context_.skinData.SkinType == ST_USEALLWINDOW);
+  if (!suggestions_.empty())
+    PaintWindowSamples(images_, panel_.schemes(), context_.skinData.SkinType == ST_USEALLWINDOW);
 }
 
 ReadabilityInput ReadabilityInputOf(SkinSettingPage& page, std::int32_t skinType) {
@@ -347,6 +348,13 @@ void SkinSettingPage::mouseRelease(POINT point) {
     return;
   }
   if (buttons().release(point)) repaint_ |= kRepaintSkinArea;
+}
+
+bool SkinSettingPage::nudgeSelection(POINT delta) {
+  if (!skinReady_ || selectedWindow_ != kMainWindow || !buttonMode_) return false;
+  if (!buttons().nudge(delta)) return false;
+  repaint_ |= kRepaintSkinArea;
+  return true;
 }
 
 // --- Panel messages -------------------------------------------------------

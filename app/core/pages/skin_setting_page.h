@@ -151,6 +151,9 @@ class SkinSettingPage : public PanelListener {
   void mousePress(POINT point, bool controlKey = false);
   void mouseMove(POINT point);
   void mouseRelease(POINT point);
+  /// An arrow key in button mode: the selected buttons move by `delta` (see
+  /// ButtonEditor::nudge). True when they moved.
+  bool nudgeSelection(POINT delta);
   Cursor cursor() const { return cursor_; }
 
   // PanelListener: the messages of the colour panel.
