@@ -2,10 +2,9 @@ cmake_minimum_required(VERSION 3.20)
 # Checks that no file of app/core includes a room above its own (the order of
 # app/core/README.md). Run as: cmake -DCORE_DIR=<app/core> -P room_order.cmake
 set(rooms base desktop drawing helpers save pages jobs)
-# Includes that wait for a shared piece to move down; each names where it goes.
-set(allowed
-  # DeleteFolderTree, a file operation, is to move into the platform.
-  "helpers/skin_check.cpp -> save")
+# Includes that wait for a shared piece to move down, each with where it goes
+# (none today).
+set(allowed "")
 set(found "")
 list(LENGTH rooms count)
 math(EXPR last "${count} - 1")
