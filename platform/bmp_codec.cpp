@@ -490,15 +490,14 @@ ImageStatus decodeBmp(BmpSource& source, std::uint64_t size, CImage& image) {
   return decodeFrom(in, image);
 }
 
-ImageStatus encodeBmp(const CImage& image, std::vector<std::uint8_t>& out) {
-  out.clear();
-  if (image.IsNull()) return ImageStatus::kMalformed;
-  const std::int32_t width = image.GetWidth();
-  const std::int32_t height = image.GetHeight();
-  const std::size_t stride = static_cast<std::size_t>(rowBytes(width, 24));
-  const std::size_t pixelBytes = stride * static_cast<std::size_t>(height);
+namespace {
+
+void writeBmpHeader(std::int32_t width, std::int32_t height, std::uint8_t* header) {
+  const std::size_t pixelBytes = static_cast<std::size_t>(rowBytes(width, 24)) * static_cast<std::size_t>(height);
   constexpr std::size_t offBits = kFileHeaderBytes + kInfoHeaderBytes;
-  std::uint8_t header[offBits] = {'B', 'M'};
+  std::fill(header, header + offBits, std::uint8_t{0});
+  header[0] = 'B';
+  header[1] = 'M';
   put32(header + 2, static_cast<std::uint32_t>(offBits + pixelBytes));
   put32(header + 10, static_cast<std::uint32_t>(offBits));
   std::uint8_t* info = header + kFileHeaderBytes;
@@ -511,6 +510,32 @@ ImageStatus encodeBmp(const CImage& image, std::vector<std::uint8_t>& out) {
   put32(info + 20, static_cast<std::uint32_t>(pixelBytes));
   put32(info + 24, kPixelsPerMetre);
   put32(info + 28, kPixelsPerMetre);
+}
+
+}  // namespace
+
+static_assert(kBmpHeaderBytes == kFileHeaderBytes + kInfoHeaderBytes);
+
+bool bmpFileParts(const CImage& image, std::array<std::uint8_t, kBmpHeaderBytes>& header,
+                  std::span<const std::uint8_t>& rows) {
+  if (image.IsNull() || image.GetBPP() != 24) return false;
+  writeBmpHeader(image.GetWidth(), image.GetHeight(), header.data());
+  const std::size_t pixelBytes =
+      static_cast<std::size_t>(rowBytes(image.GetWidth(), 24)) * static_cast<std::size_t>(image.GetHeight());
+  rows = std::span(image.GetBits() + static_cast<std::ptrdiff_t>(image.GetHeight() - 1) * image.GetPitch(), pixelBytes);
+  return true;
+}
+
+ImageStatus encodeBmp(const CImage& image, std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (image.IsNull()) return ImageStatus::kMalformed;
+  const std::int32_t width = image.GetWidth();
+  const std::int32_t height = image.GetHeight();
+  const std::size_t stride = static_cast<std::size_t>(rowBytes(width, 24));
+  const std::size_t pixelBytes = stride * static_cast<std::size_t>(height);
+  constexpr std::size_t offBits = kFileHeaderBytes + kInfoHeaderBytes;
+  std::uint8_t header[offBits];
+  writeBmpHeader(width, height, header);
 
   // The lowest address holds the bottom row, which a bottom-up file stores first.
   const std::uint8_t* bottom = image.GetBits() + static_cast<std::ptrdiff_t>(height - 1) * image.GetPitch();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -42,3 +43,12 @@ ImageStatus decodeBmp(BmpSource& source, std::uint64_t size, CImage& image);
 /// BITMAPINFOHEADER into `out`, replacing its contents. An empty image gives
 /// kMalformed and leaves `out` empty.
 ImageStatus encodeBmp(const CImage& image, std::vector<std::uint8_t>& out);
+
+/// The bytes of a BMP's headers, as encodeBmp writes them.
+inline constexpr std::size_t kBmpHeaderBytes = 54;
+/// The file encodeBmp writes, without copying the pixels: its headers into
+/// `header` and, for a 24-bit image, whose buffer holds the rows exactly as
+/// the file does, that buffer as `rows`. False (nothing set) for an empty
+/// or 32-bit image, which only encodeBmp writes.
+bool bmpFileParts(const CImage& image, std::array<std::uint8_t, kBmpHeaderBytes>& header,
+                  std::span<const std::uint8_t>& rows);

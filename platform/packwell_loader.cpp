@@ -25,6 +25,7 @@ void PackwellLibrary::unload() {
   init_ = nullptr;
   add_ = nullptr;
   extract_ = nullptr;
+  addEntries_ = nullptr;
   loadedPath_.clear();
   if (handle_ != nullptr) dlclose(handle_);
   handle_ = nullptr;
@@ -63,6 +64,8 @@ PackwellLoadResult PackwellLibrary::load(const std::filesystem::path& programFol
   init_ = reinterpret_cast<PackwellInitFunction>(lookUp("ArkoDllInitEx2"));
   add_ = reinterpret_cast<PackwellAddFunction>(lookUp("AddEx"));
   extract_ = reinterpret_cast<PackwellExtractFunction>(lookUp("ExtractEx"));
+  // The further export is optional: without it the callers pack folders.
+  addEntries_ = reinterpret_cast<PackwellAddEntriesFunction>(dlsym(handle_, "AddEntriesEx"));
   result.status = result.missingExports.empty() ? PackwellLoadStatus::kLoaded : PackwellLoadStatus::kExportMissing;
   result.message.clear();
   return result;
@@ -84,6 +87,17 @@ std::int32_t PackwellLibrary::add(const std::filesystem::path& archive,
   block.sourceFolder = sourceFolder.c_str();
   block.extra = "";
   return add_(&block);
+}
+
+std::int32_t PackwellLibrary::addEntries(const std::filesystem::path& archive,
+                                         const std::vector<PackwellMemoryEntry>& entries) const {
+  if (addEntries_ == nullptr) return PACKWELL_ERR_UNAVAILABLE;
+  PackwellAddEntriesBlock block{};
+  block.size = sizeof block;
+  block.archivePath = archive.c_str();
+  block.entries = entries.data();
+  block.entryCount = static_cast<std::uint32_t>(entries.size());
+  return addEntries_(&block);
 }
 
 std::int32_t PackwellLibrary::extract(const std::filesystem::path& archive,

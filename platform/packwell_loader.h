@@ -54,6 +54,8 @@ class PackwellLibrary {
 
   /// Whether the initialisation and packing exports are there.
   bool canPack() const { return init_ != nullptr && add_ != nullptr; }
+  /// Whether the export that packs from memory (AddEntriesEx) is there too.
+  bool canPackEntries() const { return canPack() && addEntries_ != nullptr; }
   /// Whether the initialisation and unpacking exports are there.
   bool canUnpack() const { return init_ != nullptr && extract_ != nullptr; }
   /// The file the library was loaded from; empty when nothing is loaded.
@@ -63,6 +65,9 @@ class PackwellLibrary {
   std::int32_t init() const;
   /// "AddEx": packs `sourceFolder` into the archive file `archive`.
   std::int32_t add(const std::filesystem::path& archive, const std::filesystem::path& sourceFolder) const;
+  /// "AddEntriesEx": packs the entries (bytes in memory, read during the
+  /// call only) into the archive file `archive`.
+  std::int32_t addEntries(const std::filesystem::path& archive, const std::vector<PackwellMemoryEntry>& entries) const;
   /// "ExtractEx" with the mask "*.*": unpacks `archive` into `targetFolder`.
   std::int32_t extract(const std::filesystem::path& archive, const std::filesystem::path& targetFolder) const;
 
@@ -72,4 +77,5 @@ class PackwellLibrary {
   PackwellInitFunction init_ = nullptr;
   PackwellAddFunction add_ = nullptr;
   PackwellExtractFunction extract_ = nullptr;
+  PackwellAddEntriesFunction addEntries_ = nullptr;
 };

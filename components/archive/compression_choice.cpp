@@ -115,15 +115,44 @@ CompressionProbe::CompressionProbe() : samples_(kProbeMost), output_(kOutputChun
 CompressionProbe::~CompressionProbe() { deflateEnd(&stream_); }
 
 ProbeResult CompressionProbe::measure(const std::string& path) {
-  ProbeResult result;
   ProbeFile file(path);
   struct stat info {};
-  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return result;
-  result.fileSize = static_cast<std::uint64_t>(info.st_size);
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return ProbeResult{};
+  return sample(static_cast<std::uint64_t>(info.st_size),
+                [fd = file.get()](std::uint64_t offset, unsigned char* into, std::size_t count, std::size_t& got) {
+                  return readAt(fd, offset, into, count, got);
+                });
+}
 
+ProbeResult CompressionProbe::measure(std::span<const ByteRange> ranges) {
+  std::uint64_t size = 0;
+  for (const ByteRange& range : ranges) size += range.length;
+  return sample(size, [ranges](std::uint64_t offset, unsigned char* into, std::size_t count, std::size_t& got) {
+    got = 0;
+    std::uint64_t start = 0;
+    for (const ByteRange& range : ranges) {
+      const std::uint64_t end = start + range.length;
+      if (got < count && offset + got < end && offset + got >= start) {
+        const std::size_t at = static_cast<std::size_t>(offset + got - start);
+        const std::size_t take = std::min(count - got, range.length - at);
+        std::copy_n(range.data + at, take, into + got);
+        got += take;
+      }
+      start = end;
+    }
+    return true;
+  });
+}
+
+// Reads the probe's samples of `size` bytes through `read` (offset, into,
+// count, got; false on a read error) and deflates them.
+template <typename Read>
+ProbeResult CompressionProbe::sample(std::uint64_t size, Read read) {
+  ProbeResult result;
+  result.fileSize = size;
   std::size_t sampled = 0;
   if (result.fileSize <= kProbeLeast) {
-    if (!readAt(file.get(), 0, samples_.data(), static_cast<std::size_t>(result.fileSize), sampled)) return result;
+    if (!read(0, samples_.data(), static_cast<std::size_t>(result.fileSize), sampled)) return result;
   } else {
     const auto probeBytes =
         static_cast<std::size_t>(std::clamp<std::uint64_t>(result.fileSize / kProbeShare, kProbeLeast, kProbeMost));
@@ -132,7 +161,7 @@ ProbeResult CompressionProbe::measure(const std::string& path) {
     for (std::size_t i = 0; i < kProbeSamples; ++i) {
       const std::uint64_t offset = lastStart * i / (kProbeSamples - 1);
       std::size_t got = 0;
-      if (!readAt(file.get(), offset, samples_.data() + sampled, sampleBytes, got)) return result;
+      if (!read(offset, samples_.data() + sampled, sampleBytes, got)) return result;
       sampled += got;
     }
   }

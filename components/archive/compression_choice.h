@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,12 @@ namespace packwell {
 
 /// How one file goes into the archive: the ZIP "stored" or "deflate" method.
 enum class EntryMethod { kStored, kDeflated };
+
+/// A stretch of bytes in memory; an entry packed from memory is a row of them.
+struct ByteRange {
+  const unsigned char* data = nullptr;
+  std::size_t length = 0;
+};
 
 /// What a probe of one file found.
 struct ProbeResult {
@@ -53,8 +61,13 @@ class CompressionProbe {
   /// Probes the regular file at `path` (a native path), reading an eighth of
   /// it or less, and all of it only when it is under 8 KiB.
   ProbeResult measure(const std::string& path);
+  /// Probes bytes held in memory (the ranges in order, as one file), sampled
+  /// as a file of that size would be.
+  ProbeResult measure(std::span<const ByteRange> ranges);
 
  private:
+  template <typename Read>
+  ProbeResult sample(std::uint64_t size, Read read);
   std::uint64_t deflatedSize(std::size_t bytes);
 
   z_stream stream_{};

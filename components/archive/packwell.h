@@ -2,9 +2,9 @@
 #define PACKWELL_H
 
 /*
- * The archive component libPackwell.so: packs a folder into a ZIP archive and
- * unpacks one again. Loaded by file name at run time; its three C exports take
- * one block each. Every block starts with a 32-bit size word that must equal
+ * The archive component libPackwell.so: packs a folder, or files held in
+ * memory, into a ZIP archive and unpacks one again. Loaded by file name at
+ * run time; its C exports take one block each. Every block starts with a 32-bit size word that must equal
  * sizeof the block as declared here (pointer fields are pointer-sized, so the
  * sizes differ between 32- and 64-bit builds); any other size is refused
  * before another field is read.
@@ -109,6 +109,34 @@ typedef struct PackwellExtractBlock {
   uint32_t reserved;
 } PackwellExtractBlock;
 
+/** One run of bytes in the caller's memory. */
+typedef struct PackwellBytes {
+  const void* data;
+  uint64_t length;
+} PackwellBytes;
+
+/** One file of an archive packed from memory: its name inside the archive
+ *  (UTF-8, "/" between folders, NUL-terminated within
+ *  PACKWELL_MAX_ENTRY_NAME + 1 bytes) and its bytes, the `pieceCount` runs
+ *  of `pieces` one after the other (a BMP's header, then its pixel rows).
+ *  `reserved` must be zero. */
+typedef struct PackwellMemoryEntry {
+  const char* name;
+  const PackwellBytes* pieces;
+  uint32_t pieceCount;
+  uint32_t reserved;
+} PackwellMemoryEntry;
+
+/** Packing block of AddEntriesEx: `entryCount` entries at `entries`.
+ *  `reserved` must be zero. */
+typedef struct PackwellAddEntriesBlock {
+  uint32_t size;
+  const char* archivePath;
+  const PackwellMemoryEntry* entries;
+  uint32_t entryCount;
+  uint32_t reserved;
+} PackwellAddEntriesBlock;
+
 /** Checks the initialisation block. Holds no state: the packing and
  *  unpacking calls work with or without it; it is kept so that callers keep
  *  their call order. */
@@ -137,10 +165,27 @@ PACKWELL_API int32_t AddEx(const PackwellAddBlock* block);
  *  target folder. */
 PACKWELL_API int32_t ExtractEx(const PackwellExtractBlock* block);
 
+/** Packs files held in the caller's memory into a new ZIP archive at
+ *  `archivePath`, in the order given, as AddEx packs files of a folder: each
+ *  stored or deflated by how well samples of it deflate, the archive written
+ *  to a temporary file beside the target, synced and renamed, errno holding
+ *  the system's reason of PACKWELL_ERR_TARGET. The bytes go from memory to
+ *  the archive once, with their CRC-32 taken on the way; a large entry that
+ *  deflates is deflated in independent blocks on several threads (up to
+ *  eight, joined into one deflate stream). The memory is only read, and only
+ *  during the call. Names are refused (PACKWELL_ERR_UNSAFE_ENTRY) where
+ *  unpacking would refuse them, and when one is given twice; the limits of
+ *  entries and bytes are those of unpacking (PACKWELL_ERR_LIMIT). A further
+ *  export beside the three of the original shape: a caller that does not
+ *  find it packs a folder with AddEx. Safe to call from several threads at
+ *  once for different archives. */
+PACKWELL_API int32_t AddEntriesEx(const PackwellAddEntriesBlock* block);
+
 /** Function types of the exports, for callers that load the library. */
 typedef int32_t (*PackwellInitFunction)(const PackwellInitBlock*);
 typedef int32_t (*PackwellAddFunction)(const PackwellAddBlock*);
 typedef int32_t (*PackwellExtractFunction)(const PackwellExtractBlock*);
+typedef int32_t (*PackwellAddEntriesFunction)(const PackwellAddEntriesBlock*);
 
 #ifdef __cplusplus
 }

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "components/archive/archive_support.h"
+#include "components/archive/pack_entries.h"
 #include "components/archive/pack_folder.h"
 #include "components/archive/unpack_archive.h"
 
@@ -93,5 +95,31 @@ extern "C" PACKWELL_API int32_t ExtractEx(const PackwellExtractBlock* block) {
     }
     if (!maskSelectsAll(block->mask)) return PACKWELL_ERR_MASK;
     return packwell::unpackArchive(archivePath, targetFolder);
+  });
+}
+
+extern "C" PACKWELL_API int32_t AddEntriesEx(const PackwellAddEntriesBlock* block) {
+  if (!sizeMatches(block) || block->reserved != 0) return PACKWELL_ERR_BLOCK;
+  if (block->entryCount > PACKWELL_MAX_ENTRIES) return PACKWELL_ERR_LIMIT;
+  if (block->entryCount > 0 && block->entries == nullptr) return PACKWELL_ERR_BLOCK;
+  return guarded([block]() -> std::int32_t {
+    std::string archivePath;
+    if (!copyPath(block->archivePath, archivePath)) return PACKWELL_ERR_PATH;
+    std::vector<packwell::MemoryEntry> entries(block->entryCount);
+    for (std::uint32_t i = 0; i < block->entryCount; ++i) {
+      const PackwellMemoryEntry& given = block->entries[i];
+      if (given.reserved != 0 || (given.pieceCount > 0 && given.pieces == nullptr)) return PACKWELL_ERR_BLOCK;
+      if (given.name == nullptr) return PACKWELL_ERR_UNSAFE_ENTRY;
+      const void* end = std::memchr(given.name, '\0', PACKWELL_MAX_ENTRY_NAME + 1);
+      if (end == nullptr) return PACKWELL_ERR_UNSAFE_ENTRY;
+      entries[i].name.assign(given.name, static_cast<const char*>(end));
+      for (std::uint32_t k = 0; k < given.pieceCount; ++k) {
+        const PackwellBytes& piece = given.pieces[k];
+        if (piece.length > PACKWELL_MAX_TOTAL_BYTES) return PACKWELL_ERR_LIMIT;
+        entries[i].ranges.push_back(
+            {static_cast<const unsigned char*>(piece.data), static_cast<std::size_t>(piece.length)});
+      }
+    }
+    return packwell::packEntries(archivePath, entries);
   });
 }

@@ -1,6 +1,7 @@
-// A stand-in for the archive component whose AddEx goes wrong in the way
-// BROKEN_PACKWELL_MODE names, for source folders that hold the file
-// BROKEN_PACKWELL_BREAKS (every folder when it is empty):
+// A stand-in for the archive component whose AddEx and AddEntriesEx go
+// wrong in the way BROKEN_PACKWELL_MODE names, for source folders that hold
+// the file BROKEN_PACKWELL_BREAKS, or entry lists that hold an entry of that
+// name (every archive when it is empty):
 //   0  writes nothing and reports success
 //   1  writes bytes that are no archive
 //   2  writes a whole ZIP archive without a single entry
@@ -35,6 +36,30 @@ void writeFile(const char* path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// Does what the mode says in place of packing to `archive`; `pack` packs
+// with the real component.
+template <typename Pack>
+int32_t breakArchive(const char* archive, Pack pack) {
+  switch (BROKEN_PACKWELL_MODE) {
+    case 0:
+      return PACKWELL_OK;
+    case 1:
+      writeFile(archive, "this is not an archive, only some bytes in its place\n");
+      return PACKWELL_OK;
+    case 2:
+      // The end record alone: signature, then zero counts, sizes and offset.
+      writeFile(archive, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+      return PACKWELL_OK;
+    default: {
+      const int32_t status = pack();
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(archive, ec);
+      if (!ec) std::filesystem::resize_file(archive, size / 2, ec);
+      return status;
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -49,24 +74,18 @@ PACKWELL_API int32_t AddEx(const PackwellAddBlock* block) {
   const auto add = realExport<PackwellAddFunction>("AddEx");
   if (!add) return PACKWELL_ERR_INTERNAL;
   if (!breaksFolder(block->sourceFolder)) return add(block);
-  switch (BROKEN_PACKWELL_MODE) {
-    case 0:
-      return PACKWELL_OK;
-    case 1:
-      writeFile(block->archivePath, "this is not an archive, only some bytes in its place\n");
-      return PACKWELL_OK;
-    case 2:
-      // The end record alone: signature, then zero counts, sizes and offset.
-      writeFile(block->archivePath, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
-      return PACKWELL_OK;
-    default: {
-      const int32_t status = add(block);
-      std::error_code ec;
-      const auto size = std::filesystem::file_size(block->archivePath, ec);
-      if (!ec) std::filesystem::resize_file(block->archivePath, size / 2, ec);
-      return status;
-    }
-  }
+  return breakArchive(block->archivePath, [&] { return add(block); });
+}
+
+PACKWELL_API int32_t AddEntriesEx(const PackwellAddEntriesBlock* block) {
+  if (!block || block->size != sizeof(PackwellAddEntriesBlock) || !block->archivePath) return PACKWELL_ERR_BLOCK;
+  const auto add = realExport<PackwellAddEntriesFunction>("AddEntriesEx");
+  if (!add) return PACKWELL_ERR_INTERNAL;
+  const std::string marker = BROKEN_PACKWELL_BREAKS;
+  bool breaks = marker.empty();
+  for (uint32_t i = 0; i < block->entryCount; ++i) breaks = breaks || marker == block->entries[i].name;
+  if (!breaks) return add(block);
+  return breakArchive(block->archivePath, [&] { return add(block); });
 }
 
 PACKWELL_API int32_t ExtractEx(const PackwellExtractBlock* block) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,12 +22,16 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <random>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/bmp_codec.h"
+#include "platform/image.h"
 #include "platform/packwell_loader.h"
 #include "tests/archive/zip_builder.h"
 #include "tests/support/temp_folder.h"
@@ -914,4 +919,210 @@ TEST_F(BlockTest, FieldsAreCheckedBeforeAnythingIsWritten) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Packing from memory (AddEntriesEx)
+
+// Entries for AddEntriesEx over strings that outlive them: each cut into
+// pieces at the given offsets (so the joining of pieces is exercised).
+struct MemoryEntries {
+  std::vector<std::vector<PackwellBytes>> pieces;
+  std::vector<PackwellMemoryEntry> entries;
+  void add(const std::string& name, const std::string& bytes, std::vector<std::size_t> cuts = {}) {
+    names_.push_back(std::make_unique<std::string>(name));
+    std::vector<PackwellBytes> list;
+    std::size_t from = 0;
+    cuts.push_back(bytes.size());
+    for (const std::size_t cut : cuts) {
+      const std::size_t to = std::min(cut, bytes.size());
+      list.push_back(PackwellBytes{bytes.data() + from, to - from});
+      from = to;
+    }
+    pieces.push_back(std::move(list));
+    entries.clear();
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+      entries.push_back(PackwellMemoryEntry{names_[i]->c_str(), pieces[i].data(),
+                                            static_cast<std::uint32_t>(pieces[i].size()), 0});
+  }
+
+ private:
+  std::vector<std::unique_ptr<std::string>> names_;
+};
+
+std::map<std::string, std::uint32_t> methodsOf(const fs::path& archive) {
+  std::map<std::string, std::uint32_t> methods;
+  for (const ZipListing& entry : listZip(readFile(archive))) methods[entry.name] = entry.method;
+  return methods;
+}
+
+TEST_F(ArchiveTest, PackingFromMemoryKeepsEveryByteAndChoosesMethodsAsForFiles) {
+  // The mixed files of the folder tests, cut into pieces anywhere (an empty
+  // piece, a cut one byte in), plus large flat entries that are deflated in
+  // blocks on several threads: 4.8 MB (five blocks) and 17 MB.
+  MemoryEntries entries;
+  for (const MixedFile& file : mixedFiles()) entries.add(file.name, file.bytes, {0, 1, file.bytes.size() / 3});
+  const std::string largeFlat = flatBitmap(3001, 1999);
+  const std::string cutAtBlocks = bytesFromAlphabet(4u << 20, 4, 9) + layoutXml(40'000);
+  entries.add("large_flat.bmp", largeFlat, {54});
+  entries.add("blocks.bin", cutAtBlocks, {1u << 20, (2u << 20) + 1});
+  const fs::path archive = path("memory.skm");
+  ASSERT_EQ(library().addEntries(archive, entries.entries), PACKWELL_OK);
+  EXPECT_TRUE(leftoverTemporaries(temp_.path()).empty());
+
+  std::map<std::string, std::uint32_t> methods = methodsOf(archive);
+  for (const MixedFile& file : mixedFiles()) EXPECT_EQ(methods[file.name], file.stored ? 0u : 8u) << file.name;
+  EXPECT_EQ(methods["large_flat.bmp"], 8u);
+  EXPECT_EQ(methods["blocks.bin"], 8u);
+
+  const fs::path target = path("unpacked");
+  ASSERT_EQ(library().extract(archive, target), PACKWELL_OK);
+  Snapshot expected;
+  for (const MixedFile& file : mixedFiles()) expected[file.name] = file.bytes;
+  expected["폴더"] = "<folder>";
+  expected["large_flat.bmp"] = largeFlat;
+  expected["blocks.bin"] = cutAtBlocks;
+  const Snapshot unpacked = snapshot(target);
+  EXPECT_EQ(unpacked.size(), expected.size());
+  for (const auto& [name, bytes] : expected) EXPECT_TRUE(unpacked.count(name) && unpacked.at(name) == bytes) << name;
+  if (haveUnzip()) {
+    EXPECT_EQ(std::system(("unzip -tqq '" + archive.string() + "' >/dev/null").c_str()), 0);
+  }
+}
+
+TEST_F(ArchiveTest, PicturesPackedFromTheirRowsUnpackAsTheirBitmaps) {
+  // The header and the image's own rows as two pieces, as a save hands a
+  // picture over; odd widths (row padding), noise (stored) and a smooth
+  // picture past the size where deflating goes in blocks.
+  struct Case {
+    std::int32_t width, height;
+    bool noise;
+  };
+  const Case cases[] = {{1, 1, false}, {3, 5, true}, {17, 9, true}, {1001, 333, true}, {2001, 1001, false}};
+  std::vector<CImage> images;
+  std::vector<std::vector<std::uint8_t>> bitmaps;
+  std::vector<std::array<std::uint8_t, kBmpHeaderBytes>> headers(std::size(cases));
+  std::vector<std::array<PackwellBytes, 2>> pieces(std::size(cases));
+  std::vector<std::string> names;
+  std::mt19937 generator(5);
+  for (const Case& c : cases) {
+    CImage& image = images.emplace_back();
+    ASSERT_TRUE(image.Create(c.width, c.height, 24));
+    for (std::int32_t y = 0; y < c.height; ++y)
+      for (std::int32_t x = 0; x < c.width; ++x)
+        image.SetPixel(x, y, c.noise ? generator() & 0xffffff : static_cast<COLORREF>(RGB(static_cast<std::uint8_t>(x / 8), static_cast<std::uint8_t>(y / 8), 90)));
+    ASSERT_EQ(image.SaveToMemory(bitmaps.emplace_back()), ImageStatus::kOk);
+    names.push_back(std::to_string(c.width) + "x" + std::to_string(c.height) + ".bmp");
+  }
+  std::vector<PackwellMemoryEntry> entries;
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    std::span<const std::uint8_t> rows;
+    ASSERT_TRUE(bmpFileParts(images[i], headers[i], rows));
+    pieces[i] = {PackwellBytes{headers[i].data(), headers[i].size()}, PackwellBytes{rows.data(), rows.size()}};
+    entries.push_back(PackwellMemoryEntry{names[i].c_str(), pieces[i].data(), 2, 0});
+  }
+  const fs::path archive = path("pictures.skm");
+  ASSERT_EQ(library().addEntries(archive, entries), PACKWELL_OK);
+  const fs::path target = path("pictures");
+  ASSERT_EQ(library().extract(archive, target), PACKWELL_OK);
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_TRUE(readFile(target / names[i]) == std::string(bitmaps[i].begin(), bitmaps[i].end()));
+  }
+  EXPECT_EQ(methodsOf(archive)["2001x1001.bmp"], 8u);
+  EXPECT_EQ(methodsOf(archive)["1001x333.bmp"], 0u);
+  if (haveUnzip()) {
+    EXPECT_EQ(std::system(("unzip -tqq '" + archive.string() + "' >/dev/null").c_str()), 0);
+  }
+}
+
+TEST_F(ArchiveTest, ADamagedByteOfAnArchivePackedFromMemoryIsCaught) {
+  // One byte changed in the data of a stored and of a deflated entry: the
+  // CRC-32 recorded no longer matches and both readers refuse the archive.
+  const std::string noise = randomBytes(100'000, 8);
+  const std::string text = layoutXml(3000);
+  for (const bool stored : {true, false}) {
+    SCOPED_TRACE(stored ? "stored" : "deflated");
+    MemoryEntries entries;
+    entries.add("entry.bin", stored ? noise : text);
+    const fs::path archive = path(stored ? "stored.zip" : "deflated.zip");
+    ASSERT_EQ(library().addEntries(archive, entries.entries), PACKWELL_OK);
+    std::string bytes = readFile(archive);
+    // The data starts after the local header (30 bytes) and the name.
+    const std::size_t at = 30 + 9 + (stored ? noise.size() / 2 : 40);
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+    writeFile(archive, bytes);
+    EXPECT_EQ(library().extract(archive, path("damaged")), PACKWELL_ERR_ARCHIVE);
+    if (haveUnzip()) {
+    EXPECT_NE(std::system(("unzip -tqq '" + archive.string() + "' >/dev/null 2>&1").c_str()), 0);
+  }
+  }
+}
+
+TEST_F(ArchiveTest, PackingFromMemoryRefusesWhatUnpackingWouldAndWritesNothing) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    std::int32_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"empty name", {""}, PACKWELL_ERR_UNSAFE_ENTRY},
+      {"absolute name", {"/etc/x"}, PACKWELL_ERR_UNSAFE_ENTRY},
+      {"a .. part", {"a/../b"}, PACKWELL_ERR_UNSAFE_ENTRY},
+      {"an empty part", {"a//b"}, PACKWELL_ERR_UNSAFE_ENTRY},
+      {"a folder name", {"a/"}, PACKWELL_ERR_UNSAFE_ENTRY},
+      {"not UTF-8", {"bad\xff"}, PACKWELL_ERR_UNSAFE_ENTRY},
+      {"too long", {std::string(PACKWELL_MAX_ENTRY_NAME + 1, 'n')}, PACKWELL_ERR_UNSAFE_ENTRY},
+      {"the same name twice", {"Control.xml", "Control.xml"}, PACKWELL_ERR_UNSAFE_ENTRY},
+  };
+  const std::string bytes = "bytes";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryEntries entries;
+    for (const std::string& name : c.names) entries.add(name, bytes);
+    EXPECT_EQ(library().addEntries(path("refused.zip"), entries.entries), c.expected);
+    EXPECT_FALSE(fs::exists(path("refused.zip")));
+  }
+  EXPECT_EQ(library().addEntries(path("missing/a.zip"), {}), PACKWELL_ERR_TARGET);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_TRUE(leftoverTemporaries(temp_.path()).empty());
+  // No entries at all is an empty archive that unpacks to nothing.
+  ASSERT_EQ(library().addEntries(path("empty.zip"), {}), PACKWELL_OK);
+  EXPECT_EQ(library().extract(path("empty.zip"), path("nothing")), PACKWELL_OK);
+}
+
+TEST_F(ArchiveTest, AFullDiskStopsPackingFromMemoryWithItsReason) {
+  // As for folders: cut at many sizes, inside a stored entry, inside the
+  // blocks of a large deflated one and in the central directory.
+  const std::string noise = randomBytes(200'000, 3);
+  const std::string flat = flatBitmap(1600, 1000);
+  MemoryEntries entries;
+  entries.add("a_stored.bin", noise);
+  entries.add("b_blocks.bmp", flat);
+  const std::string small = "small";
+  entries.add("c_small.txt", small);
+  ASSERT_EQ(library().addEntries(path("whole.zip"), entries.entries), PACKWELL_OK);
+  const std::uintmax_t whole = fs::file_size(path("whole.zip"));
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit before{};
+  ::getrlimit(RLIMIT_FSIZE, &before);
+  for (std::uintmax_t limit = 0; limit < whole; limit += whole / 17 + 1) {
+    SCOPED_TRACE(limit);
+    rlimit cut = before;
+    cut.rlim_cur = static_cast<rlim_t>(limit);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cut), 0);
+    errno = 0;
+    const std::int32_t status = library().addEntries(path("out.zip"), entries.entries);
+    const int reason = errno;
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(status, PACKWELL_ERR_TARGET);
+    EXPECT_EQ(reason, EFBIG);
+    EXPECT_FALSE(fs::exists(path("out.zip")));
+  }
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_TRUE(leftoverTemporaries(temp_.path()).empty());
+}
+
 }  // namespace
+

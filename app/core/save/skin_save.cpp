@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -33,6 +34,7 @@
 #include "engine/image/image_control.h"
 #include "engine/layout/skinpress.h"
 #include "engine/xml/xml_value.h"
+#include "platform/bmp_codec.h"
 #include "platform/file_operations.h"
 #include "platform/files.h"
 #include "platform/packwell_loader.h"
@@ -153,24 +155,51 @@ struct SkinSaver::Fault {
   explicit operator bool() const { return error != 0 || reasonId != 0; }
 };
 
-// The files one archive is to hold, written through the save's writer; each
-// is listed with the size and CRC-32 of the bytes handed to the writer.
-// After the first failed write nothing more is written.
+// The files one archive is to hold, each listed with the size and CRC-32 of
+// its bytes. With a component that packs from memory (`inMemory`) the bytes
+// stay in memory for it: copies of small files, and for a 24-bit picture
+// only its BMP header beside the picture's own rows, which then go to the
+// archive in one pass. Otherwise every file is written into the folder for
+// the component to pack. A writer set by a test sees every file either way
+// and may fail it. After the first failure nothing more is taken.
 class SkinSaver::FileSet {
  public:
-  FileSet(fs::path folder, const SaveFileWriter& writer) : folder_(std::move(folder)), writer_(writer) {}
+  FileSet(fs::path folder, const SaveFileWriter& writer, bool inMemory)
+      : folder_(std::move(folder)), writer_(writer), inMemory_(inMemory) {}
 
   bool write(const std::string& name, std::span<const std::uint8_t> bytes) {
     if (error_ != 0) return false;
-    error_ = writer_ ? writer_(folder_ / name, bytes) : WriteNewFile(folder_ / name, bytes);
+    if (writer_)
+      error_ = writer_(folder_ / name, bytes);
+    else if (!inMemory_)
+      error_ = WriteNewFile(folder_ / name, bytes);
     if (error_ != 0) return false;
     expected_[name] = ZipEntryInfo{bytes.size(), crcOf(bytes)};
+    if (inMemory_) {
+      Entry& entry = entries_.emplace_back();
+      entry.name = name;
+      entry.owned.assign(bytes.begin(), bytes.end());
+      entry.pieces.push_back(PackwellBytes{entry.owned.data(), entry.owned.size()});
+    }
     return true;
   }
   bool write(const std::string& name, const std::string& bytes) { return write(name, bytesOf(bytes)); }
-  /// An image as BMP; an image that cannot be encoded counts as a failed write.
+  /// An image as BMP; an image that cannot be encoded counts as a failed
+  /// write. In memory, a 24-bit image is not copied: it must then stay
+  /// unchanged until the archive is packed.
   bool writeImage(const std::string& name, const CImage& image) {
     if (error_ != 0) return false;
+    std::array<std::uint8_t, kBmpHeaderBytes> header{};
+    std::span<const std::uint8_t> rows;
+    if (inMemory_ && !writer_ && bmpFileParts(image, header, rows)) {
+      Entry& entry = entries_.emplace_back();
+      entry.name = name;
+      entry.owned.assign(header.begin(), header.end());
+      entry.pieces = {PackwellBytes{entry.owned.data(), entry.owned.size()}, PackwellBytes{rows.data(), rows.size()}};
+      const auto crc = crc32_z(crc32_z(0, header.data(), header.size()), rows.data(), rows.size());
+      expected_[name] = ZipEntryInfo{header.size() + rows.size(), static_cast<std::uint32_t>(crc)};
+      return true;
+    }
     std::vector<std::uint8_t> bytes;
     if (image.SaveToMemory(bytes) != ImageStatus::kOk) {
       error_ = EIO;
@@ -181,13 +210,31 @@ class SkinSaver::FileSet {
 
   const fs::path& folder() const { return folder_; }
   int error() const { return error_; }
+  bool inMemory() const { return inMemory_; }
   const std::map<std::string, ZipEntryInfo>& expected() const { return expected_; }
+  /// The entries for the component, in the order they were written; valid
+  /// while this set and the images it was given live unchanged.
+  std::vector<PackwellMemoryEntry> memoryEntries() const {
+    std::vector<PackwellMemoryEntry> list;
+    for (const Entry& entry : entries_)
+      list.push_back(PackwellMemoryEntry{entry.name.c_str(), entry.pieces.data(),
+                                         static_cast<std::uint32_t>(entry.pieces.size()), 0});
+    return list;
+  }
 
  private:
+  struct Entry {
+    std::string name;
+    std::vector<std::uint8_t> owned;
+    std::vector<PackwellBytes> pieces;
+  };
   fs::path folder_;
   const SaveFileWriter& writer_;
+  bool inMemory_;
   int error_ = 0;
   std::map<std::string, ZipEntryInfo> expected_;
+  // A deque: an entry's name and bytes stay where they are as more come.
+  std::deque<Entry> entries_;
 };
 
 namespace {
@@ -247,6 +294,7 @@ bool SkinSaver::prepare(const fs::path& chosen) {
       dialogs_.showMessage(strings::text(strings::kArchiveComponentMissing), strings::text(strings::kProgramName));
       return false;
     }
+    packsFromMemory_ = archive.canPackEntries();
   }
   std::error_code ec;
   fs::create_directories(environment_.GetAppDataFolder(), ec);
@@ -262,11 +310,13 @@ bool SkinSaver::prepare(const fs::path& chosen) {
   buildProjectDocument(paths_, imageMap);
   // The picture as it was opened, also for a reopened project: a picture
   // saved at its zoomed size would be zoomed again by the next reopen.
-  projectPicture_ = CImage();
+  // The opened picture is shared, not copied: it never changes once open.
+  projectPicture_.reset();
   if (picture_) {
-    projectPicture_ = picture_->picture();
+    projectPicture_ = std::shared_ptr<const CImage>(picture_, &picture_->picture());
   } else {
-    projectPicture_.Load(NativePath(context_.skinData.ImagePath));
+    auto loaded = std::make_shared<CImage>();
+    if (loaded->Load(NativePath(context_.skinData.ImagePath)) == ImageStatus::kOk) projectPicture_ = std::move(loaded);
   }
   writeWindowImages();
   prepared_ = true;
@@ -299,7 +349,7 @@ bool SkinSaver::finish() {
   // The values go; what the save took from the engine objects goes with them.
   layoutBytes_.clear();
   windowBitmaps_.clear();
-  projectPicture_ = CImage();
+  projectPicture_.reset();
   if (!written_) return false;
   if (windowCount_ > 0) startPlayer(paths_);
   layouts_.ClearXml();
@@ -344,10 +394,10 @@ void SkinSaver::buildProjectDocument(const SavePaths& paths, ImageMap& imageMap)
 SkinSaver::Fault SkinSaver::writeProject(const fs::path& workFolder) {
   const fs::path folder = workFolder / "project";
   if (::mkdir(folder.c_str(), 0700) != 0) return Fault{errno, 0, {}};
-  FileSet files(folder, writer_);
+  FileSet files(folder, writer_, packsFromMemory_);
   files.write("SkinMaker.xml", projectXml_);
-  if (projectPicture_.IsNull()) return Fault{0, strings::kReasonCannotOpen, {}};
-  files.writeImage("SkinMaker.bmp", projectPicture_);
+  if (!projectPicture_ || projectPicture_->IsNull()) return Fault{0, strings::kReasonCannotOpen, {}};
+  files.writeImage("SkinMaker.bmp", *projectPicture_);
   if (files.error() != 0) return Fault{files.error(), 0, {}};
   step(strings::kSaveStepPacking);
   Fault fault = packVerified(folder, workFolder / "project.skm", files, {});
@@ -362,12 +412,14 @@ SkinSaver::Fault SkinSaver::packVerified(const fs::path& folder, const fs::path&
   if (!library.canPack()) return Fault{0, strings::kArchiveComponentMissing, named};
   library.init();
   errno = 0;
-  const std::int32_t status = library.add(archive, folder);
+  const std::int32_t status =
+      files.inMemory() ? library.addEntries(archive, files.memoryEntries()) : library.add(archive, folder);
   // The component leaves the system's reason of a failed write in errno.
   const int reason = errno;
   if (status != PACKWELL_OK && reason != 0 && status != PACKWELL_ERR_LIMIT) return Fault{reason, 0, named};
   // Whatever the component answered, the archive must hold exactly what was
-  // written, byte for byte as far as the CRC tells.
+  // written, byte for byte as far as the CRC tells: its central directory
+  // against the sizes and CRC-32 taken here, without reading the data back.
   const std::optional<std::map<std::string, ZipEntryInfo>> listed = ListZipContents(archive);
   if (status != PACKWELL_OK || !listed || *listed != files.expected()) {
     std::error_code ec;
@@ -402,7 +454,7 @@ SkinSaver::Fault SkinSaver::WriteLayoutsAndApply(const fs::path& workFolder) {
   step(strings::kSaveStepLayouts);
   const fs::path folder = workFolder / "skin";
   if (::mkdir(folder.c_str(), 0700) != 0) return Fault{errno, 0, {}};
-  FileSet files(folder, writer_);
+  FileSet files(folder, writer_, packsFromMemory_);
   if (!preview_.empty()) files.write("preview.bmp", preview_);
   for (int i = 0; i < kLayoutCount; ++i) {
     const auto at = static_cast<std::size_t>(i);

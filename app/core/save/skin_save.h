@@ -94,8 +94,8 @@ class SkinSaver {
 
   /// The save's first part, on the thread that owns the engine objects:
   /// asks what is to be asked, then takes everything the files are made of
-  /// as values (the documents as bytes, the window bitmaps and the picture
-  /// as copies). False when the save does not go on (the user said no, no
+  /// as values (the documents as bytes, the window bitmaps as copies; the
+  /// picture, immutable, is shared). False when the save does not go on (the user said no, no
   /// archive component; the user was told).
   bool prepare(const std::filesystem::path& chosen);
   /// The second part, on any thread: writes, packs, checks and places the
@@ -162,7 +162,10 @@ class SkinSaver {
   std::vector<std::filesystem::path> replaceable_;
   std::vector<std::uint8_t> preview_;
   std::string projectXml_;
-  CImage projectPicture_;
+  /// The picture as it was opened: the page's own, shared (it never changes).
+  std::shared_ptr<const CImage> projectPicture_;
+  /// Whether the component packs from memory (else folders are packed).
+  bool packsFromMemory_ = false;
   /// Each layout's bytes (empty: not part of the skin) and window bitmap.
   std::vector<std::string> layoutBytes_;
   std::vector<CImage> windowBitmaps_;
