@@ -41,9 +41,13 @@ namespace packwell {
 namespace {
 
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-// Entries from this size on are deflated in blocks at the fast level;
-// smaller ones in one stream at zlib's default level.
+// Entries from this size on are deflated in blocks on several threads.
 constexpr std::uint64_t kBlocksFrom = std::uint64_t{4} << 20;
+// Entries from this size on (bitmaps, in a skin) are deflated at the fast
+// level: on a skin's flat window bitmaps it compresses nearly as well as the
+// default and takes a third of the time, which a batch of makes pays on
+// every core. Smaller ones (layouts, texts) at zlib's default level.
+constexpr std::uint64_t kFastFrom = 64 * 1024;
 constexpr unsigned kMostThreads = 8;
 constexpr int kWindowBits = -15;  // raw deflate, as ZIP stores it
 constexpr int kMemoryLevel = 8;
@@ -147,24 +151,28 @@ class Deflater {
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 
-  // Deflates [begin, end) of the ranges into `out`, ended by a sync flush
-  // or, for the last block, finished.
+  // Deflates [begin, end) of the ranges into `out` (exactly its size),
+  // ended by a sync flush or, for the last block, finished. The stream's
+  // own buffer, kept from block to block, takes the output first: `out`
+  // then holds only what was made, not a block's bound.
   bool block(const std::vector<ByteRange>& ranges, std::uint64_t begin, std::uint64_t end, bool last,
              std::vector<unsigned char>& out) {
     if (!ok_ || deflateReset(&stream_) != Z_OK) return false;
     // Room for all of it in the usual case: the bound, a sync flush's few
-    // bytes; the loops below still grow it should zlib want more.
-    out.resize(deflateBound(&stream_, static_cast<uLong>(end - begin)) + 16);
+    // bytes; the loop below still grows it should zlib want more.
+    const std::size_t room = deflateBound(&stream_, static_cast<uLong>(end - begin)) + 16;
+    if (scratch_.size() < room) scratch_.resize(room);
+    std::vector<unsigned char>& buffer = scratch_;
     std::size_t used = 0;
     bool ok = true;
     const auto pump = [&](int flush) {
       for (;;) {
-        if (used == out.size()) out.resize(out.size() * 2);
-        stream_.next_out = out.data() + used;
-        stream_.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - used, UINT32_MAX));
-        const uInt room = stream_.avail_out;
+        if (used == buffer.size()) buffer.resize(buffer.size() * 2);
+        stream_.next_out = buffer.data() + used;
+        stream_.avail_out = static_cast<uInt>(std::min<std::size_t>(buffer.size() - used, UINT32_MAX));
+        const uInt space = stream_.avail_out;
         const int status = deflate(&stream_, flush);
-        used += room - stream_.avail_out;
+        used += space - stream_.avail_out;
         if (status == Z_STREAM_END) return true;
         if (status != Z_OK && status != Z_BUF_ERROR) return false;
         // Done with this input when zlib left room: it took everything.
@@ -186,11 +194,12 @@ class Deflater {
       stream_.avail_in = 0;
       ok = pump(last ? Z_FINISH : Z_SYNC_FLUSH);
     }
-    out.resize(used);
+    if (ok) out.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(used));
     return ok;
   }
 
  private:
+  std::vector<unsigned char> scratch_;
   z_stream stream_{};
   bool ok_ = false;
 };
@@ -290,7 +299,7 @@ std::int32_t writeEntry(Output& output, const MemoryEntry& entry, CompressionPro
   bool deflate = false;
   if (chooseMethod(probe.measure(entry.ranges)) == EntryMethod::kDeflated) {
     const bool large = w.size >= kBlocksFrom;
-    const int level = large ? kFastDeflateLevel : kDefaultDeflateLevel;
+    const int level = w.size >= kFastFrom ? kFastDeflateLevel : kDefaultDeflateLevel;
     const std::size_t blockBytes = large ? kBlockBytes : static_cast<std::size_t>(std::max<std::uint64_t>(w.size, 1));
     if (!deflateInBlocks(entry.ranges, level, blockBytes, large ? kMostThreads : 1, deflated))
       return PACKWELL_ERR_INTERNAL;

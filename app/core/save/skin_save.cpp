@@ -287,21 +287,25 @@ bool SkinSaver::prepare(const fs::path& chosen) {
   projectPacked_ = false;
   // Without the archive component nothing could be packed: say so before
   // anything is written.
-  {
-    PackwellLibrary archive;
-    archive.load(environment_.GetProgramFolder());
-    if (!archive.canPack()) {
-      dialogs_.showMessage(strings::text(strings::kArchiveComponentMissing), strings::text(strings::kProgramName));
-      return false;
-    }
-    packsFromMemory_ = archive.canPackEntries();
+  // Loaded once for the whole save: loading and unloading it for each
+  // archive took the loader's lock each time, which parallel makes share.
+  archive_ = std::make_shared<PackwellLibrary>();
+  archive_->load(environment_.GetProgramFolder());
+  if (!archive_->canPack()) {
+    archive_.reset();
+    dialogs_.showMessage(strings::text(strings::kArchiveComponentMissing), strings::text(strings::kProgramName));
+    return false;
   }
+  packsFromMemory_ = archive_->canPackEntries();
   std::error_code ec;
   fs::create_directories(environment_.GetAppDataFolder(), ec);
   paths_ = SavePathsFor(chosen);
   // What killed saves left, here and wherever they were saving to.
   CleanSaveLeftovers(notesFolder(), {paths_.folder});
-  if (!mayReplace(paths_)) return false;
+  if (!mayReplace(paths_)) {
+    archive_.reset();
+    return false;
+  }
 
   step(strings::kSaveStepProject);
   writeSkinConfig(paths_);
@@ -350,6 +354,7 @@ bool SkinSaver::finish() {
   layoutBytes_.clear();
   windowBitmaps_.clear();
   projectPicture_.reset();
+  archive_.reset();
   if (!written_) return false;
   if (windowCount_ > 0) startPlayer(paths_);
   layouts_.ClearXml();
@@ -407,9 +412,8 @@ SkinSaver::Fault SkinSaver::writeProject(const fs::path& workFolder) {
 
 SkinSaver::Fault SkinSaver::packVerified(const fs::path& folder, const fs::path& archive, const FileSet& files,
                                          const fs::path& named) {
-  PackwellLibrary library;
-  library.load(environment_.GetProgramFolder());
-  if (!library.canPack()) return Fault{0, strings::kArchiveComponentMissing, named};
+  if (!archive_ || !archive_->canPack()) return Fault{0, strings::kArchiveComponentMissing, named};
+  const PackwellLibrary& library = *archive_;
   library.init();
   errno = 0;
   const std::int32_t status =

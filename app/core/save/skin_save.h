@@ -18,6 +18,7 @@ class AppEnvironment;
 class CImageControl;
 class CSkinpress;
 class Dialogs;
+class PackwellLibrary;
 class PictureSource;
 class SaveWork;
 class WindowSchemes;
@@ -164,6 +165,8 @@ class SkinSaver {
   std::string projectXml_;
   /// The picture as it was opened: the page's own, shared (it never changes).
   std::shared_ptr<const CImage> projectPicture_;
+  /// The archive component, loaded by `prepare` for the whole save.
+  std::shared_ptr<PackwellLibrary> archive_;
   /// Whether the component packs from memory (else folders are packed).
   bool packsFromMemory_ = false;
   /// Each layout's bytes (empty: not part of the skin) and window bitmap.
