@@ -154,14 +154,18 @@ constexpr KeyChannelValues kKeyValues;
 
 /// The compared channel values, key numbers and result tables of one scheme.
 struct VectorKeys {
-  alignas(32) std::uint8_t values[3][7][32] = {};  // channel value j of channel c in every byte
-  alignas(32) std::uint8_t numbers[7][32] = {};    // k + 1 in every byte
-  alignas(32) std::uint8_t tables[3][32] = {};     // channel c of result n at byte n of each half
+  alignas(32) std::uint8_t values[3][7][32] = {};   // channel value j of channel c in every byte
+  alignas(32) std::uint8_t numbers[7][32] = {};     // k + 1 in every byte
+  alignas(32) std::uint8_t tables[3][32] = {};      // channel c of result n at byte n of each half
+  alignas(64) std::uint8_t wideTables[3][64] = {};  // the same in each quarter, for the 512-bit path
 
   explicit VectorKeys(const WindowKeys& keys) {
     for (int c = 0; c < 3; ++c) {
       for (int j = 0; j < kKeyValues.count[c]; ++j) std::memset(values[c][j], kKeyValues.values[c][j], 32);
-      for (int n = 0; n < 8; ++n) tables[c][n] = tables[c][16 + n] = channelOf(keys.result[n], c);
+      for (int n = 0; n < 8; ++n) {
+        tables[c][n] = tables[c][16 + n] = channelOf(keys.result[n], c);
+        for (int q = 0; q < 4; ++q) wideTables[c][16 * q + n] = tables[c][n];
+      }
     }
     for (int k = 0; k < 7; ++k) std::memset(numbers[k], k + 1, 32);
   }
@@ -263,17 +267,99 @@ __attribute__((target("avx2"))) std::int32_t paintRowAvx2(const std::uint8_t* s,
 
 #undef SKINPRESS_AVX2
 
+/// Byte selectors of the 512-bit path between 64 pixels (192 bytes in three
+/// registers) and one register per channel, for the byte permutes of
+/// AVX-512 VBMI: split[c] picks channel c of pixel p from the first two
+/// registers (indexes under 128), splitHigh[c] from the third (the lanes
+/// `splitHighLanes[c]` marks); join[v] picks byte v * 64 + i of the pixels
+/// from the channel registers of channels 0 and 1 (the second at +64), and
+/// joinHigh[v] those of channel 2 (the lanes `joinHighLanes[v]` marks).
+struct WideShuffles {
+  alignas(64) std::uint8_t split[3][64] = {};
+  alignas(64) std::uint8_t splitHigh[3][64] = {};
+  std::uint64_t splitHighLanes[3] = {};
+  alignas(64) std::uint8_t join[3][64] = {};
+  std::uint64_t joinHighLanes[3] = {};
+  constexpr WideShuffles() {
+    for (int c = 0; c < 3; ++c) {
+      for (int p = 0; p < 64; ++p) {
+        const int from = 3 * p + c;
+        split[c][p] = static_cast<std::uint8_t>(from < 128 ? from : 0);
+        splitHigh[c][p] = static_cast<std::uint8_t>(from >= 128 ? from - 128 : 0);
+        if (from >= 128) splitHighLanes[c] |= std::uint64_t{1} << p;
+      }
+    }
+    for (int v = 0; v < 3; ++v) {
+      for (int i = 0; i < 64; ++i) {
+        const int g = 64 * v + i;
+        const int channel = g % 3, pixel = g / 3;
+        join[v][i] = static_cast<std::uint8_t>(channel == 1 ? 64 + pixel : pixel);
+        if (channel == 2) joinHighLanes[v] |= std::uint64_t{1} << i;
+      }
+    }
+  }
+};
+constexpr WideShuffles kWide;
+
+#define SKINPRESS_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline
+
+SKINPRESS_VBMI __m512i wide(const std::uint8_t (&bytes)[64]) {
+  return _mm512_load_si512(reinterpret_cast<const void*>(bytes));
+}
+
+/// The same for 64 pixels at a time with AVX-512: whole-register byte
+/// permutes split and join the channels, and the compares give masks.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) std::int32_t paintRowVbmi(const std::uint8_t* s, std::uint8_t* t,
+                                                                                 std::int32_t width,
+                                                                                 const VectorKeys& keys) {
+  std::int32_t x = 0;
+  for (; x + 64 <= width; x += 64, s += 192, t += 192) {
+    const __m512i in0 = _mm512_loadu_si512(s);
+    const __m512i in1 = _mm512_loadu_si512(s + 64);
+    const __m512i in2 = _mm512_loadu_si512(s + 128);
+    __mmask64 equal[3][7] = {};
+    for (int c = 0; c < 3; ++c) {
+      const __m512i low = _mm512_permutex2var_epi8(in0, wide(kWide.split[c]), in1);
+      const __m512i channel = _mm512_mask_permutexvar_epi8(low, kWide.splitHighLanes[c], wide(kWide.splitHigh[c]), in2);
+      for (int j = 0; j < kKeyValues.count[c]; ++j) {
+        equal[c][j] = _mm512_cmpeq_epi8_mask(channel, _mm512_set1_epi8(static_cast<char>(kKeyValues.values[c][j])));
+      }
+    }
+    __m512i found = _mm512_setzero_si512();
+    for (int k = 0; k < 7; ++k) {
+      const __mmask64 match =
+          equal[0][kKeyValues.index[k][0]] & equal[1][kKeyValues.index[k][1]] & equal[2][kKeyValues.index[k][2]];
+      found = _mm512_mask_mov_epi8(found, match, _mm512_set1_epi8(static_cast<char>(k + 1)));
+    }
+    __m512i out[3];
+    for (int c = 0; c < 3; ++c) {
+      out[c] = _mm512_shuffle_epi8(wide(keys.wideTables[c]), found);
+    }
+    for (int v = 0; v < 3; ++v) {
+      const __m512i joined = _mm512_permutex2var_epi8(out[0], wide(kWide.join[v]), out[1]);
+      _mm512_storeu_si512(t + 64 * v,
+                          _mm512_mask_permutexvar_epi8(joined, kWide.joinHighLanes[v], wide(kWide.join[v]), out[2]));
+    }
+  }
+  return x;
+}
+
+#undef SKINPRESS_VBMI
+
 /// Which vector paths the processor has, asked once.
 struct VectorPaths {
   bool ssse3 = __builtin_cpu_supports("ssse3");
   bool avx2 = __builtin_cpu_supports("avx2");
+  bool vbmi =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
 };
 
 /// Paints the pixels of a row that the vector paths take; returns how many.
 std::int32_t paintRowVector(const std::uint8_t* s, std::uint8_t* t, std::int32_t width, const VectorKeys& keys) {
   static const VectorPaths paths;
   std::int32_t done = 0;
-  if (paths.avx2) done = paintRowAvx2(s, t, width, keys);
+  if (paths.vbmi) done = paintRowVbmi(s, t, width, keys);
+  if (paths.avx2) done += paintRowAvx2(s + 3 * done, t + 3 * done, width - done, keys);
   if (paths.ssse3) done += paintRowSsse3(s + 3 * done, t + 3 * done, width - done, keys);
   return done;
 }

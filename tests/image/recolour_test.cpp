@@ -141,9 +141,10 @@ TEST(WindowColours, EveryKeyColourTakesItsEntryAndEveryOtherColourTakesBg) {
 }
 
 TEST(WindowColours, EveryRowWidthAndEveryPixelOfMixedRuns) {
-  // Rows of every width up to 50, so that blocks of pixels and the single
-  // pixels after them, as well as the last pixel of a row, are all covered;
-  // short and long runs of keys and near misses alternate.
+  // Rows of every width up to 140, so that the blocks of every vector path
+  // (16, 32 and 64 pixels), the single pixels after them and the last pixel
+  // of a row are all covered; short and long runs of keys and near misses
+  // alternate.
   const COLORREF colours[] = {
       RGB(255, 255, 255), RGB(0, 0, 0),      RGB(255, 0, 0),   RGB(128, 0, 0),   RGB(0, 128, 0), RGB(0, 0, 128),
       RGB(28, 128, 128),  RGB(28, 128, 129), RGB(255, 255, 0), RGB(128, 0, 128), kPlain};
@@ -152,7 +153,7 @@ TEST(WindowColours, EveryRowWidthAndEveryPixelOfMixedRuns) {
                               RGB(0x1b, 0x2b, 0x3b), RGB(0x10, 0x20, 0x30), RGB(0x10, 0x20, 0x30),
                               RGB(0x10, 0x20, 0x30), RGB(0x10, 0x20, 0x30)};
   constexpr int kCount = static_cast<int>(std::size(colours));
-  for (std::int32_t width = 1; width <= 50; ++width) {
+  for (std::int32_t width = 1; width <= 140; ++width) {
     SCOPED_TRACE(width);
     CImageControl store;
     store.windowImages[2] = makeImage(width, 3, kPlain);
