@@ -78,7 +78,7 @@ const CommandSpec kTemplates = {
 
 const CommandSpec kPalette = {
     "palette",
-    {"PICTURE [--type 0|1] [--template N] [--detail 0-2] [--zoom 1-200] [--start X,Y] [--json]"},
+    {"PICTURE [--type 0|1] [--template N] [--detail 0-2] [--zoom 1-200] [--start X,Y|auto] [--json]"},
     "print the background colours a picture suggests",
     "Prints the background colours the wizard suggests for a picture placed as the options say (as make "
     "takes them), each with its share of the picture under the skin.",
@@ -87,8 +87,11 @@ const CommandSpec kPalette = {
         {{"template"}, "N", "the template of a type 0 skin"},
         {{"detail"}, "0-2", "the layout variant of a type 1 skin"},
         {{"zoom"}, "1-200", "the picture's zoom in percent"},
-        {{"start"}, "X,Y", "where the skin's top left corner lies on the zoomed picture"},
-        {{"json"}, "", "print one JSON array instead of lines"},
+        {{"start"}, "X,Y|auto",
+         "where the skin's top left corner lies on the zoomed picture; auto: the suggested placement (its zoom "
+         "too), printed first with the subject found"},
+        {{"json"}, "", "print one JSON array instead of lines (with --start auto, an object of the placement and "
+                       "the colours)"},
     },
     "Exit status:\n"
     "  0  the colours were printed\n"
@@ -128,9 +131,15 @@ int runPalette(const CommandSpec& spec, const ParsedArguments& args, const AppEn
   const auto refuse = [&spec](const std::string& what) { return usageError(spec, what); };
   MakeOptions options;
   std::optional<int> type;
-  if (const std::optional<std::string> start = args.value("start"))
-    if (!(options.start = point(*start))) return refuse("--start takes X,Y");
+  if (const std::optional<std::string> start = args.value("start")) {
+    if (*start == "auto") {
+      options.autoStart = true;
+    } else if (!(options.start = point(*start))) {
+      return refuse("--start takes X,Y or auto");
+    }
+  }
   if (!numberOption(args, "zoom", 1, 200, options.zoom)) return refuse("--zoom takes 1 to 200");
+  if (options.autoStart && options.zoom) return refuse("--start auto chooses the zoom too: leave --zoom out");
   if (!numberOption(args, "type", 0, 1, type)) return refuse("--type takes 0 or 1");
   if (!numberOption(args, "template", INT_MIN, INT_MAX, options.templateNumber))
     return refuse("--template takes a template number");
@@ -143,8 +152,17 @@ int runPalette(const CommandSpec& spec, const ParsedArguments& args, const AppEn
   options.picture = *picture;
 
   std::string error;
-  const auto suggestions = SuggestColoursFor(options, environment, error);
+  std::optional<PlacementSuggestion> placement;
+  const auto suggestions = SuggestColoursFor(options, environment, error, &placement);
   if (!suggestions) return complain(picture->string() + ": " + error, kExitFailed);
+  // With --start auto the placement comes first: what was found and why.
+  if (placement) {
+    if (json) {
+      std::cout << "{\"placement\": " << PlacementJson(*placement) << ", \"colours\": ";
+    } else {
+      std::cout << "placement: " << DescribePlacement(*placement) << "\n";
+    }
+  }
   if (json) std::cout << "[";
   for (std::size_t i = 0; i < suggestions->size(); ++i) {
     const ColourSuggestion& s = (*suggestions)[i];
@@ -155,7 +173,7 @@ int runPalette(const CommandSpec& spec, const ParsedArguments& args, const AppEn
       std::cout << text << "  " << static_cast<int>(s.share * 100 + 0.5) << " %\n";
     }
   }
-  if (json) std::cout << "]\n";
+  if (json) std::cout << (placement ? "]}\n" : "]\n");
   return kExitOk;
 }
 

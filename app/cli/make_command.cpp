@@ -95,6 +95,7 @@ int runJobs(const std::vector<MakeOptions>& work, int jobs, const AppEnvironment
         std::cerr << tag << stage << "\n";
       });
       const std::lock_guard<std::mutex> lock(printing);
+      if (result.placement) std::cerr << tag << "placement: " << DescribePlacement(*result.placement) << "\n";
       if (result.ok) {
         std::cerr << tag << "wrote " << result.package.string() << " and " << result.project.string() << "\n";
         if (!result.error.empty()) std::cerr << tag << result.error << "\n";

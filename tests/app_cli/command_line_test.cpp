@@ -179,6 +179,8 @@ TEST_F(CommandLineTest, ABadCommandLineIsOneLineAndStatusTwo) {
       {{"templates", picture, picture}, "templates takes one picture at most"},
       {{"palette", "--zoom", "150"}, "palette needs a picture"},
       {{"palette", picture, "--type", "2"}, "--type takes 0 or 1"},
+      {{"palette", picture, "--start", "auto", "--zoom", "120"}, "--start auto chooses the zoom too"},
+      {{"palette", picture, "--start", "middle"}, "--start takes X,Y or auto"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -191,6 +193,26 @@ TEST_F(CommandLineTest, ABadCommandLineIsOneLineAndStatusTwo) {
     EXPECT_EQ(linesStartingWith(r, "Usage: mirelo-skinmaker"), 1) << r.err;
   }
   EXPECT_EQ(namesIn(out_.path()), std::set<std::string>{});
+}
+
+// --start auto says what it chose and why, before the work it does: the
+// zoom and start point, the subject found and how it shows.
+TEST_F(CommandLineTest, TheSuggestedPlacementIsPrintedWithWhatItFound) {
+  const ProgramRun text = make({"palette", kSamplePicture.string(), "--start", "auto"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out.rfind("placement: zoom ", 0), 0u) << text.out;
+  const ProgramRun json = make({"palette", kSamplePicture.string(), "--start", "auto", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.rfind("{\"placement\": {\"zoom\": ", 0), 0u) << json.out;
+  EXPECT_NE(json.out.find("\"subject\": "), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"colours\": [{\"colour\": "), std::string::npos) << json.out;
+  // Without it, the colours alone as before.
+  EXPECT_EQ(make({"palette", kSamplePicture.string(), "--json"}).out.rfind("[{\"colour\": ", 0), 0u);
+
+  const ProgramRun made = make({"make", kSamplePicture.string(), "--type", "0", "--start", "auto", "-o",
+                                out("Auto.ssk").string()});
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_NE(made.err.find(": placement: zoom "), std::string::npos) << made.err;
 }
 
 // Options as Qt's parser takes them too: "--name=value", the other spelling.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/core/base/picture_source.h"
@@ -455,4 +457,33 @@ PlacementSuggestion SuggestPlacementFor(const PlacementInput& input, const Photo
   if (best.zoom == 0) return unchanged;
   return PlacementSuggestion{best.zoom, best.start, best.score, scorer.hasSubject() ? subject.kind : SubjectKind::kNone,
                              scorer.hasSubject() ? subject.box : RECT{}, best.judged};
+}
+
+std::string DescribePlacement(const PlacementSuggestion& s) {
+  char line[320];
+  const RECT& b = s.subjectBox;
+  if (s.subject == SubjectKind::kNone) {
+    std::snprintf(line, sizeof line, "zoom %d, start %d,%d: no subject stands out, the most structure in the open parts",
+                  s.zoom, s.start.x, s.start.y);
+  } else {
+    std::snprintf(line, sizeof line,
+                  "zoom %d, start %d,%d: %s at %d,%d-%d,%d of the photo, %.0f %% inside the skin, %.0f %% of its "
+                  "height, %.0f %% clear of the controls",
+                  s.zoom, s.start.x, s.start.y, SubjectKindName(s.subject), b.left, b.top, b.right, b.bottom,
+                  100 * s.judged.inside, 100 * s.judged.height, 100 * s.judged.clear);
+  }
+  return line;
+}
+
+std::string PlacementJson(const PlacementSuggestion& s) {
+  char text[320];
+  const RECT& b = s.subjectBox;
+  char box[96] = "null";
+  if (s.subject != SubjectKind::kNone) std::snprintf(box, sizeof box, "[%d, %d, %d, %d]", b.left, b.top, b.right, b.bottom);
+  std::snprintf(text, sizeof text,
+                "{\"zoom\": %d, \"start\": [%d, %d], \"subject\": \"%s\", \"box\": %s, \"inside\": %.3f, "
+                "\"height\": %.3f, \"clear\": %.3f}",
+                s.zoom, s.start.x, s.start.y, SubjectKindName(s.subject), box, s.judged.inside, s.judged.height,
+                s.judged.clear);
+  return text;
 }

@@ -4,6 +4,7 @@
 // subject whole, large and in the open parts of the window, or for a photo
 // without one its most interesting structure.
 
+#include <string>
 #include <vector>
 
 #include "app/core/helpers/subject_finder.h"
@@ -71,6 +72,14 @@ struct PlacementSuggestion {
   PlacementJudgement judged{};
   friend bool operator==(const PlacementSuggestion&, const PlacementSuggestion&) = default;
 };
+
+/// What a suggestion chose and why, in one line for people: the zoom and
+/// start point, the subject found and its box, how it shows.
+std::string DescribePlacement(const PlacementSuggestion& suggestion);
+/// The same as one JSON object: zoom, start [x, y], subject ("face",
+/// "salient object" or "none"), box [left, top, right, bottom] (null
+/// without a subject), inside, height, clear.
+std::string PlacementJson(const PlacementSuggestion& suggestion);
 
 /// The height share a subject must reach to read: faces 0.4, others 0.3.
 double LargeEnough(SubjectKind kind);

@@ -73,7 +73,8 @@ int windowItem(int window) {
 
 // Step 1 as the options say: the picture opened, the template or layout
 // chosen, zoomed and placed. The reason when it cannot be done.
-std::string placePicture(const MakeOptions& options, ImageLoadPage& page, ScriptedDialogs& dialogs) {
+std::string placePicture(const MakeOptions& options, ImageLoadPage& page, ScriptedDialogs& dialogs,
+                         std::optional<PlacementSuggestion>* chosen) {
   dialogs.files.push_back(options.picture);
   if (!page.LoadImage()) return dialogs.reason("the picture could not be read");
   if (!page.listBuilt()) return dialogs.reason("no template fits the picture");
@@ -90,21 +91,26 @@ std::string placePicture(const MakeOptions& options, ImageLoadPage& page, Script
              std::to_string(page.maxZoomPosition());
   }
   if (options.start) page.placeAt(*options.start);
-  if (options.autoStart) ApplySuggestion(page, SuggestPlacement(page));
+  if (options.autoStart) {
+    const PlacementSuggestion suggestion = SuggestPlacement(page);
+    ApplySuggestion(page, suggestion);
+    if (chosen) *chosen = suggestion;
+  }
   return {};
 }
 
 }  // namespace
 
 std::optional<std::vector<ColourSuggestion>> SuggestColoursFor(const MakeOptions& options,
-                                                               const AppEnvironment& environment, std::string& error) {
+                                                               const AppEnvironment& environment, std::string& error,
+                                                               std::optional<PlacementSuggestion>* placement) {
   ScriptedDialogs dialogs;
   NoBitmaps bitmaps;
   WizardContext context;
   context.skinData.SkinType = options.skinType;
   ImageLoadPage page(context, environment, dialogs, bitmaps);
   page.ResetPage();
-  error = placePicture(options, page, dialogs);
+  error = placePicture(options, page, dialogs, placement);
   if (!error.empty()) return std::nullopt;
   const SkinData& d = context.skinData;
   const SIZE area = d.SkinType == ST_USEALLWINDOW ? d.SkinWholeSize : d.SkinSize;
@@ -144,7 +150,7 @@ MakeResult MakeSkin(const MakeOptions& options, const AppEnvironment& environmen
 
   wizard.GoNext();
   stage("reading the picture");
-  if (std::string why = placePicture(options, page, dialogs); !why.empty()) return fail(why);
+  if (std::string why = placePicture(options, page, dialogs, &result.placement); !why.empty()) return fail(why);
 
   stage("building the skin");
   dialogs.messages.clear();

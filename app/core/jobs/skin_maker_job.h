@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/core/helpers/colour_suggestions.h"
+#include "app/core/helpers/placement_suggestion.h"
 #include "app/core/base/window_schemes.h"
 #include "engine/layout/skin_data.h"
 #include "platform/geometry.h"
@@ -52,6 +53,8 @@ struct MakeResult {
   std::string error;
   std::filesystem::path package;
   std::filesystem::path project;
+  /// The placement --start auto chose, with the subject it found.
+  std::optional<PlacementSuggestion> placement;
 };
 
 /// What a job reports while it runs.
@@ -66,5 +69,7 @@ MakeResult MakeSkin(const MakeOptions& options, const AppEnvironment& environmen
 /// The background colours step 2 would propose for a picture placed as the
 /// options say (picture, skin type, detail, template, zoom, start). Empty
 /// with `error` set when the picture cannot be placed.
+/// With autoStart, `placement` (when not null) receives the placement chosen.
 std::optional<std::vector<ColourSuggestion>> SuggestColoursFor(const MakeOptions& options,
-                                                               const AppEnvironment& environment, std::string& error);
+                                                               const AppEnvironment& environment, std::string& error,
+                                                               std::optional<PlacementSuggestion>* placement = nullptr);
