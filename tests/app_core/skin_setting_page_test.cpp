@@ -614,6 +614,26 @@ TEST_F(ButtonModeTest, DragMovesTheSelectionAndUndoRestoresIt) {
   EXPECT_EQ(selectedNames(), std::vector<std::string>{"Play"});
 }
 
+// A button dragged over another and back by the undo leaves the main window
+// picture as it was: the control it passed over is drawn whole again.
+TEST_F(ButtonModeTest, AnUndoneMoveOverANeighbourLeavesThePictureAsBefore) {
+  const CImage before = page.imageControl().previewPictures[0];
+  const CImage skinBefore = page.imageControl().skinPictures[0];
+  const RECT play = layoutRectOnPage(page, control(u"Play"));
+  const RECT stop = layoutRectOnPage(page, control(u"Stop"));
+  // Half over Stop, then on past it: both places are left again.
+  drag(centreOf(play), POINT{centreOf(play).x + (stop.left - play.left) / 2, centreOf(play).y});
+  // Pressed on its left edge, clear of Stop, so that Play stays the one moved.
+  const RECT moved = layoutRectOnPage(page, control(u"Play"));
+  const POINT grip{moved.left + 2, centreOf(moved).y};
+  drag(grip, POINT{grip.x + 4, grip.y + 3});
+  ASSERT_EQ(page.undoDepth(), 2u);
+  page.undoMove();
+  page.undoMove();
+  EXPECT_TRUE(testing_support::imagesEqual(before, page.imageControl().previewPictures[0]));
+  EXPECT_TRUE(testing_support::imagesEqual(skinBefore, page.imageControl().skinPictures[0]));
+}
+
 TEST_F(ButtonModeTest, ReleaseOutsideDropsTheMoveAndAClickKeepsTheSelection) {
   click(centreOfControl(u"Play"));
   click(centreOfControl(u"Stop"), true);

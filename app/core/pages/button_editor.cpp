@@ -128,6 +128,34 @@ POINT ButtonEditor::clampedMove(POINT delta) const {
   return POINT{Saturate32(dx), Saturate32(dy)};
 }
 
+std::vector<RECT> ButtonEditor::selectionInArea() const {
+  std::vector<RECT> rects;
+  for (const Selected& s : selection_) rects.push_back(offsetRect(s.rect, -i64{area_.left}, -i64{area_.top}));
+  return rects;
+}
+
+void ButtonEditor::redrawNeighbours(const std::vector<RECT>& vacated) {
+  if (images_.imageContents.empty()) return;
+  bool redrawn = false;
+  for (const auto& record : images_.imageContents[0]) {
+    _tagXMLNode* control = record && record->node ? CSkinpress::FindBitmaptoLayout(record->node) : nullptr;
+    if (!control || isContainer(*control) || isHidden(*control) || isSelected(control)) continue;
+    const ImageRect r = images_.GetLayoutRect(control);
+    const RECT rect = makeRect(r.left, r.top, i64{r.left} + r.width, i64{r.top} + r.height);
+    // A move restores its old place with a ring of one pixel around it.
+    const bool under = std::any_of(vacated.begin(), vacated.end(), [&rect](const RECT& v) {
+      return !IsRectEmpty(
+          IntersectRects(rect, makeRect(i64{v.left} - 1, i64{v.top} - 1, i64{v.right} + 1, i64{v.bottom} + 1)));
+    });
+    if (!under) continue;
+    // In place: the background under it first, then the control whole.
+    images_.MoveButton(control, rect, window_index::kMainWindow, nullptr, nullptr);
+    redrawn = true;
+  }
+  // The moved controls over the neighbours they now touch.
+  if (redrawn) applyMoves(nullptr);
+}
+
 void ButtonEditor::applyMoves(const COLORREF* colour) {
   for (const Selected& s : selection_) {
     images_.MoveButton(s.control, offsetRect(s.rect, -i64{area_.left}, -i64{area_.top}), window_index::kMainWindow,
@@ -152,11 +180,13 @@ void ButtonEditor::moveSelection(POINT delta) {
 
   undoEntries_.insert(undoEntries_.end(), selection_.begin(), selection_.end());
   undoGroups_.push_back(selection_.size());
+  const std::vector<RECT> vacated = selectionInArea();
   for (Selected& s : selection_) s.rect = offsetRect(s.rect, d.x, d.y);
   // Twice: the second pass redraws each control over the background its
   // neighbours' first pass restored.
   applyMoves(nullptr);
   applyMoves(nullptr);
+  redrawNeighbours(vacated);
   // MoveButton keeps a one-pixel margin inside the picture, so a selection
   // dragged flush with an edge lands one pixel in: show where it landed.
   refreshFromLayout();
@@ -258,8 +288,15 @@ bool ButtonEditor::undo() {
   const auto first = undoEntries_.end() - static_cast<std::ptrdiff_t>(count);
   selection_.assign(first, undoEntries_.end());
   undoEntries_.erase(first, undoEntries_.end());
+  // Where the group stands now, before it goes back.
+  std::vector<RECT> vacated;
+  for (const Selected& s : selection_) {
+    const ImageRect r = images_.GetLayoutRect(s.control);
+    vacated.push_back(makeRect(r.left, r.top, i64{r.left} + r.width, i64{r.top} + r.height));
+  }
   applyMoves(nullptr);
   applyMoves(nullptr);
+  redrawNeighbours(vacated);
   refreshFromLayout();
   return true;
 }

@@ -83,6 +83,13 @@ class ButtonEditor {
   POINT clampedMove(POINT delta) const;
   void moveSelection(POINT delta);
   void applyMoves(const COLORREF* colour);
+  /// The selection's rectangles in main window picture coordinates.
+  std::vector<RECT> selectionInArea() const;
+  /// A move puts the picture's background back over the places the moved
+  /// controls left, taking with it the parts of the controls they had passed
+  /// over: those (not selected, touching `vacated`, in picture coordinates)
+  /// are drawn again where they stand, the moved ones over them.
+  void redrawNeighbours(const std::vector<RECT>& vacated);
 
   CSkinpress& layouts_;
   CImageControl& images_;
