@@ -554,17 +554,21 @@ TEST_F(ReadabilityPageTest, InputComesFromTheLayoutsPicturesAndPanel) {
 
     // Template 1's display texts, in the colour the page gave them, judged
     // on the band their letters take.
+    // The time keeps the template's colour.
     const COLORREF display = images.AutoChangeValue(page.currentColour());
-    ASSERT_EQ(input.displays.size(), 3u);
+    ASSERT_EQ(input.displays.size(), 4u);
     const struct {
       const char16_t* name;
       RECT rect;
-    } expected[] = {
-        {u"Display", {10, 20, 265, 27}}, {u"DispBitrate", {60, 35, 94, 42}}, {u"DispFreq", {60, 46, 94, 53}}};
-    for (std::size_t i = 0; i < 3; ++i) {
+      COLORREF colour;
+    } expected[] = {{u"Display", {10, 20, 265, 27}, display},
+                    {u"DispTime", {10, 40, 52, 47}, RGB(0xdf, 0xe8, 0xf0)},
+                    {u"DispBitrate", {60, 35, 94, 42}, display},
+                    {u"DispFreq", {60, 46, 94, 53}, display}};
+    for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_EQ(input.displays[i].name, expected[i].name);
       EXPECT_EQ(input.displays[i].rect, expected[i].rect);
-      EXPECT_EQ(describeColour(input.displays[i].colour), describeColour(display));
+      EXPECT_EQ(describeColour(input.displays[i].colour), describeColour(expected[i].colour));
     }
 
     if (skinType == ST_USEONLYMAIN) {
@@ -598,10 +602,10 @@ TEST_F(ReadabilityPageTest, ADarkPhotoSkinReadsEverywhereOnceFixed) {
     const std::vector<ReadabilityItem> before = CheckReadability(input);
     const std::vector<std::string> expected =
         skinType == ST_USEONLYMAIN
-            ? std::vector<std::string>{"0:Display",   "0:DispBitrate", "0:DispFreq",  "1:Font", "2:Font",
-                                       "2:FocusFont", "3:Font",        "3:FocusFont", "6:Font"}
-            : std::vector<std::string>{"0:Display", "0:DispBitrate", "0:DispFreq", "1:Font",
-                                       "2:Font",    "3:Font",        "6:Font"};
+            ? std::vector<std::string>{"0:Display", "0:DispTime", "0:DispBitrate", "0:DispFreq", "1:Font",
+                                       "2:Font",    "2:FocusFont", "3:Font",        "3:FocusFont", "6:Font"}
+            : std::vector<std::string>{"0:Display", "0:DispTime", "0:DispBitrate", "0:DispFreq",
+                                       "1:Font",    "2:Font",     "3:Font",        "6:Font"};
     EXPECT_EQ(keysOf(before), expected);
     EXPECT_FALSE(allPass(before));
     const std::vector<ReadabilityFix> fixes = ApplyReadabilityFixes(input);

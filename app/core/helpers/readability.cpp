@@ -259,8 +259,10 @@ TextArea textAreaOf(const CSkinpress& layouts, int layout, std::u16string_view n
 }
 
 bool isDisplay(std::u16string_view name) {
-  return equalsIgnoreCase(name, u"Display") || equalsIgnoreCase(name, u"DispBitrate") ||
-         equalsIgnoreCase(name, u"DispFreq");
+  // The time is read as much as the title; the page leaves its colour as
+  // the template has it, so only the check and its fix look after it.
+  return equalsIgnoreCase(name, u"Display") || equalsIgnoreCase(name, u"DispTime") ||
+         equalsIgnoreCase(name, u"DispBitrate") || equalsIgnoreCase(name, u"DispFreq");
 }
 
 // ---------------------------------------------------------------------------

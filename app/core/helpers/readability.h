@@ -104,7 +104,7 @@ struct ReadabilityItem {
   int window = 0;
   /// The text colour's name: "Font" or "FocusFont" of the window's scheme,
   /// or for the main window the display control's name ("Display",
-  /// "DispBitrate", "DispFreq") as the layout spells it.
+  /// "DispTime", "DispBitrate", "DispFreq") as the layout spells it.
   std::u16string item;
   COLORREF text = 0;
   Backdrop backdrop = Backdrop::kBg;
@@ -180,8 +180,8 @@ inline constexpr SkinDrawOptions kReadabilityDrawing{false, false, 0.4};
 
 /// The input of a finished skin: its layouts (`files`) and its windows drawn
 /// with kReadabilityDrawing (`windows`, borrowed). The main window's
-/// "Display", "DispBitrate" and "DispFreq" controls (any letter case, every
-/// one) with their colour (DisplayTextColour) over the drawn main window;
+/// "Display", "DispTime", "DispBitrate" and "DispFreq" controls (any letter
+/// case, every one) with their colour (DisplayTextColour) over the drawn main window;
 /// for skin type 1 the "LyricCustomControl" and "Playlist" areas (first
 /// entry, exact name) over the drawn lyric and playlist windows, with the
 /// colour their "FontColor[0]" states. Negative positions count from the
