@@ -386,7 +386,7 @@ void drawAnalyser(CImage& image, const _tagXMLNode& control, const Box& box) {
 // drawn. Nothing is read outside the sheet (copyBlock clips).
 void drawSlider(CImage& image, const CImage& sheet, const _tagXMLNode& control, const Box& place,
                 const std::vector<Entry>& entries, const std::unordered_map<std::u16string_view, std::size_t>& byName,
-                const SkinDrawOptions& options) {
+                const SkinDrawOptions& options, const ControlLook& look) {
   const auto entryOf = [&](std::u16string_view element) -> const Entry* {
     const _tagXMLNode* child = childNamed(control, element);
     const std::u16string* name = child ? child->attributeValueAt(0) : nullptr;
@@ -394,8 +394,9 @@ void drawSlider(CImage& image, const CImage& sheet, const _tagXMLNode& control, 
     const auto found = byName.find(*name);
     return found == byName.end() ? nullptr : &entries[found->second];
   };
-  const double fraction = options.atRest ? 0.0 : options.sliderPosition;
+  const double fraction = look.slider ? std::clamp(*look.slider, 0.0, 1.0) : options.atRest ? 0.0 : options.sliderPosition;
   const Entry* thumb = entryOf(u"thumb");
+  const Entry* thumbDown = look.held ? entryOf(u"thumbDown") : nullptr;
   const RECT slider = rectOf(place);
   const RECT at = thumb ? SliderThumbRect(slider, SIZE{static_cast<std::int32_t>(std::min<std::int64_t>(thumb->box.w, kMaxSkinWindowSide)),
                                                           static_cast<std::int32_t>(std::min<std::int64_t>(thumb->box.h, kMaxSkinWindowSide))},
@@ -416,8 +417,9 @@ void drawSlider(CImage& image, const CImage& sheet, const _tagXMLNode& control, 
                         advanced->box.y + from);
     }
   }
-  if (thumb && !thumb->box.empty())
-    sheet.copyBlock(image, at.left, at.top, thumb->box.w, thumb->box.h, thumb->box.x, thumb->box.y);
+  // A held thumb shows its pressed image where the thumb stands.
+  if (const Entry* shown = thumbDown && !thumbDown->box.empty() ? thumbDown : thumb; shown && !shown->box.empty())
+    sheet.copyBlock(image, at.left, at.top, shown->box.w, shown->box.h, shown->box.x, shown->box.y);
 }
 
 }  // namespace
@@ -522,7 +524,7 @@ std::vector<SampleText> SampleTextsOf(std::int32_t windowIndex, const _tagXMLNod
 
 CImage DrawSkinWindow(std::int32_t windowIndex, const _tagXMLNode& layoutRoot, const CImage& sheet,
                       std::vector<SkinFinding>* findings, const SkinDrawOptions& options,
-                      std::vector<SampleText>* texts) {
+                      std::vector<SampleText>* texts, const std::vector<ControlLook>* looks) {
   const FindingSink report(findings, windowName(windowIndex));
   const _tagXMLNode* controls = layoutRoot.childAt(1);
   const _tagXMLNode* windowEntry = controls ? controls->childAt(0) : nullptr;
@@ -576,16 +578,19 @@ CImage DrawSkinWindow(std::int32_t windowIndex, const _tagXMLNode& layoutRoot, c
     if (!position) continue;
     const std::string name = controlName(control, i);
 
+    const ControlLook look = looks && i < looks->size() ? (*looks)[i] : ControlLook{};
     const Entry* firstState = nullptr;
-    bool hasState = false;
+    const Entry* lookState = nullptr;
+    std::size_t stateCount = 0;
     for (std::size_t j = 1; j < control.childCount(); ++j) {
       const _tagXMLAttribute* bitmap = control.children[j]->attributeAt(0);
       if (!bitmap || bitmap->name != u"bitmap") continue;
       const auto found = byName.find(bitmap->value);
       const Entry* entry = found == byName.end() ? nullptr : &entries[found->second];
       if (!entry) report.missingEntry(name, printable(bitmap->value));
-      if (!hasState) firstState = entry;
-      hasState = true;
+      if (stateCount == 0) firstState = entry;
+      if (stateCount == look.state) lookState = entry;
+      ++stateCount;
     }
     if (isHidden(*position) || !firstState) continue;
 
@@ -595,9 +600,9 @@ CImage DrawSkinWindow(std::int32_t windowIndex, const _tagXMLNode& layoutRoot, c
       continue;
     }
     if (!place.inside(windowW, windowH)) report.controlOutside(name, place, windowW, windowH);
-    const Box& state = firstState->box;
+    const Box& state = (lookState && !isKind(control, u"Slider") ? lookState : firstState)->box;
     sheet.copyBlock(image, place.x, place.y, std::min(place.w, state.w), std::min(place.h, state.h), state.x, state.y);
-    if (isKind(control, u"Slider")) drawSlider(image, sheet, control, place, entries, byName, options);
+    if (isKind(control, u"Slider")) drawSlider(image, sheet, control, place, entries, byName, options, look);
   }
 
   if (!options.atRest) {

@@ -63,6 +63,15 @@ struct SkinFinding {
 /// "<window>: <message>", the line the viewer prints.
 std::string FormatSkinFinding(const SkinFinding& finding);
 
+/// How one control is drawn when it is not in its first look: for a
+/// button-like control which of its states (0 the first), for a slider where
+/// its thumb stands and whether it is held (drawn with its "thumbDown").
+struct ControlLook {
+  std::size_t state = 0;
+  std::optional<double> slider;
+  bool held = false;
+};
+
 /// How a window is drawn.
 struct SkinDrawOptions {
   /// At rest: no sample texts, no analyser bars, every slider at its start.
@@ -123,10 +132,14 @@ RECT SliderThumbRect(const RECT& slider, SIZE thumb, double fraction);
 /// the sample texts (SampleTextsOf) are drawn in the drawing's font, and
 /// appended to `texts` when given, unless at rest or without options.texts.
 /// Windows 7, 10 and 11 (the band's vertical form, its information and
-/// notice windows) are drawn from the band's bitmap.
+/// notice windows) are drawn from the band's bitmap. `looks`, when given,
+/// holds by the control's index in the control list the look of each
+/// control, for a viewer that hovers, presses and drags; controls beyond its
+/// end are drawn in their first look, and a state the control lacks falls
+/// back to its first.
 CImage DrawSkinWindow(std::int32_t windowIndex, const _tagXMLNode& layoutRoot, const CImage& sheet,
                       std::vector<SkinFinding>* findings = nullptr, const SkinDrawOptions& options = {},
-                      std::vector<SampleText>* texts = nullptr);
+                      std::vector<SampleText>* texts = nullptr, const std::vector<ControlLook>* looks = nullptr);
 
 /// The sample texts of a window, in its own colours: on the main window a
 /// title in "Display", "DispBitrate", "DispFreq" and "DispTime" (colour:
