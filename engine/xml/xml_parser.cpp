@@ -123,10 +123,9 @@ class PendingAttributes {
   }
 
   /// A new, unnamed attribute of the element, owned here until flush().
-  _tagXMLAttribute* add() {
+  _tagXMLAttribute* add(std::u16string name) {
     if (count_ == std::size(held_)) flush();
-    auto* attribute = new _tagXMLAttribute;
-    attribute->parent = &node_;
+    auto* attribute = new _tagXMLAttribute{std::move(name), {}, &node_};
     held_[count_++] = attribute;
     return attribute;
   }
@@ -262,6 +261,13 @@ class Parser {
     }
     return span;
   }
+  /// The units from `start` to `end` as a new string; `metAbsent` as findAny
+  /// told it.
+  std::u16string keptName(std::size_t start, std::size_t end, bool metAbsent) const {
+    if (!metAbsent) return std::u16string(text_.substr(start, end - start));
+    std::u16string scratch;
+    return std::u16string(keptText(start, end, scratch));
+  }
   /// Sets `target` to the units from `start` to `end`; `metAbsent` as
   /// findAny told it.
   void assignName(std::u16string& target, std::size_t start, std::size_t end, bool metAbsent) const {
@@ -364,8 +370,7 @@ std::size_t Parser<Units>::readAttributes(const _tagXMLNode& node, std::size_t p
       recordError(at, 4, u"<" + node.name + u"> attribute has error ");
       return at;
     }
-    _tagXMLAttribute* attribute = pending.add();
-    if (nameEnd > at) assignName(attribute->name, at, nameEnd, metAbsent);
+    _tagXMLAttribute* attribute = pending.add(keptName(at, nameEnd, metAbsent));
     at = skipSpaces(nameEnd);
     if (!unitIs(at, u'=')) continue;  // no "=": the attribute keeps an empty value
 
