@@ -104,7 +104,9 @@ lost=0 left=0 blocked=0 broken=0 midway=0
 for ((i = 0; i < KILLS; i++)); do
   reset_out
   rm -rf "$TRASH" "$APPDATA"
-  make_skin & pid=$!
+  # exec: the signal must reach the program itself, not a shell around it.
+  ( exec "$CLI" make "$PIC" --type 0 -o "$OUT/Sunset.ssk" $OVERWRITE >"$ROOT/last.log" 2>&1 ) &
+  pid=$!
   sleep "$(printf '0.%03d' $(( RANDOM % 320 )))"
   kill -9 $pid 2>/dev/null && midway=$((midway + 1))
   wait $pid 2>/dev/null

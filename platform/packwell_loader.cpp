@@ -100,14 +100,14 @@ std::int32_t PackwellLibrary::addEntries(const std::filesystem::path& archive,
   return addEntries_(&block);
 }
 
-std::int32_t PackwellLibrary::extract(const std::filesystem::path& archive,
-                                      const std::filesystem::path& targetFolder) const {
+std::int32_t PackwellLibrary::extract(const std::filesystem::path& archive, const std::filesystem::path& targetFolder,
+                                      const char* mask) const {
   if (extract_ == nullptr) return PACKWELL_ERR_UNAVAILABLE;
   PackwellExtractBlock block{};
   block.size = sizeof block;
   block.archivePath = archive.c_str();
   block.targetFolder = targetFolder.c_str();
-  block.mask = "*.*";
+  block.mask = mask;
   block.extra = "";
   return extract_(&block);
 }

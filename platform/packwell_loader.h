@@ -68,8 +68,10 @@ class PackwellLibrary {
   /// "AddEntriesEx": packs the entries (bytes in memory, read during the
   /// call only) into the archive file `archive`.
   std::int32_t addEntries(const std::filesystem::path& archive, const std::vector<PackwellMemoryEntry>& entries) const;
-  /// "ExtractEx" with the mask "*.*": unpacks `archive` into `targetFolder`.
-  std::int32_t extract(const std::filesystem::path& archive, const std::filesystem::path& targetFolder) const;
+  /// "ExtractEx": unpacks `archive` into `targetFolder`, every entry or
+  /// only those `mask` names ("a.xml;b.bmp").
+  std::int32_t extract(const std::filesystem::path& archive, const std::filesystem::path& targetFolder,
+                       const char* mask = "*.*") const;
 
  private:
   void* handle_ = nullptr;

@@ -40,7 +40,9 @@ enum PackwellStatus {
   PACKWELL_ERR_BLOCK = 1,
   /** A path is null, empty or not NUL-terminated within PACKWELL_MAX_PATH. */
   PACKWELL_ERR_PATH = 2,
-  /** Unpacking: a file mask other than "*.*" or "*" (both mean every entry). */
+  /** Unpacking: a file mask other than "*.*" or "*" (both mean every entry)
+   *  or a list of exact entry names separated by ";" (no wildcard, none
+   *  empty). */
   PACKWELL_ERR_MASK = 3,
   /** Packing: the source folder is missing, not a folder or unreadable, or
    *  holds something other than files and folders (a link to a folder, a
@@ -98,7 +100,8 @@ typedef struct PackwellAddBlock {
 } PackwellAddBlock;
 
 /** Unpacking block. `mask` selects the entries: "*.*" or "*" means all of
- *  them, nothing else is accepted. `extra` must be null or empty, `reserved`
+ *  them; "a.xml;sub/b.bmp" only those exact names (every header is still
+ *  checked, the others are read past and not written). `extra` must be null or empty, `reserved`
  *  zero. */
 typedef struct PackwellExtractBlock {
   uint32_t size;

@@ -34,9 +34,22 @@ bool copyPath(const char* path, std::string& out) {
 // asks for something this component does not do.
 bool extraIsEmpty(const char* extra) { return extra == nullptr || extra[0] == '\0'; }
 
-bool maskSelectsAll(const char* mask) {
-  if (mask == nullptr || std::memchr(mask, '\0', 4) == nullptr) return false;
-  return std::strcmp(mask, "*.*") == 0 || std::strcmp(mask, "*") == 0;
+// The entries a mask selects: "*.*" and "*" every one (an empty list), else
+// exact entry names separated by ";". False for anything else.
+bool selectedEntries(const char* mask, std::vector<std::string>& names) {
+  names.clear();
+  if (mask == nullptr || std::memchr(mask, '\0', PACKWELL_MAX_PATH) == nullptr) return false;
+  const std::string text(mask);
+  if (text == "*.*" || text == "*") return true;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find(';', start);
+    const std::string name = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (name.empty() || name.find_first_of("*?") != std::string::npos) return false;
+    names.push_back(name);
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
 }
 
 template <typename Work>
@@ -93,8 +106,9 @@ extern "C" PACKWELL_API int32_t ExtractEx(const PackwellExtractBlock* block) {
     if (!copyPath(block->archivePath, archivePath) || !copyPath(block->targetFolder, targetFolder)) {
       return PACKWELL_ERR_PATH;
     }
-    if (!maskSelectsAll(block->mask)) return PACKWELL_ERR_MASK;
-    return packwell::unpackArchive(archivePath, targetFolder);
+    std::vector<std::string> only;
+    if (!selectedEntries(block->mask, only)) return PACKWELL_ERR_MASK;
+    return packwell::unpackArchive(archivePath, targetFolder, only);
   });
 }
 

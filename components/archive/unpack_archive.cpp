@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -214,7 +215,8 @@ std::int32_t writeFile(archive* reader, archive* disk, archive_entry* in, archiv
   return status;
 }
 
-std::int32_t writeAllEntries(const std::string& archivePath, const std::string& root) {
+std::int32_t writeAllEntries(const std::string& archivePath, const std::string& root,
+                             const std::vector<std::string>& only) {
   std::int32_t status = PACKWELL_OK;
   ArchiveReader reader = openReader(archivePath, status);
   if (!reader) return status;
@@ -236,6 +238,11 @@ std::int32_t writeAllEntries(const std::string& archivePath, const std::string& 
     status = checkEntry(in, totals, checked);
     if (status != PACKWELL_OK) return status;
 
+    if (!only.empty() && std::find(only.begin(), only.end(), checked.name) == only.end()) {
+      // Not asked for: read past its data without writing it.
+      if (archive_read_data_skip(reader.get()) != ARCHIVE_OK) return PACKWELL_ERR_ARCHIVE;
+      continue;
+    }
     const std::string finalPath = root + "/" + checked.name;
     archive_entry_clear(out.get());
     if (checked.folder) {
@@ -256,7 +263,8 @@ std::int32_t writeAllEntries(const std::string& archivePath, const std::string& 
 
 }  // namespace
 
-std::int32_t unpackArchive(const std::string& archivePath, const std::string& targetFolder) {
+std::int32_t unpackArchive(const std::string& archivePath, const std::string& targetFolder,
+                           const std::vector<std::string>& only) {
   const bool empty = isEmptyArchive(archivePath);
   if (!empty) {
     const std::int32_t checked = checkAllEntries(archivePath);
@@ -276,7 +284,7 @@ std::int32_t unpackArchive(const std::string& archivePath, const std::string& ta
   std::string root(resolved);
   ::free(resolved);
   if (root == "/") root.clear();  // names then start with the single "/"
-  return writeAllEntries(archivePath, root);
+  return writeAllEntries(archivePath, root, only);
 }
 
 }  // namespace packwell

@@ -166,19 +166,20 @@ TEST(ProjectLoadTest, ADamagedPictureIsNamedAndNothingIsLoaded) {
 // ---------------------------------------------------------------------------
 // The unpack folder
 
-TEST(ProjectLoadTest, LoadingTwiceLeavesOnlyTheSecondProjectsFiles) {
+TEST(ProjectLoadTest, OnlyTheTwoProjectFilesAreUnpackedAndLoadingTwiceLeavesTheSecondOnes) {
   TempFolder out;
   const fs::path second = savedProject(out.path() / "second", Placement{});
-  // The first project holds more than the two files.
+  // The first project holds more than the two files: the rest stays packed.
   std::map<std::string, std::string> files = save_testing::archiveFiles(second);
   files["notes.txt"] = "my notes";
   files["old/picture.bmp"] = readFile(kSamplePicture);
   const fs::path first = packedProject(out.path() / "first.skm", files);
 
   WizardRun run;
+  save_testing::writeFile(run.unpackFolder() / "stale.txt", "from an older load");
   ASSERT_TRUE(run.loadProject(first));
-  EXPECT_EQ(keysOf(folderFiles(run.unpackFolder())),
-            (std::set<std::string>{"SkinMaker.bmp", "SkinMaker.xml", "notes.txt", "old/picture.bmp"}));
+  EXPECT_EQ(keysOf(folderFiles(run.unpackFolder())), kProjectFiles);
+  EXPECT_FALSE(fs::exists(run.unpackFolder() / "old"));
   ASSERT_TRUE(run.loadProject(second));
   EXPECT_EQ(keysOf(folderFiles(run.unpackFolder())), kProjectFiles);
   EXPECT_TRUE(run.dialogs.messages.empty());

@@ -517,6 +517,28 @@ TEST_F(ArchiveTest, AFullDiskStopsPackingWithItsReasonAtEverySize) {
   ::sigaction(SIGXFSZ, &previous, nullptr);
 }
 
+TEST_F(ArchiveTest, AMaskOfNamesUnpacksOnlyThoseEntries) {
+  const fs::path source = path("source");
+  writeFile(source / "SkinMaker.xml", "<Control />");
+  writeFile(source / "SkinMaker.bmp", randomBytes(50'000, 4));
+  writeFile(source / "pad.bin", randomBytes(400'000, 5));
+  writeFile(source / "sub/inner.txt", "inner");
+  ASSERT_EQ(library().add(path("project.skm"), source), PACKWELL_OK);
+  ASSERT_EQ(library().extract(path("project.skm"), path("two"), "SkinMaker.xml;SkinMaker.bmp"), PACKWELL_OK);
+  const Snapshot two = snapshot(path("two"));
+  EXPECT_EQ(two.size(), 2u);
+  EXPECT_EQ(two, (Snapshot{{"SkinMaker.bmp", snapshot(source).at("SkinMaker.bmp")}, {"SkinMaker.xml", "<Control />"}}));
+  // A name inside a folder; a name the archive does not hold is no error.
+  ASSERT_EQ(library().extract(path("project.skm"), path("inner"), "sub/inner.txt;missing.txt"), PACKWELL_OK);
+  EXPECT_EQ(snapshot(path("inner")), (Snapshot{{"sub", "<folder>"}, {"sub/inner.txt", "inner"}}));
+  // Wildcards other than the whole-archive ones, and empty names, are refused.
+  for (const char* mask : {"*.xml", "SkinMaker.?mp", ";", "a;;b", ""}) {
+    SCOPED_TRACE(mask);
+    EXPECT_EQ(library().extract(path("project.skm"), path("refused"), mask), PACKWELL_ERR_MASK);
+  }
+  EXPECT_FALSE(fs::exists(path("refused")));
+}
+
 TEST_F(ArchiveTest, PackingRefusesWhatUnpackingWouldRefuse) {
   // More entries than the cap.
   const fs::path many = path("many");

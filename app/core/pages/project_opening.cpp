@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/core/desktop/environment.h"
+#include "app/core/save/project_info.h"
 #include "app/strings/string_table.h"
 #include "engine/layout/skinpress.h"
 #include "engine/xml/xml_text.h"
@@ -30,7 +31,7 @@ ProjectOpening OpenProjectFile(const AppEnvironment& environment, const std::fil
     archive.load(environment.GetProgramFolder());
     if (archive.canUnpack()) {
       archive.init();
-      archive.extract(file, unpack);
+      archive.extract(file, unpack, kProjectEntries);
     }
   }
   const std::filesystem::path document = unpack / "SkinMaker.xml";

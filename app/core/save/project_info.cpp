@@ -34,7 +34,7 @@ std::optional<SkinData> ReadProjectSettings(const std::filesystem::path& file, c
   }
   const std::filesystem::path folder = pattern;
   archive.init();
-  const std::int32_t unpacked = archive.extract(file, folder);
+  const std::int32_t unpacked = archive.extract(file, folder, kProjectEntries);
   SkinData data;
   bool read = false;
   CImage picture;
