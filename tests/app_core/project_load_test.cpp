@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -186,6 +187,73 @@ TEST(ProjectLoadTest, OnlyTheTwoProjectFilesAreUnpackedAndLoadingTwiceLeavesTheS
   EXPECT_EQ(run.data().OpenedFolder, EnginePath(run.unpackFolder() / ""));
   EXPECT_EQ(run.data().ImagePath, EnginePath(run.unpackFolder() / "SkinMaker.bmp"));
   EXPECT_EQ(run.data().IsProject, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Step 2 comes back
+
+bool sameScheme(const WindowColor& a, const WindowColor& b) {
+  for (int i = 0; i < kColourItemCount; ++i) {
+    const auto item = static_cast<ColourItem>(i);
+    if (WindowSchemes::field(a, item) != WindowSchemes::field(b, item)) return false;
+  }
+  return true;
+}
+
+TEST(ProjectLoadTest, TheColoursOfStepTwoComeBackAndSaveTheSameSkinAgain) {
+  TempFolder out;
+  fs::create_directories(out.path() / "first");
+  fs::create_directories(out.path() / "again");
+  auto run = save_testing::runAtStep2(kSamplePicture, Placement{ST_USEONLYMAIN, 2, 120, {30, 40}});
+  run->dialogs.colours.push_back(RGB(200, 100, 30));
+  run->setting.chooseBackgroundColour();
+  // The lyric window's text, through its chip, as a user edits it.
+  run->setting.selectWindowItem(2);
+  run->dialogs.colours.push_back(RGB(10, 250, 20));
+  run->setting.panel().chipClicked(ColourItem::kFont);
+  run->setting.selectWindowItem(0);
+  std::array<WindowColor, 7> edited{};
+  for (int window = 1; window <= 6; ++window)
+    edited[static_cast<std::size_t>(window)] = run->setting.panel().colours(window);
+  ASSERT_TRUE(run->save(out.path() / "first" / "Sunset.ssk"));
+
+  WizardRun reopened;
+  ASSERT_TRUE(reopened.loadProject(out.path() / "first" / "Sunset.skm"));
+  ASSERT_TRUE(reopened.toStep2());
+  EXPECT_EQ(reopened.data().MainColor, RGB(200, 100, 30));
+  EXPECT_EQ(reopened.setting.currentColour(), RGB(200, 100, 30));
+  for (int window = 1; window <= 6; ++window)
+    EXPECT_TRUE(sameScheme(reopened.setting.panel().colours(window), edited[static_cast<std::size_t>(window)]))
+        << "window " << window;
+  EXPECT_EQ(Utf16ToUtf8(reopened.setting.panel().colours(2).Font), "0afa14");
+  ASSERT_TRUE(reopened.save(out.path() / "again" / "Sunset.ssk"));
+  const auto firstFiles = save_testing::savedFiles(out.path() / "first" / "Sunset.ssk");
+  const auto againFiles = save_testing::savedFiles(out.path() / "again" / "Sunset.ssk");
+  EXPECT_TRUE(save_testing::sameFiles(firstFiles, againFiles));
+}
+
+TEST(ProjectLoadTest, AProjectWithoutStoredColoursOpensAsBefore) {
+  // A document whose colour element lacks window schemes: the colours are
+  // derived from the start point as for a new picture.
+  TempFolder out;
+  const fs::path saved = savedProject(out.path() / "saved", Placement{});
+  std::map<std::string, std::string> files = save_testing::archiveFiles(saved);
+  auto document = std::make_unique<_tagXMLNode>();
+  ParseLayoutText(Cp949ToUtf16(files.at("SkinMaker.xml")), document.get());
+  ASSERT_NE(document->childAt(3), nullptr);
+  CSkinpress::DestroyXml(document->childAt(3));
+  files["SkinMaker.xml"] = Utf16ToCp949(MakeXmlString(document.get()));
+  const fs::path bare = packedProject(out.path() / "bare.skm", files);
+
+  WizardRun fresh;
+  ASSERT_TRUE(fresh.loadPicture(kSamplePicture));
+  ASSERT_TRUE(fresh.toStep2());
+  WizardRun reopened;
+  ASSERT_TRUE(reopened.loadProject(bare));
+  ASSERT_TRUE(reopened.toStep2());
+  EXPECT_EQ(reopened.data().MainColor, fresh.data().MainColor);
+  for (int window = 1; window <= 6; ++window)
+    EXPECT_TRUE(sameScheme(reopened.setting.panel().colours(window), fresh.setting.panel().colours(window))) << window;
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "app/core/desktop/environment.h"
 #include "app/core/pages/skin_geometry.h"
 #include "app/core/pages/window_samples.h"
+#include "app/core/save/project_info.h"
 #include "engine/image/colour.h"
 #include "engine/xml/xml_node.h"
 #include "engine/xml/xml_value.h"
@@ -83,12 +85,28 @@ void SkinSettingPage::enter(std::shared_ptr<const PictureSource> picture) {
   clearPreviousSkin();
   readTemplateIntoEngine();
   currentColour_ = spreadPictureOverWindows(picture.get());
+  // A reopened project comes back with the colours it was saved with, not
+  // with those of its start point's pixel.
+  std::optional<ProjectColours> stored;
+  if (context_.skinData.IsProject == 1)
+    stored = ReadProjectColours(NativePath(context_.skinData.OpenedFolder) / "SkinMaker.xml");
   context_.skinData.MainColor = currentColour_;
   drawMainWindowControls();
   WriteSkinGeometry(skinpress_, context_.skinData);
   skinReady_ = true;
+  // The display texts take their colour from the start point's pixel, as
+  // when the project was first built; the main colour is then the stored one.
   writeDisplayColours();
+  if (stored) {
+    currentColour_ = stored->main;
+    context_.skinData.MainColor = currentColour_;
+  }
   deriveColoursAndSamples(picture.get());
+  if (stored) {
+    for (int window = 1; window <= 6; ++window)
+      panel_.colours(window) = stored->windows[static_cast<std::size_t>(window)];
+    PaintWindowSamples(images_, panel_.schemes(), context_.skinData.SkinType == ST_USEALLWINDOW);
+  }
   offerWindowsForSkinType();
   showMainWindow();
 }

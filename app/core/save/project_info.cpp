@@ -8,6 +8,7 @@
 #include "engine/layout/skinpress.h"
 #include "engine/xml/xml_node.h"
 #include "engine/xml/xml_text.h"
+#include "engine/xml/xml_value.h"
 #include "platform/file_operations.h"
 #include "platform/files.h"
 #include "platform/image.h"
@@ -65,4 +66,23 @@ std::optional<SkinData> ReadProjectSettings(const std::filesystem::path& file, c
     return std::nullopt;
   }
   return data;
+}
+
+std::optional<ProjectColours> ReadProjectColours(const std::filesystem::path& document) {
+  CSkinpress config;
+  // The save writes the schemes with the equalizer's own picture off: the
+  // main window's two colours, then windows 1 to 6.
+  config.SetUseEqualizerImage(0);
+  config.ReadConfigXml(EnginePath(document));
+  const _tagXMLNode* schemes = config.configRoot.childAt(3);
+  if (!schemes || schemes->childCount() < 7) return std::nullopt;
+  ProjectColours colours;
+  const _tagXMLNode* main = schemes->childAt(0);
+  const std::u16string* name = main ? main->attributeValueAt(0) : nullptr;
+  const _tagXMLNode* first = main ? main->childAt(0) : nullptr;
+  const std::u16string* value = first ? first->attributeValueAt(0) : nullptr;
+  if (!name || !equalsIgnoreCase(*name, u"Control") || !value || value->size() != 6) return std::nullopt;
+  colours.main = HexToColor(*value);
+  config.readWindowColor(&colours.windows[1], 6);
+  return colours;
 }
