@@ -46,8 +46,7 @@ POINT difference(POINT to, POINT from) { return POINT{Saturate32(i64{to.x} - fro
 void ButtonEditor::reset() {
   clearSelection();
   lastMoveOverlapped_ = false;
-  undoEntries_.clear();
-  undoGroups_.clear();
+  moved_ = false;
 }
 
 void ButtonEditor::clearSelection() {
@@ -165,7 +164,7 @@ void ButtonEditor::applyMoves(const COLORREF* colour) {
 
 void ButtonEditor::moveSelection(POINT delta) {
   const POINT d = clampedMove(delta);
-  // Held at the edge it already touches: nothing moves, nothing to undo.
+  // Held at the edge it already touches: nothing moves.
   if (selection_.empty() || d == POINT{}) return;
 
   // An overlap does not block the move, it is only reported.
@@ -178,8 +177,7 @@ void ButtonEditor::moveSelection(POINT delta) {
     }
   }
 
-  undoEntries_.insert(undoEntries_.end(), selection_.begin(), selection_.end());
-  undoGroups_.push_back(selection_.size());
+  moved_ = true;
   const std::vector<RECT> vacated = selectionInArea();
   for (Selected& s : selection_) s.rect = offsetRect(s.rect, d.x, d.y);
   // Twice: the second pass redraws each control over the background its
@@ -194,9 +192,9 @@ void ButtonEditor::moveSelection(POINT delta) {
 
 bool ButtonEditor::nudge(POINT delta) {
   if (selection_.empty() || gesture_ != Gesture::kNone) return false;
-  const std::size_t before = undoGroups_.size();
+  moved_ = false;
   moveSelection(delta);
-  return undoGroups_.size() != before;
+  return moved_;
 }
 
 void ButtonEditor::press(POINT point, bool controlKey) {
@@ -280,23 +278,14 @@ void ButtonEditor::recolour(COLORREF colour) {
   refreshFromLayout();
 }
 
-bool ButtonEditor::undo() {
-  if (undoGroups_.empty()) return false;
+void ButtonEditor::select(const std::vector<_tagXMLNode*>& controls) {
   clearSelection();
-  const std::size_t count = std::min(undoGroups_.back(), undoEntries_.size());
-  undoGroups_.pop_back();
-  const auto first = undoEntries_.end() - static_cast<std::ptrdiff_t>(count);
-  selection_.assign(first, undoEntries_.end());
-  undoEntries_.erase(first, undoEntries_.end());
-  // Where the group stands now, before it goes back.
-  std::vector<RECT> vacated;
-  for (const Selected& s : selection_) {
-    const ImageRect r = images_.GetLayoutRect(s.control);
-    vacated.push_back(makeRect(r.left, r.top, i64{r.left} + r.width, i64{r.top} + r.height));
-  }
-  applyMoves(nullptr);
-  applyMoves(nullptr);
-  redrawNeighbours(vacated);
-  refreshFromLayout();
-  return true;
+  for (_tagXMLNode* control : controls) selection_.push_back(selectedFromLayout(control));
+}
+
+std::vector<_tagXMLNode*> ButtonEditor::selectedControls() const {
+  std::vector<_tagXMLNode*> out;
+  out.reserve(selection_.size());
+  for (const Selected& s : selection_) out.push_back(s.control);
+  return out;
 }

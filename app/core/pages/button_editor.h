@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -12,8 +13,8 @@ struct _tagXMLNode;
 
 /// The button mode of the skin setting page: selecting the main window's
 /// controls (a click, Control-click, a rubber band), dragging the selection
-/// over the main window picture, recolouring it, and undoing moves one drag
-/// at a time. Positions are in page coordinates; `area` is where the main
+/// over the main window picture and recolouring it; it tells when a drag
+/// moved something, so that the page can record the edit. Positions are in page coordinates; `area` is where the main
 /// window picture lies on the page, set by the page before every event.
 class ButtonEditor {
  public:
@@ -31,10 +32,10 @@ class ButtonEditor {
   /// Where the main window picture lies on the page.
   void setArea(const RECT& area) { area_ = area; }
 
-  /// Forgets the selection, any gesture and the whole history (the layouts
-  /// it points into are about to be replaced).
+  /// Forgets the selection and any gesture (the layouts it points into are
+  /// about to be replaced).
   void reset();
-  /// Empties the selection and ends a gesture; the history stays.
+  /// Empties the selection and ends a gesture.
   void clearSelection();
   /// Ends a drag or a rubber band in progress; the selection stays.
   void endGesture();
@@ -55,9 +56,17 @@ class ButtonEditor {
   bool nudge(POINT delta);
   /// Redraws every selected control in `colour` where it is.
   void recolour(COLORREF colour);
-  /// Moves the last moved group back and selects it; false with an empty
-  /// history.
-  bool undo();
+  /// Whether a release or a nudge moved the selection since the last call
+  /// (which clears it).
+  bool takeMoved() { return std::exchange(moved_, false); }
+  /// Makes `controls` (entries of the Control layout) the selection, their
+  /// rectangles read from the layout; after an undo or redo.
+  void select(const std::vector<_tagXMLNode*>& controls);
+  /// The selected controls' entries, in their order.
+  std::vector<_tagXMLNode*> selectedControls() const;
+  /// Reads the selection's rectangles from the layout again (the layout was
+  /// written back under it).
+  void refreshFromLayout();
 
   const std::vector<Selected>& selection() const { return selection_; }
   /// The rectangles to draw as dotted frames: the moving ones while a drag
@@ -67,8 +76,6 @@ class ButtonEditor {
   /// Whether the engine reported another control under the target place of
   /// the last move (the move is made all the same).
   bool lastMoveOverlapped() const { return lastMoveOverlapped_; }
-  /// The number of moves that undo can take back.
-  std::size_t undoDepth() const { return undoGroups_.size(); }
 
  private:
   enum class Gesture { kNone, kOutside, kIgnored, kBand, kDrag };
@@ -77,7 +84,6 @@ class ButtonEditor {
   bool insideArea(POINT page) const { return PtInRect(area_, page); }
   Selected selectedFromLayout(_tagXMLNode* control) const;
   bool isSelected(const _tagXMLNode* control) const;
-  void refreshFromLayout();
   RECT bandTo(POINT point) const;
   void selectByBand(const RECT& band);
   POINT clampedMove(POINT delta) const;
@@ -102,8 +108,5 @@ class ButtonEditor {
   Gesture gesture_ = Gesture::kNone;
   POINT pressPoint_{};
   bool lastMoveOverlapped_ = false;
-
-  // Undo: the moved controls' previous entries, and per move their number.
-  std::vector<Selected> undoEntries_;
-  std::vector<std::size_t> undoGroups_;
+  bool moved_ = false;
 };

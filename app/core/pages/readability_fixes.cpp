@@ -125,3 +125,15 @@ void ReadabilityFixes::setColour(int window, const std::u16string& item, COLORRE
   const ColourItem which = item == u"FocusFont" ? ColourItem::kFocusFont : ColourItem::kFont;
   panel_.setColour(window, which, colour);
 }
+
+ReadabilityFixes::PanelTexts ReadabilityFixes::panelTexts() const {
+  PanelTexts texts;
+  for (const Panel& p : panels_) texts.emplace_back(p.window, p.item);
+  return texts;
+}
+
+void ReadabilityFixes::restorePanels(const PanelTexts& texts) {
+  fixes_.clear();
+  panels_.clear();
+  for (const auto& [window, item] : texts) panels_.push_back(Panel{window, item, {}, {}});
+}

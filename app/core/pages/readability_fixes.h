@@ -53,6 +53,15 @@ class ReadabilityFixes {
     panels_.clear();
   }
 
+  /// The texts that have a panel, as (window, item): part of the page's
+  /// state that its edit history keeps.
+  using PanelTexts = std::vector<std::pair<int, std::u16string>>;
+  PanelTexts panelTexts() const;
+  /// The page's history wrote back a state whose panels are `texts` (their
+  /// pixels are back already): a later fix lays a panel only where that
+  /// state has none, and nothing is left for `undo`.
+  void restorePanels(const PanelTexts& texts);
+
   /// The blends tried for a panel, weakest first.
   static constexpr double kPanelStrengths[] = {0.3, 0.45, 0.6, 0.75, 0.9};
 

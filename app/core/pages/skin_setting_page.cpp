@@ -69,8 +69,10 @@ void SkinSettingPage::resetEditing() {
   buttonMode_ = false;
   currentColour_ = kInitialColour;
   mouseColour_ = kInitialColour;
-  // The history points into the layouts that are about to be cleared.
+  // The selection and the history point into the layouts that are about
+  // to be cleared.
   buttons_.reset();
+  history_.clear();
   // The panel's boxes follow the modes, which start off.
   if (panel_.pickBox()) panel_.setPickBox(false);
   if (panel_.buttonBox()) panel_.setButtonBox(false);
@@ -109,6 +111,7 @@ void SkinSettingPage::enter(std::shared_ptr<const PictureSource> picture) {
   }
   offerWindowsForSkinType();
   showMainWindow();
+  history_.start(capture(nullptr));
 }
 
 void SkinSettingPage::clearPreviousSkin() {
@@ -235,13 +238,13 @@ bool SkinSettingPage::fixReadability(bool panels) {
   if (!skinReady_) return false;
   if (!readabilityFixes_.apply([this] { return ReadabilityInputOf(*this, context_.skinData.SkinType); }, panels))
     return false;
+  record(EditKind::kReadabilityFix);
   repaint_ |= kRepaintPanel | kRepaintSkinArea;
   return true;
 }
 
 void SkinSettingPage::undoReadabilityFix() {
-  readabilityFixes_.undo();
-  repaint_ |= kRepaintPanel | kRepaintSkinArea;
+  if (canUndoReadabilityFix()) undo();
 }
 
 void SkinSettingPage::chooseSuggestedColour(std::size_t index) {
@@ -249,6 +252,7 @@ void SkinSettingPage::chooseSuggestedColour(std::size_t index) {
   // As a pick-mode click that found this colour.
   mouseColour_ = suggestions_[index].colour;
   takeMainColour(mouseColour_);
+  record(EditKind::kSuggestedColour);
   repaint_ |= kRepaintMouseColour | kRepaintSkinArea;
 }
 
@@ -335,6 +339,7 @@ void SkinSettingPage::mousePress(POINT point, bool controlKey) {
     mouseColour_ = images_.previewPictures[0].GetPixel(at.x, at.y);
     cursor_ = Cursor::kCross;
     takeMainColour(mouseColour_);
+    record(EditKind::kPickedColour);
     repaint_ |= kRepaintMouseColour;
     return;
   }
@@ -366,11 +371,14 @@ void SkinSettingPage::mouseRelease(POINT point) {
     return;
   }
   if (buttons().release(point)) repaint_ |= kRepaintSkinArea;
+  if (buttons_.takeMoved()) record(EditKind::kButtonMove, buttons_.selectedControls());
 }
 
 bool SkinSettingPage::nudgeSelection(POINT delta) {
   if (!skinReady_ || selectedWindow_ != kMainWindow || !buttonMode_) return false;
   if (!buttons().nudge(delta)) return false;
+  buttons_.takeMoved();
+  record(EditKind::kButtonMove, buttons_.selectedControls());
   repaint_ |= kRepaintSkinArea;
   return true;
 }
@@ -389,11 +397,12 @@ void SkinSettingPage::recolourSelected() {
   const std::optional<COLORREF> colour = dialogs_.chooseColour(context_.skinData.MainColor);
   if (!colour) return;
   buttons().recolour(*colour);
+  record(EditKind::kButtonColour, buttons_.selectedControls());
   repaint_ |= kRepaintSkinArea;
 }
 
 void SkinSettingPage::undoMove() {
-  if (buttons().undo()) repaint_ |= kRepaintSkinArea;
+  if (history_.undoKind() == EditKind::kButtonMove) undo();
 }
 
 void SkinSettingPage::setPickMode(bool on) {
@@ -424,10 +433,54 @@ void SkinSettingPage::chooseBackgroundColour() {
     takeMainColour(*colour);
   }
   context_.skinData.MainColor = currentColour_;
+  record(EditKind::kBackgroundColour);
 }
 
 void SkinSettingPage::windowColoursChanged(const WindowColor& colours, int window) {
   // The panel reports the window it shows, which is the selected one.
   images_.SetSampleBgColor(colours, window);
   repaint_ |= kRepaintSkinArea;
+}
+
+// --- The history ----------------------------------------------------------
+
+PageColours SkinSettingPage::pageColours() const {
+  return PageColours{currentColour_, mouseColour_, context_.skinData.MainColor};
+}
+
+void SkinSettingPage::record(EditKind kind, std::vector<_tagXMLNode*> controls) {
+  if (!skinReady_ || !history_.started()) return;
+  PageState state = capture(&history_.current());
+  if (state.sameAs(history_.current())) return;
+  history_.record(kind, std::move(state), std::move(controls));
+}
+
+PageState SkinSettingPage::capture(const PageState* previous) {
+  PageState state = CaptureState(skinpress_, images_, panel_, pageColours(), previous);
+  state.readabilityPanels = readabilityFixes_.panelTexts();
+  return state;
+}
+
+bool SkinSettingPage::undo() { return stepTo(history_.undo()); }
+
+bool SkinSettingPage::redo() { return stepTo(history_.redo()); }
+
+bool SkinSettingPage::stepTo(const EditHistory::Move& move) {
+  if (!move.step || !move.state) return false;
+  RestoreState(*move.state, skinpress_, images_, panel_);
+  currentColour_ = move.state->colours.current;
+  mouseColour_ = move.state->colours.mouse;
+  context_.skinData.MainColor = move.state->colours.main;
+  // The fix's own record describes a state that is gone; its panels are
+  // those of the state written back.
+  readabilityFixes_.restorePanels(move.state->readabilityPanels);
+  ButtonEditor& editor = buttons();
+  editor.endGesture();
+  if (!move.step->controls.empty()) {
+    editor.select(move.step->controls);
+  } else {
+    editor.refreshFromLayout();
+  }
+  repaint_ |= kRepaintSkinArea | kRepaintMouseColour | kRepaintCurrentColour | kRepaintPanel;
+  return true;
 }

@@ -11,6 +11,7 @@
 #include "app/core/drawing/skin_sheets.h"
 #include "app/core/helpers/readability.h"
 #include "app/core/pages/button_editor.h"
+#include "app/core/pages/edit_history.h"
 #include "app/core/pages/readability_fixes.h"
 #include "app/core/pages/suggested_colours.h"
 #include "app/core/pages/window_colour_panel.h"
@@ -161,8 +162,8 @@ class SkinSettingPage : public PanelListener {
   /// colour dialog (starting at the main colour) and, on OK, every selected
   /// control recoloured in place.
   void recolourSelected() override;
-  /// Moves the last moved group back and selects it; nothing with an empty
-  /// history.
+  /// Button 1151: the history's Undo while its latest edit is a button
+  /// move (the moved controls are selected again); nothing otherwise.
   void undoMove() override;
   void setPickMode(bool on) override;
   void setButtonMode(bool on) override;
@@ -183,20 +184,42 @@ class SkinSettingPage : public PanelListener {
   /// Gives every failing text the smallest lightness change that makes it
   /// read, through the same path as a chip edit; passing texts stay. A text
   /// over the picture that no colour makes readable gets a panel behind it
-  /// (ReadabilityFixes). True when something changed; `undoReadabilityFix`
-  /// then brings it all back.
+  /// (ReadabilityFixes). True when something changed: one step of the
+  /// page's history, which `undoReadabilityFix` takes back.
   /// Without `panels` only text colours change.
   bool fixReadability(bool panels = true);
-  bool canUndoReadabilityFix() const { return readabilityFixes_.canUndo(); }
+  /// The fix's own undo is the history's Undo while its latest edit is a
+  /// readability fix.
+  bool canUndoReadabilityFix() const { return history_.undoKind() == EditKind::kReadabilityFix; }
   /// Whether the fix would change anything for `items` (readability() of
   /// the skin as it is): the fix button is enabled only then.
   bool canFixReadability(const std::vector<ReadabilityItem>& items) const { return readabilityFixes_.canApply(items); }
   void undoReadabilityFix();
 
+  /// The one history of the step's edits: picked, suggested and dialog
+  /// background colours, the panel's chips and band picture, the
+  /// readability fix, button moves and colours. Entering the step starts it
+  /// afresh; a new edit drops what could be redone. Undo and redo bring the
+  /// layouts, pictures, schemes and colours back exactly, and reselect the
+  /// controls a button edit acted on.
+  bool canUndo() const { return history_.canUndo(); }
+  bool canRedo() const { return history_.canRedo(); }
+  /// The edit Undo or Redo would take back or make again (names their
+  /// tooltips).
+  std::optional<EditKind> undoKind() const { return history_.undoKind(); }
+  std::optional<EditKind> redoKind() const { return history_.redoKind(); }
+  /// False when there was nothing to undo or redo.
+  bool undo();
+  bool redo();
+  const EditHistory& history() const { return history_; }
+
   /// Width and height of a proposal's picture.
   static constexpr SIZE kSuggestionPreviewSize = ::kSuggestionPreviewSize;
   /// Repaints the sample of `window` from `colours`.
   void windowColoursChanged(const WindowColor& colours, int window) override;
+  /// A chip's dialog or the band picture ended: recorded when it changed
+  /// anything.
+  void panelEdited(EditKind kind) override { record(kind); }
 
   /// The two exclusive editing modes; both off after the entry routine.
   bool pickMode() const { return pickMode_; }
@@ -230,8 +253,9 @@ class SkinSettingPage : public PanelListener {
   /// Whether the engine reported another control under the target place of
   /// the last move (the move is made all the same).
   bool lastMoveOverlapped() const { return buttons_.lastMoveOverlapped(); }
-  /// The number of moves that undo can take back.
-  std::size_t undoDepth() const { return buttons_.undoDepth(); }
+  /// The number of button moves that undoMove can take back, one after the
+  /// other (the latest edits of the history, while they are moves).
+  std::size_t undoDepth() const { return history_.undoableInARow(EditKind::kButtonMove); }
 
   const SkinSettingLayout& layout() const { return layout_; }
   /// The repaint bits gathered since the last call, which clears them.
@@ -255,6 +279,12 @@ class SkinSettingPage : public PanelListener {
   bool insideArea(POINT page) const;
   /// The button editor with the skin area as it is now.
   ButtonEditor& buttons();
+  PageColours pageColours() const;
+  PageState capture(const PageState* previous);
+  /// Adds the page's state after an edit to the history; an edit that
+  /// changed nothing (a cancelled dialog) is not recorded.
+  void record(EditKind kind, std::vector<_tagXMLNode*> controls = {});
+  bool stepTo(const EditHistory::Move& move);
 
   WizardContext& context_;
   const AppEnvironment& environment_;
@@ -266,6 +296,7 @@ class SkinSettingPage : public PanelListener {
   WindowColourPanel panel_;
   ButtonEditor buttons_;
   ReadabilityFixes readabilityFixes_;
+  EditHistory history_;
 
   bool skinReady_ = false;
   bool panelShown_ = false;

@@ -157,13 +157,13 @@ void WindowColourPanel::chipClicked(ColourItem item) {
   if (!shows(item)) return;
   const int window = setup_.window;
   WindowColor& scheme = colours(window);
-  if (const std::optional<COLORREF> chosen = dialogs_.chooseColour(chipColour(item))) {
-    field(scheme, item) = ColorToHex(*chosen);
-  }
+  const std::optional<COLORREF> chosen = dialogs_.chooseColour(chipColour(item));
+  if (chosen) field(scheme, item) = ColorToHex(*chosen);
   // A cancelled dialog refreshes too: the page shows what the layouts hold.
   writeTextColours(window);
   if (images_) images_->SetSampleBgColor(scheme, window);
   listener_.windowColoursChanged(scheme, window);
+  if (chosen) listener_.panelEdited(EditKind::kWindowColour);
 }
 
 void WindowColourPanel::setColour(int window, ColourItem item, COLORREF colour) {
@@ -274,4 +274,12 @@ void WindowColourPanel::openBandPicture(const RegionChooser& chooseRegion) {
   schemes_.setBandMiniPicture(std::move(chosen));
   band.MiniPicture = 1;
   listener_.windowColoursChanged(band, kBandWindow);
+  listener_.panelEdited(EditKind::kBandPicture);
+}
+
+void WindowColourPanel::restore(const std::array<WindowColor, 7>& schemes, const CImage* bandMini,
+                                const CImage* bandSaved) {
+  for (int w = 0; w < 7; ++w) colours(w) = schemes[static_cast<std::size_t>(w)];
+  schemes_.setBandMiniPicture(bandMini ? std::make_unique<CImage>(*bandMini) : nullptr);
+  bandSaved_ = bandSaved ? std::make_unique<CImage>(*bandSaved) : nullptr;
 }

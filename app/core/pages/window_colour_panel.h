@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/core/base/window_schemes.h"
+#include "app/core/pages/edit_history.h"
 #include "engine/layout/window_color.h"
 #include "platform/geometry.h"
 #include "platform/image.h"
@@ -35,6 +36,10 @@ class PanelListener {
   /// A window's colours changed (a chip was handled, or the band picture
   /// was set): repaint its sample.
   virtual void windowColoursChanged(const WindowColor& colours, int window) = 0;
+  /// The user changed a colour with a chip's dialog or set the band
+  /// picture: the page records the edit in its history. A cancelled dialog
+  /// only refreshes and is no edit.
+  virtual void panelEdited(EditKind) {}
 };
 
 /// The window colour panel without its widgets: the colour schemes of the
@@ -118,6 +123,10 @@ class WindowColourPanel {
   const CImage* bandMiniPicture() const { return schemes_.bandMiniPicture(); }
   /// The band sample's area kept before the first mini picture.
   const CImage* bandSavedArea() const { return bandSaved_.get(); }
+  /// Writes back the schemes and band pictures of an earlier state (the
+  /// page's edit history); null pictures: none. The layouts and samples are
+  /// the caller's to restore.
+  void restore(const std::array<WindowColor, 7>& schemes, const CImage* bandMini, const CImage* bandSaved);
 
  private:
   /// Width and height of the band layout's "miniImage" control; (0, 0)
