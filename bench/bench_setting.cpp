@@ -2,13 +2,15 @@
 // and the engine calls it makes, each timed alone in the routine's order,
 // against libjpeg-turbo decoding the photo in the same run; then what the
 // user does on the page: a drag step of three selected buttons, a move of
-// the mouse in pick mode and a chip edit with its sample refresh, each with
-// the copy of the shown picture the widget makes when it repaints.
+// the mouse in pick mode and a chip edit with its sample refresh (the edits
+// with their step of the history), each with the copy of the shown picture
+// the widget makes when it repaints; undo and redo of an edit.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -371,7 +373,10 @@ void DragAndDropStep(benchmark::State& state) {
     canvas.afterEvent(page);
     at = to;
   }
-  if (page.selection().size() != 3 || page.undoDepth() - undoBefore != static_cast<std::size_t>(state.iterations()))
+  // Each move is a step of the history, which keeps its last kMaxSteps.
+  const std::size_t recorded =
+      std::min(undoBefore + static_cast<std::size_t>(state.iterations()), EditHistory::kMaxSteps);
+  if (page.selection().size() != 3 || page.undoDepth() != recorded)
     state.SkipWithError("a step did not move the three buttons");
   state.SetLabel("type " + std::to_string(skinType) + ", 3 buttons moved");
 }
@@ -430,6 +435,68 @@ void ChipEdit(benchmark::State& state) {
   state.SetLabel("type 0, window " + std::to_string(window));
 }
 
+// What a step of the history holds beyond the state before it: the pictures
+// and layout values it does not share.
+std::size_t bytesBeyond(const PageState& s, const PageState& before) {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < s.pictures.size(); ++i) {
+    const auto& p = s.pictures[i];
+    if (!p || (i < before.pictures.size() && p == before.pictures[i])) continue;
+    bytes += static_cast<std::size_t>(p->GetHeight()) * static_cast<std::size_t>(std::abs(p->GetPitch()));
+  }
+  if (s.layouts && s.layouts != before.layouts) {
+    for (const auto& v : s.layouts->values) bytes += v.capacity() * sizeof(char16_t) + sizeof(v);
+    for (const auto& n : s.layouts->names) bytes += n.capacity() * sizeof(char16_t) + sizeof(n);
+  }
+  return bytes;
+}
+
+// The history on the page: an edit made (a background colour for every
+// window, type 0 and 1, or a button move), then undo and redo in turn, each
+// writing a whole state back and the widget repainting. Counters: the bytes
+// the edit's step holds and the bytes of the state the step was entered with.
+void UndoRedo(benchmark::State& state) {
+  const int skinType = static_cast<int>(state.range(0));
+  const bool move = state.range(1) != 0;
+  Pages& pages = pagesOf(skinType);
+  pages.enterAt(100);
+  SkinSettingPage& page = pages.setting;
+  if (move) {
+    const std::vector<POINT> points = selectThree(page);
+    if (points.empty()) {
+      state.SkipWithError("three controls could not be selected");
+      return;
+    }
+    page.mousePress(points[0]);
+    page.mouseMove(POINT{points[0].x + kStep, points[0].y});
+    page.mouseRelease(POINT{points[0].x + kStep, points[0].y});
+  } else {
+    pages.dialogs.colours.push_back(0x3060C0);
+    page.chooseBackgroundColour();
+  }
+  if (!page.canUndo()) {
+    state.SkipWithError("the edit was not recorded");
+    return;
+  }
+  page.undo();
+  const PageState entered = page.history().current();
+  page.redo();
+  state.counters["step_bytes"] = static_cast<double>(bytesBeyond(page.history().current(), entered));
+  state.counters["entry_bytes"] = static_cast<double>(bytesBeyond(entered, PageState{}));
+  Canvas canvas;
+  page.takeRepaint();
+  int i = 0;
+  for (auto _ : state) {
+    if (i++ % 2 == 0) {
+      page.undo();
+    } else {
+      page.redo();
+    }
+    canvas.afterEvent(page);
+  }
+  state.SetLabel("type " + std::to_string(skinType) + (move ? ", button move" : ", background colour"));
+}
+
 BENCHMARK(DecodeWithLibjpegAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(EntryRoutine)->Apply(typeZoomArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(EntryTemplateAndImages)->Apply(typeZoomArgs)->Unit(benchmark::kMillisecond);
@@ -441,5 +508,6 @@ BENCHMARK(DragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DragAndDropStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PickMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ChipEdit)->Arg(1)->Arg(2)->Arg(3)->Arg(6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UndoRedo)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <algorithm>
 
 #include "app/core/pages/readability_summary.h"
@@ -116,7 +117,51 @@ SkinSettingPageWidget::SkinSettingPageWidget(SkinSettingPage& model, Dialogs& di
   suggestionsFrame_ = new QGroupBox(UiString(strings::kSuggestedColoursFrame), this);
   suggestionsFrame_->setObjectName(QStringLiteral("SuggestedColoursFrame"));
   buildReadabilityBox();
+  buildHistoryButtons();
   refresh();
+}
+
+void SkinSettingPageWidget::buildHistoryButtons() {
+  const SkinSettingLayout& layout = model_.layout();
+  undo_ = new QPushButton(UiString(strings::kUndoButton), this);
+  undo_->setObjectName(QStringLiteral("UndoButton"));
+  undo_->setGeometry(ToQRect(layout.undoButton));
+  redo_ = new QPushButton(UiString(strings::kRedoButton), this);
+  redo_->setObjectName(QStringLiteral("RedoButton"));
+  redo_->setGeometry(ToQRect(layout.redoButton));
+  connect(undo_, &QPushButton::clicked, this, [this] { stepHistory(true); });
+  connect(redo_, &QPushButton::clicked, this, [this] { stepHistory(false); });
+  // Over the whole window while the page is shown (a hidden page's
+  // shortcuts do not fire), wherever the focus is.
+  auto* undoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
+  auto* redoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this);
+  undoKey->setContext(Qt::WindowShortcut);
+  redoKey->setContext(Qt::WindowShortcut);
+  connect(undoKey, &QShortcut::activated, this, [this] { stepHistory(true); });
+  connect(redoKey, &QShortcut::activated, this, [this] { stepHistory(false); });
+}
+
+void SkinSettingPageWidget::stepHistory(bool back) {
+  if (frozen_) return;
+  if (!(back ? model_.undo() : model_.redo())) return;
+  afterEvent();
+  panel_->refresh();
+  showReadability();
+}
+
+void SkinSettingPageWidget::showHistory() {
+  const auto tip = [](int formatId, int emptyId, std::optional<EditKind> kind) {
+    if (!kind) return UiString(emptyId);
+    return UiText(strings::fill(strings::text(formatId), {}, {strings::text(EditKindTextId(*kind))}));
+  };
+  undo_->setEnabled(model_.canUndo());
+  redo_->setEnabled(model_.canRedo());
+  undo_->setToolTip(tip(strings::kUndoTip, strings::kNothingToUndo, model_.undoKind()));
+  redo_->setToolTip(tip(strings::kRedoTip, strings::kNothingToRedo, model_.redoKind()));
+  undo_->setVisible(model_.skinReady());
+  redo_->setVisible(model_.skinReady());
+  panel_->setUndoMoveEnabled(model_.undoDepth() > 0);
+  readabilityUndo_->setEnabled(model_.canUndoReadabilityFix());
 }
 
 void SkinSettingPageWidget::buildColourChips() {
@@ -282,6 +327,7 @@ void SkinSettingPageWidget::refresh() {
   panel_->refresh();
   paintChip(mouseChip_, model_.mouseColour());
   paintChip(currentChip_, model_.currentColour());
+  showHistory();
   applyCursor();
   canvas_->update();
 }
@@ -321,6 +367,7 @@ void SkinSettingPageWidget::afterEvent() {
     windowList_->setCurrentIndex(model_.selectedWindowItem());
     for (QPushButton* chip : frameChips_) chip->setEnabled(model_.frameChipsEnabled());
   }
+  showHistory();
   applyCursor();
 }
 

@@ -32,6 +32,9 @@ class SkinSettingPageWidget : public QWidget {
   QLabel* readabilityList() const { return readabilityList_; }
   QPushButton* readabilityFixButton() const { return readabilityFix_; }
   QPushButton* readabilityUndoButton() const { return readabilityUndo_; }
+  /// Undo and Redo of the step's history (also Ctrl+Z and Ctrl+Shift+Z).
+  QPushButton* undoButton() const { return undo_; }
+  QPushButton* redoButton() const { return redo_; }
   /// The chips of the suggested background colours, in their order.
   const std::vector<QPushButton*>& suggestionChips() const { return suggestionChips_; }
   /// While a save runs on another thread the page shows what it showed and
@@ -44,6 +47,10 @@ class SkinSettingPageWidget : public QWidget {
   void buildColourChips();
   void buildWindowListAndNotes();
   void buildReadabilityBox();
+  void buildHistoryButtons();
+  /// Undo (false: Redo) of the history, and what it changed redrawn.
+  void stepHistory(bool back);
+  void showHistory();
   void paintCanvas(QPainter& painter);
   void afterEvent();
   void applyCursor();
@@ -66,6 +73,8 @@ class SkinSettingPageWidget : public QWidget {
   QLabel* readabilityList_ = nullptr;
   QPushButton* readabilityFix_ = nullptr;
   QPushButton* readabilityUndo_ = nullptr;
+  QPushButton* undo_ = nullptr;
+  QPushButton* redo_ = nullptr;
   void showReadability();
   QImage shown_;
   QRect shownRect_;

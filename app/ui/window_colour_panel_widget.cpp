@@ -98,6 +98,7 @@ WindowColourPanelWidget::WindowColourPanelWidget(WindowColourPanel& model, Panel
   background_ = button("ChooseBackgroundButton", 1023, strings::kChooseBackgroundButton);
   recolour_ = button("ButtonColourButton", 1036, strings::kButtonColourButton);
   undo_ = button("UndoMoveButton", 1151, strings::kUndoMoveButton);
+  undo_->setToolTip(UiString(strings::kUndoMoveTip));
   // The tools stacked from the top; a box whose text needs two lines
   // pushes the rest down.
   int top = 28;

@@ -37,6 +37,9 @@ class WindowColourPanelWidget : public QWidget {
   /// Marks the chips of texts that do not read well (a red frame); the
   /// items of the shown window.
   void setFlagged(std::vector<ColourItem> items);
+  /// Button 1151 is the page history's Undo while its latest edit is a
+  /// button move; the page says when.
+  void setUndoMoveEnabled(bool enabled) { undo_->setEnabled(enabled); }
   bool flagged(ColourItem item) const;
 
  private:

@@ -744,6 +744,68 @@ TEST_F(SettingStepTest, AllWindowsSkinDisablesTheListAndShowsTheNotes) {
 
 // --- Layout -----------------------------------------------------------------
 
+// The step's one history through its buttons and keys: Undo and Redo name
+// the edit they would take back or make again, the panel's move undo works
+// while a move is the latest edit.
+TEST_F(SettingStepTest, UndoAndRedoButtonsAndKeysWalkTheHistory) {
+  ASSERT_NO_FATAL_FAILURE(enterStep());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QPushButton* undo = page()->undoButton();
+  QPushButton* redo = page()->redoButton();
+  ASSERT_TRUE(undo->isVisible());
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+  EXPECT_EQ(undo->toolTip(), UiString(strings::kNothingToUndo));
+  EXPECT_EQ(redo->toolTip(), UiString(strings::kNothingToRedo));
+  const QString backgroundEdit = UiString(strings::kEditBackgroundColour);
+  const QString moveEdit = UiString(strings::kEditButtonMove);
+
+  // A button move, then a background colour on top of it.
+  clickBox("ButtonModeCheck");
+  const auto entered = positions();
+  const QPoint play = centreOfControl(u"Play");
+  dragTo(play, play + QPoint(8, -3));
+  const auto moved = positions();
+  ASSERT_NE(moved, entered);
+  QPushButton* undoMove = button("UndoMoveButton");
+  EXPECT_TRUE(undoMove->isEnabled());
+  EXPECT_TRUE(undo->toolTip().contains(moveEdit)) << undo->toolTip().toStdString();
+  const COLORREF before = model().currentColour();
+  dialogs.colours.push_back(RGB(10, 200, 30));
+  QTest::mouseClick(button("ChooseBackgroundButton"), Qt::LeftButton);
+  ASSERT_EQ(model().currentColour(), RGB(10, 200, 30));
+  EXPECT_TRUE(undo->toolTip().contains(backgroundEdit)) << undo->toolTip().toStdString();
+  // The move is no longer the latest edit: its own undo waits.
+  EXPECT_FALSE(undoMove->isEnabled());
+  shot(page(), QStringLiteral("step2_undo_redo"));
+
+  // Ctrl+Z wherever the focus is: the colour comes back, Redo names it.
+  windowButton("NextButton")->setFocus();
+  QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(model().currentColour(), before);
+  EXPECT_EQ(shownAt(centreOf(page()->findChild<QPushButton*>(QStringLiteral("CurrentColourChip")))),
+            toQColor(before));
+  EXPECT_TRUE(redo->isEnabled());
+  EXPECT_TRUE(redo->toolTip().contains(backgroundEdit)) << redo->toolTip().toStdString();
+  EXPECT_TRUE(undoMove->isEnabled());
+  QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(model().currentColour(), RGB(10, 200, 30));
+  EXPECT_FALSE(redo->isEnabled());
+
+  // Undo, then the panel's move undo: back where the step began.
+  QTest::mouseClick(undo, Qt::LeftButton);
+  QTest::mouseClick(undoMove, Qt::LeftButton);
+  EXPECT_EQ(positions(), entered);
+  EXPECT_EQ(selectedNames(), std::vector<std::string>{"Play"});
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(undoMove->isEnabled());
+  EXPECT_TRUE(redo->toolTip().contains(moveEdit)) << redo->toolTip().toStdString();
+  EXPECT_EQ(staleShownPixels(grabPage()), 0);
+  QTest::mouseClick(redo, Qt::LeftButton);
+  EXPECT_EQ(positions(), moved);
+  EXPECT_EQ(staleShownPixels(grabPage()), 0);
+}
+
 TEST_F(SettingStepTest, TextsFitAndNothingOverlaps) {
   ASSERT_NO_FATAL_FAILURE(enterStep());
   expectCleanLayoutForEveryWindow();
@@ -771,7 +833,15 @@ TEST_F(EnglishSettingStepTest, TextsFitAndNothingOverlaps) {
   EXPECT_EQ(child<QCheckBox>("ButtonModeCheck")->text(), UiString(strings::kButtonModeCheck));
   EXPECT_NE(UiString(strings::kButtonModeCheck), QStringLiteral("Mirelo 버튼 편집"));
   expectCleanLayoutForEveryWindow();
+  // A move to undo, so that Undo shows enabled.
+  clickBox("ButtonModeCheck");
+  const QPoint play = centreOfControl(u"Play");
+  dragTo(play, play + QPoint(8, -3));
+  EXPECT_TRUE(page()->undoButton()->isEnabled());
+  EXPECT_EQ(page()->undoButton()->text(), UiString(strings::kUndoButton));
+  EXPECT_NE(UiString(strings::kUndoButton), QStringLiteral("되돌리기"));
   shot(&window, QStringLiteral("step2_english_main"));
+  shot(page(), QStringLiteral("step2_english_undo_redo"));
   chooseWindowItem(2);
   shot(&window, QStringLiteral("step2_english_lyric"));
 }

@@ -44,6 +44,9 @@ struct SkinSettingLayout {
   RECT backgroundScopeNote{10, 582, 510, 605};
   /// The window colour panel's place.
   RECT panel{520, 50, 725, 700};
+  /// Undo and Redo of the step's history, above the skin area's right end.
+  RECT undoButton{330, 14, 415, 40};
+  RECT redoButton{420, 14, 505, 40};
 };
 
 /// The skin setting page (wizard step 2) without its widgets. It owns the two

@@ -861,5 +861,85 @@ The old file goes to the trash.</translation>
         <comment>9409</comment>
         <translation>Click to choose this colour</translation>
     </message>
+    <message>
+        <source>되돌리기</source>
+        <comment>9350</comment>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>다시 하기</source>
+        <comment>9351</comment>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>되돌리기: %s (Ctrl+Z)</source>
+        <comment>9352</comment>
+        <translation>Undo: %s (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>다시 하기: %s (Ctrl+Shift+Z)</source>
+        <comment>9353</comment>
+        <translation>Redo: %s (Ctrl+Shift+Z)</translation>
+    </message>
+    <message>
+        <source>되돌릴 편집이 없습니다</source>
+        <comment>9354</comment>
+        <translation>Nothing to undo</translation>
+    </message>
+    <message>
+        <source>다시 할 편집이 없습니다</source>
+        <comment>9355</comment>
+        <translation>Nothing to redo</translation>
+    </message>
+    <message>
+        <source>사진에서 뽑은 배경색</source>
+        <comment>9356</comment>
+        <translation>Background colour picked from the photo</translation>
+    </message>
+    <message>
+        <source>추천 배경색 선택</source>
+        <comment>9357</comment>
+        <translation>Suggested background colour</translation>
+    </message>
+    <message>
+        <source>직접 고른 배경색</source>
+        <comment>9358</comment>
+        <translation>Background colour chosen</translation>
+    </message>
+    <message>
+        <source>창 색 변경</source>
+        <comment>9359</comment>
+        <translation>Window colour change</translation>
+    </message>
+    <message>
+        <source>밴드 창 이미지 넣기</source>
+        <comment>9360</comment>
+        <translation>Band window picture</translation>
+    </message>
+    <message>
+        <source>읽기 쉽게 고치기</source>
+        <comment>9361</comment>
+        <translation>Readability fix</translation>
+    </message>
+    <message>
+        <source>버튼 이동</source>
+        <comment>9362</comment>
+        <translation>Button move</translation>
+    </message>
+    <message>
+        <source>버튼색 변경</source>
+        <comment>9363</comment>
+        <translation>Button colour change</translation>
+    </message>
+    <message>
+        <source>마지막 편집이 버튼 이동일 때 그 이동을 되돌립니다</source>
+        <comment>9364</comment>
+        <translation>Undoes the latest edit when it is a button move</translation>
+    </message>
+    <message>
+        <source>전체 이미지에서 사용할 곳을 누르거나 끌어서 틀을 옮기세요.</source>
+        <comment>9370</comment>
+        <translation>Click or drag in the whole image to move the frame over the part to use.</translation>
+    </message>
 </context>
 </TS>
