@@ -444,9 +444,11 @@ std::size_t bytesBeyond(const PageState& s, const PageState& before) {
     if (!p || (i < before.pictures.size() && p == before.pictures[i])) continue;
     bytes += static_cast<std::size_t>(p->GetHeight()) * static_cast<std::size_t>(std::abs(p->GetPitch()));
   }
-  if (s.layouts && s.layouts != before.layouts) {
-    for (const auto& v : s.layouts->values) bytes += v.capacity() * sizeof(char16_t) + sizeof(v);
-    for (const auto& n : s.layouts->names) bytes += n.capacity() * sizeof(char16_t) + sizeof(n);
+  for (std::size_t i = 0; i < s.layouts.size(); ++i) {
+    const auto& layout = s.layouts[i];
+    if (!layout || layout == before.layouts[i]) continue;
+    for (const auto& v : layout->values) bytes += v.capacity() * sizeof(char16_t) + sizeof(v);
+    for (const auto& n : layout->names) bytes += n.capacity() * sizeof(char16_t) + sizeof(n);
   }
   return bytes;
 }

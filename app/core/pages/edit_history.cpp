@@ -1,6 +1,7 @@
 #include "app/core/pages/edit_history.h"
 
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 #include "app/core/pages/window_colour_panel.h"
@@ -30,6 +31,8 @@ int EditKindTextId(EditKind kind) {
   }
   return 0;
 }
+
+static_assert(std::tuple_size_v<decltype(PageState::layouts)> == kLayoutCount, "a state holds every layout");
 
 namespace {
 
@@ -77,7 +80,7 @@ void walk(Node& node, Visit& visit) {
   for (const auto& child : node.children) walk(*child, visit);
 }
 
-LayoutValues layoutValuesOf(const CSkinpress& layouts) {
+LayoutValues layoutValuesOf(const _tagXMLNode& root) {
   LayoutValues out;
   auto visit = [&out](const _tagXMLNode& node) {
     out.counts.push_back(node.attributes.size());
@@ -86,18 +89,18 @@ LayoutValues layoutValuesOf(const CSkinpress& layouts) {
       out.values.push_back(a->value);
     }
   };
-  for (const _tagXMLNode& root : layouts.layoutRoots) walk(root, visit);
+  walk(root, visit);
   return out;
 }
 
-std::size_t nodeCount(const CSkinpress& layouts) {
+std::size_t nodeCount(const _tagXMLNode& root) {
   std::size_t n = 0;
   auto visit = [&n](const _tagXMLNode&) { ++n; };
-  for (const _tagXMLNode& root : layouts.layoutRoots) walk(root, visit);
+  walk(root, visit);
   return n;
 }
 
-void restoreLayouts(const LayoutValues& values, CSkinpress& layouts) {
+void restoreLayout(const LayoutValues& values, _tagXMLNode& root) {
   std::size_t node = 0;
   std::size_t attribute = 0;
   // The node list is the same as at the capture (checked by the caller);
@@ -114,7 +117,7 @@ void restoreLayouts(const LayoutValues& values, CSkinpress& layouts) {
       }
     }
   };
-  for (_tagXMLNode& root : layouts.layoutRoots) walk(root, visit);
+  walk(root, visit);
 }
 
 }  // namespace
@@ -133,7 +136,11 @@ bool PageState::sameAs(const PageState& other) const {
   if (!(colours == other.colours) || groupColours != other.groupColours || !sameSchemes(schemes, other.schemes) ||
       readabilityPanels != other.readabilityPanels)
     return false;
-  if (layouts != other.layouts && (!layouts || !other.layouts || !(*layouts == *other.layouts))) return false;
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    const auto& a = layouts[i];
+    const auto& b = other.layouts[i];
+    if (a != b && (!a || !b || !(*a == *b))) return false;
+  }
   if (pictures.size() != other.pictures.size()) return false;
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     if (!sameImage(pictures[i], other.pictures[i])) return false;
@@ -144,11 +151,14 @@ bool PageState::sameAs(const PageState& other) const {
 PageState CaptureState(const CSkinpress& layouts, CImageControl& images, const WindowColourPanel& panel,
                        const PageColours& colours, const PageState* previous) {
   PageState state;
-  LayoutValues values = layoutValuesOf(layouts);
-  if (previous && previous->layouts && *previous->layouts == values) {
-    state.layouts = previous->layouts;
-  } else {
-    state.layouts = std::make_shared<const LayoutValues>(std::move(values));
+  for (std::size_t i = 0; i < state.layouts.size(); ++i) {
+    LayoutValues values = layoutValuesOf(layouts.layoutRoots[i]);
+    const std::shared_ptr<const LayoutValues>* before = previous ? &previous->layouts[i] : nullptr;
+    if (before && *before && **before == values) {
+      state.layouts[i] = *before;
+    } else {
+      state.layouts[i] = std::make_shared<const LayoutValues>(std::move(values));
+    }
   }
   const std::vector<CImage*> pictures = EditedPictures(images);
   state.pictures.reserve(pictures.size());
@@ -165,8 +175,10 @@ PageState CaptureState(const CSkinpress& layouts, CImageControl& images, const W
 }
 
 bool RestoreState(const PageState& state, CSkinpress& layouts, CImageControl& images, WindowColourPanel& panel) {
-  if (!state.layouts || nodeCount(layouts) != state.layouts->counts.size()) return false;
-  restoreLayouts(*state.layouts, layouts);
+  for (std::size_t i = 0; i < state.layouts.size(); ++i) {
+    if (!state.layouts[i] || nodeCount(layouts.layoutRoots[i]) != state.layouts[i]->counts.size()) return false;
+  }
+  for (std::size_t i = 0; i < state.layouts.size(); ++i) restoreLayout(*state.layouts[i], layouts.layoutRoots[i]);
   const std::vector<CImage*> pictures = EditedPictures(images);
   for (std::size_t i = 0; i < pictures.size() && i < state.pictures.size(); ++i) {
     // Copied into the store's own images: records and views keep their address.

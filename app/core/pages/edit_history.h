@@ -42,8 +42,8 @@ struct PageColours {
   friend bool operator==(const PageColours&, const PageColours&) = default;
 };
 
-/// Every attribute of the thirteen layouts, node by node in document order:
-/// names and values, and how many each node has (a recolour adds one).
+/// Every attribute of one layout, node by node in document order: names and
+/// values, and how many each node has (a recolour adds one).
 struct LayoutValues {
   std::vector<std::u16string> names;
   std::vector<std::u16string> values;
@@ -57,7 +57,8 @@ struct LayoutValues {
 /// equal to those of the state it was taken after are shared with it, so a
 /// step holds only what its edit changed.
 struct PageState {
-  std::shared_ptr<const LayoutValues> layouts;
+  /// The thirteen layouts, each shared with the state before while unchanged.
+  std::array<std::shared_ptr<const LayoutValues>, 13> layouts;
   /// The image store's edited pictures in the order of EditedPictures.
   std::vector<std::shared_ptr<const CImage>> pictures;
   std::map<std::u16string, COLORREF> groupColours;
@@ -96,7 +97,7 @@ bool RestoreState(const PageState& state, CSkinpress& layouts, CImageControl& im
 /// kMaxSteps edits are kept (the oldest go first).
 class EditHistory {
  public:
-  static constexpr std::size_t kMaxSteps = 200;
+  static constexpr std::size_t kMaxSteps = 100;
 
   /// One edit: its kind, the controls it acted on (button moves and
   /// colours; they are selected again when it is undone or redone) and the
