@@ -73,7 +73,10 @@ class EditHistoryTest : public ::testing::Test {
       : environment(TestEnvironment(wizard_testing::kBundledProgram, home.path())),
         page(context, environment, dialogs) {}
 
-  void build(int skinType = ST_USEONLYMAIN) {
+  /// `noisy`: a picture of full-channel noise, over which no text colour
+  /// reads (the readability fix lays panels).
+  void build(int skinType = ST_USEONLYMAIN, bool noisy = false) {
+    builtType = skinType;
     SkinData& d = context.skinData;
     d.SkinType = skinType;
     d.Template = 1;
@@ -83,8 +86,21 @@ class EditHistoryTest : public ::testing::Test {
     d.StartPoint = POINT{3, 2};
     d.Zoomed = 0;
     d.UsedImageSize = SIZE{600, 520};
-    page.enter(PictureSource::fromImage(PatternPicture(600, 520), SIZE{380, 295}));
+    page.enter(PictureSource::fromImage(noisy ? noise() : PatternPicture(600, 520), SIZE{380, 295}));
   }
+  static CImage noise() {
+    CImage image = PatternPicture(600, 520);
+    std::uint32_t bits = 17;
+    for (std::int32_t y = 0; y < image.GetHeight(); ++y) {
+      for (std::int32_t x = 0; x < image.GetWidth(); ++x) {
+        bits = bits * 1664525u + 1013904223u;
+        const std::uint32_t b = bits >> 24;
+        testing_support::setPixelAt(image, x, y, RGB(b & 1 ? 255 : 0, b & 2 ? 255 : 0, b & 4 ? 255 : 0));
+      }
+    }
+    return image;
+  }
+  int builtType = ST_USEONLYMAIN;
 
   POINT centreOfControl(std::u16string_view name) {
     _tagXMLNode* list = page.skinpress().layoutRoots[0].childAt(1);
@@ -157,6 +173,8 @@ const std::vector<EditCase>& editCases() {
          t.chip(2, ColourItem::kFont, t.page.panel().chipColour(ColourItem::kBg));
        },
        [](EditHistoryTest& t) { ASSERT_TRUE(t.page.fixReadability()); }},
+      {"readability panel", EditKind::kReadabilityFix, [](EditHistoryTest& t) { t.build(t.builtType, true); },
+       [](EditHistoryTest& t) { ASSERT_TRUE(t.page.fixReadability()); }},
       {"button move", EditKind::kButtonMove, [](EditHistoryTest& t) { t.page.panel().setButtonBox(true); },
        [](EditHistoryTest& t) {
          const POINT play = t.centreOfControl(u"Play");
@@ -180,7 +198,7 @@ TEST_F(EditHistoryTest, EveryEditUndoesAndRedoesToTheSavedSkinExactly) {
     for (const EditCase& c : editCases()) {
       // The all-windows skin edits the main window only.
       if (skinType == ST_USEALLWINDOW && (c.kind == EditKind::kWindowColour || c.kind == EditKind::kBandPicture ||
-                                          c.kind == EditKind::kReadabilityFix))
+                                          std::string(c.name) == "readability fix"))
         continue;
       SCOPED_TRACE(std::string(c.name) + (skinType == ST_USEALLWINDOW ? ", all windows" : ", main only"));
       build(skinType);
@@ -215,6 +233,7 @@ TEST_F(EditHistoryTest, AllTheWayBackAndForwardThroughMixedEdits) {
   const Output entered = outputOf(page);
   std::vector<Output> states;
   for (const EditCase& c : editCases()) {
+    if (std::string(c.name) == "readability panel") continue;  // it enters the step afresh
     if (c.prepare) c.prepare(*this);
     c.edit(*this);
     states.push_back(outputOf(page));
@@ -226,6 +245,23 @@ TEST_F(EditHistoryTest, AllTheWayBackAndForwardThroughMixedEdits) {
   for (std::size_t i = 0; i < steps; ++i) ASSERT_TRUE(page.redo());
   EXPECT_FALSE(page.redo());
   EXPECT_EQ(difference(outputOf(page), states.back()), "");
+}
+
+TEST_F(EditHistoryTest, AfterUndoAndRedoTheFixKnowsWhichPanelsThereAre) {
+  build(ST_USEONLYMAIN, true);
+  ASSERT_TRUE(page.fixReadability());
+  const Output fixed = outputOf(page);
+  ASSERT_FALSE(page.canFixReadability(page.readability())) << "the panel leaves nothing to fix";
+  // Undone: the panel is gone, and the fix lays it again, as the first time.
+  page.undo();
+  EXPECT_TRUE(page.canFixReadability(page.readability()));
+  ASSERT_TRUE(page.fixReadability());
+  EXPECT_EQ(difference(outputOf(page), fixed), "");
+  // Undone and redone: the panel is back, the fix has nothing to add.
+  page.undo();
+  page.redo();
+  EXPECT_EQ(difference(outputOf(page), fixed), "");
+  EXPECT_FALSE(page.canFixReadability(page.readability()));
 }
 
 TEST_F(EditHistoryTest, ANewEditDropsRedoAndANoOpIsNotRecorded) {
