@@ -33,11 +33,18 @@ void addButtons(QDialog* dialog, const PreviewButtons& places, int okId, int can
 // CPreviewDlg2
 
 CPreviewDlg2::CPreviewDlg2(QWidget* parent, std::span<const CImage, kWindowImageCount> previewPictures,
-                           std::span<const CImage, kWindowImageCount> sampleImages, const CImage* savedMain)
-    : QDialog(parent),
-      savedMain_(savedMain ? *savedMain : CImage()),
-      layout_(savedMain ? LayoutMainOnlyPreview(savedMain_, previewPictures, sampleImages)
-                        : LayoutMainOnlyPreview(previewPictures, sampleImages)) {
+                           std::span<const CImage, kWindowImageCount> sampleImages, const FinishedSkin* saved)
+    : QDialog(parent) {
+  if (saved) {
+    for (std::size_t i = 0; i < saved_.size(); ++i) {
+      const SkinWindowView* window = saved->window(static_cast<std::int32_t>(i));
+      saved_[i] = window ? window->image : i == 0 ? previewPictures[0] : sampleImages[i];
+    }
+    // The saved equalizer stands for both its preview picture and its sample.
+    layout_ = LayoutMainOnlyPreview(saved_, saved_);
+  } else {
+    layout_ = LayoutMainOnlyPreview(previewPictures, sampleImages);
+  }
   setObjectName(QStringLiteral("CPreviewDlg2"));
   setWindowTitle(UiString(strings::kPreviewTitle));
   for (std::size_t i = 0; i < layout_.images.size(); ++i) shown_[i] = ToQImage(*layout_.images[i].image);
@@ -95,7 +102,6 @@ bool RunPreview(QWidget* parent, WizardContext& context, CImageControl& images, 
     CPreviewDlg dialog(parent, skin, context.skinData);
     return dialog.exec() == QDialog::Accepted;
   }
-  const SkinWindowView* main = skin.window(0);
-  CPreviewDlg2 dialog(parent, images.previewPictures, images.sampleImages, main ? &main->image : nullptr);
+  CPreviewDlg2 dialog(parent, images.previewPictures, images.sampleImages, &skin);
   return dialog.exec() == QDialog::Accepted;
 }

@@ -13,19 +13,20 @@ struct FinishedSkin;
 struct SkinSheetSources;
 struct WizardContext;
 
-/// The preview of a skin type 0 skin: the main window picture (as saved,
-/// when given), the samples of the other windows beside and below it, and
-/// the two buttons. Save is the dialog's accept, continue editing
+/// The preview of a skin type 0 skin: the main window (as saved, when
+/// given), the other windows (as saved, or their samples) beside and below
+/// it, and the two buttons. Save is the dialog's accept, continue editing
 /// its reject. The images are copied for drawing at construction and only
 /// read; the arrays they come from must outlive the dialog.
 class CPreviewDlg2 : public QDialog {
   Q_OBJECT
  public:
   /// `previewPictures` and `sampleImages` are the store's arrays, by window.
-  /// `savedMain`, when given, is shown in place of previewPictures 0: the
-  /// main window as it is saved (copied; it need not outlive the dialog).
+  /// `saved`, when given, is the skin as it is saved: its drawn windows 0 to
+  /// 6 are shown in place of previewPictures 0 and the samples (copied; a
+  /// window it lacks falls back to the store's picture).
   CPreviewDlg2(QWidget* parent, std::span<const CImage, kWindowImageCount> previewPictures,
-               std::span<const CImage, kWindowImageCount> sampleImages, const CImage* savedMain = nullptr);
+               std::span<const CImage, kWindowImageCount> sampleImages, const FinishedSkin* saved = nullptr);
 
   /// The layout the dialog was made from. Its image pointers point into the
   /// arrays given at construction.
@@ -35,8 +36,8 @@ class CPreviewDlg2 : public QDialog {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // The saved main window, when the dialog was given one (the layout points here).
-  CImage savedMain_;
+  // The saved windows, when the dialog was given them (the layout points here).
+  std::array<CImage, kWindowImageCount> saved_;
   MainOnlyPreviewLayout layout_;
   std::array<QImage, 7> shown_;
   // Read from the surface at the first paint and kept, as the line's colour.

@@ -77,11 +77,11 @@ TEST(MainOnlyPreviewDialog, ShowsTheImagesAsLaidOut) {
   for (const std::int32_t number : {1, 3}) {
     SCOPED_TRACE("template " + std::to_string(number));
     BuiltSkin skin(ST_USEONLYMAIN, number, 0, &photo());
-    // The main window as saved, as RunPreview gives it.
+    // The windows as saved, as RunPreview gives them.
     const FinishedSkin saved = DrawSkinBeingEdited(skin.sheetSources(), skin.layouts, skin.images);
     ASSERT_NE(saved.window(0), nullptr);
     const CImage& main = saved.window(0)->image;
-    CPreviewDlg2 dialog(nullptr, skin.images.previewPictures, skin.images.sampleImages, &main);
+    CPreviewDlg2 dialog(nullptr, skin.images.previewPictures, skin.images.sampleImages, &saved);
     dialog.show();
     const MainOnlyPreviewLayout& layout = dialog.layout();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("제작한 스킨 미리보기"));
@@ -101,6 +101,12 @@ TEST(MainOnlyPreviewDialog, ShowsTheImagesAsLaidOut) {
     const RECT line = PreviewLineRect(layout.clientSize);
     EXPECT_NE(layout.images[0].image, &skin.images.previewPictures[0]);
     EXPECT_TRUE(testing_support::imagesEqual(*layout.images[0].image, main));
+    // Equalizer, shades and band on the left, lyric and playlist on the right.
+    const int windows[7] = {0, 1, 4, 5, 6, 2, 3};
+    for (std::size_t i = 0; i < 7; ++i) {
+      ASSERT_NE(saved.window(windows[i]), nullptr) << windows[i];
+      EXPECT_TRUE(testing_support::imagesEqual(*layout.images[i].image, saved.window(windows[i])->image)) << windows[i];
+    }
     const QColor lineColour = toQColor(PreviewLineColour(main.GetPixel(50, 50)));
     EXPECT_EQ(shown.pixelColor(line.left, line.top), lineColour);
     EXPECT_EQ(shown.pixelColor(line.right - 1, line.top), lineColour);
