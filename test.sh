@@ -36,11 +36,13 @@ cmake -S . -B "$tsan" -G Ninja \
   -DSKINPRESS_BUILD_TESTS=ON \
   "-DCMAKE_C_FLAGS=$thread" "-DCMAKE_CXX_FLAGS=$thread" "-DCMAKE_EXE_LINKER_FLAGS=$thread" \
   "-DCMAKE_SHARED_LINKER_FLAGS=$thread" "-DCMAKE_MODULE_LINKER_FLAGS=$thread"
-cmake --build "$tsan" --target test_app_core mirelo-skinmaker Packwell
+cmake --build "$tsan" --target test_app_core test_archive mirelo-skinmaker Packwell
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 # The tests that start the program give it an environment of their own; the
 # program runs under the lane below instead.
 "$tsan/tests/app_core/test_app_core" --gtest_filter='-SkinMakerProgramTest.*'
+# The component deflates large entries on several threads.
+"$tsan/tests/archive/test_archive" --gtest_filter='ArchiveTest.*Memory*:ArchiveTest.Pictures*'
 jobs_out=$(mktemp -d)
 for n in 1 2 3 4; do cp data/sample/landscape.bmp "$jobs_out/photo$n.bmp"; done
 HOME="$jobs_out/home" XDG_CONFIG_HOME="$jobs_out/home/config" XDG_DATA_HOME="$jobs_out/home/data" \

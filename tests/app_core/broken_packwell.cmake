@@ -39,5 +39,6 @@ broken_packwell(truncated_project 3 "SkinMaker.xml")
 broken_packwell(garbage_skin 1 "Control.xml")
 broken_packwell(truncated_skin 3 "Control.xml")
 broken_packwell(nothing_skin 0 "Control.xml")
+broken_packwell(folders_only 4 "")
 
 target_compile_definitions(test_app_core PRIVATE BROKEN_PACKWELL_DIR="${BROKEN_PACKWELL_DIR}")

@@ -6,6 +6,8 @@
 //   1  writes bytes that are no archive
 //   2  writes a whole ZIP archive without a single entry
 //   3  packs with the real component, then cuts the archive to half its size
+//   4  packs with the real component through AddEx only, and has no
+//      AddEntriesEx: a component of the three original exports
 // Other folders are packed, and every archive is unpacked, by the real
 // component at REAL_PACKWELL.
 
@@ -73,10 +75,11 @@ PACKWELL_API int32_t AddEx(const PackwellAddBlock* block) {
     return PACKWELL_ERR_BLOCK;
   const auto add = realExport<PackwellAddFunction>("AddEx");
   if (!add) return PACKWELL_ERR_INTERNAL;
-  if (!breaksFolder(block->sourceFolder)) return add(block);
+  if (BROKEN_PACKWELL_MODE == 4 || !breaksFolder(block->sourceFolder)) return add(block);
   return breakArchive(block->archivePath, [&] { return add(block); });
 }
 
+#if BROKEN_PACKWELL_MODE != 4
 PACKWELL_API int32_t AddEntriesEx(const PackwellAddEntriesBlock* block) {
   if (!block || block->size != sizeof(PackwellAddEntriesBlock) || !block->archivePath) return PACKWELL_ERR_BLOCK;
   const auto add = realExport<PackwellAddEntriesFunction>("AddEntriesEx");
@@ -87,6 +90,7 @@ PACKWELL_API int32_t AddEntriesEx(const PackwellAddEntriesBlock* block) {
   if (!breaks) return add(block);
   return breakArchive(block->archivePath, [&] { return add(block); });
 }
+#endif
 
 PACKWELL_API int32_t ExtractEx(const PackwellExtractBlock* block) {
   const auto extract = realExport<PackwellExtractFunction>("ExtractEx");

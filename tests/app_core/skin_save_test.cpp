@@ -695,6 +695,25 @@ TEST(SkinSaveKeepsWorkTest, ASaveAfterAFailedOneWritesWhatAFirstSaveWrites) {
   }
 }
 
+TEST(SkinSaveKeepsWorkTest, AComponentThatPacksOnlyFoldersSavesTheSameFiles) {
+  // A component of the three original exports (no AddEntriesEx): the save
+  // writes the files and packs the folders, and the pair holds what a save
+  // packed from memory holds, byte for byte (saved to the same name, which
+  // the project names).
+  TempFolder out;
+  auto memory = runAtStep2(kSamplePicture, Placement{ST_USEONLYMAIN, 2, 120, {30, 40}});
+  ASSERT_TRUE(memory->save(out.path() / "Sunset.ssk"));
+  const std::map<std::string, std::string> expected = save_testing::savedFiles(out.path() / "Sunset.ssk");
+  fs::remove(out.path() / "Sunset.ssk");
+  fs::remove(out.path() / "Sunset.skm");
+  auto folders = runAtStep2(kSamplePicture, Placement{ST_USEONLYMAIN, 2, 120, {30, 40}});
+  folders->program.useBrokenArchive("folders_only");
+  ASSERT_TRUE(folders->save(out.path() / "Sunset.ssk"));
+  EXPECT_TRUE(folders->dialogs.messages.empty());
+  EXPECT_TRUE(save_testing::sameFiles(expected, save_testing::savedFiles(out.path() / "Sunset.ssk")));
+  EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{"Sunset.skm", "Sunset.ssk"}));
+}
+
 TEST(SkinSaveKeepsWorkTest, AnOldPairIsNeitherTakenForTheNewOneNorLost) {
   // The same skin saved before: its package lists the very files the new
   // one would, so only a check of the new archive itself tells them apart.
