@@ -113,8 +113,8 @@ std::vector<std::uint8_t> encodeJpeg(const CImage& image) {
   jpeg_set_quality(&c, 90, TRUE);
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<std::uint8_t*>(image.GetBits()) +
-                   static_cast<std::ptrdiff_t>(c.next_scanline) * image.GetPitch();
+    JSAMPROW row =
+        const_cast<std::uint8_t*>(image.GetBits()) + static_cast<std::ptrdiff_t>(c.next_scanline) * image.GetPitch();
     jpeg_write_scanlines(&c, &row, 1);
   }
   jpeg_finish_compress(&c);

@@ -116,19 +116,24 @@ bool forEachBlock(std::size_t blocks, unsigned threads, MakeState makeState, Wor
 
 std::uint32_t crcOf(const std::vector<ByteRange>& ranges, std::uint64_t begin, std::uint64_t end) {
   uLong crc = crc32_z(0, nullptr, 0);
-  visitBytes(ranges, begin, end, [&](const unsigned char* data, std::size_t length) { crc = crc32_z(crc, data, length); });
+  visitBytes(ranges, begin, end,
+             [&](const unsigned char* data, std::size_t length) { crc = crc32_z(crc, data, length); });
   return static_cast<std::uint32_t>(crc);
 }
 
 // The CRC-32 of the ranges, in blocks on several threads.
 bool crcInBlocks(const std::vector<ByteRange>& ranges, std::uint32_t& crc) {
   const std::uint64_t total = totalOf(ranges);
-  const std::size_t blocks = static_cast<std::size_t>(std::max<std::uint64_t>(1, (total + kBlockBytes - 1) / kBlockBytes));
+  const std::size_t blocks =
+      static_cast<std::size_t>(std::max<std::uint64_t>(1, (total + kBlockBytes - 1) / kBlockBytes));
   std::vector<std::uint32_t> crcs(blocks);
-  const bool ok = forEachBlock(blocks, threadsFor(blocks), [] { return 0; }, [&](int, std::size_t i) {
-    crcs[i] = crcOf(ranges, i * std::uint64_t{kBlockBytes}, std::min<std::uint64_t>(total, (i + 1) * std::uint64_t{kBlockBytes}));
-    return true;
-  });
+  const bool ok = forEachBlock(
+      blocks, threadsFor(blocks), [] { return 0; },
+      [&](int, std::size_t i) {
+        crcs[i] = crcOf(ranges, i * std::uint64_t{kBlockBytes},
+                        std::min<std::uint64_t>(total, (i + 1) * std::uint64_t{kBlockBytes}));
+        return true;
+      });
   if (!ok) return false;
   uLong joined = crc32_z(0, nullptr, 0);
   for (std::size_t i = 0; i < blocks; ++i) {
@@ -376,7 +381,8 @@ bool deflateInBlocks(const std::vector<ByteRange>& ranges, int level, std::size_
                      DeflatedBytes& out) {
   const std::uint64_t total = totalOf(ranges);
   blockBytes = std::max<std::size_t>(blockBytes, 1);
-  const std::size_t blocks = static_cast<std::size_t>(std::max<std::uint64_t>(1, (total + blockBytes - 1) / blockBytes));
+  const std::size_t blocks =
+      static_cast<std::size_t>(std::max<std::uint64_t>(1, (total + blockBytes - 1) / blockBytes));
   std::vector<std::vector<unsigned char>> pieces(blocks);
   std::vector<std::uint32_t> crcs(blocks);
   const unsigned running = std::max(1u, std::min(threads, threadsFor(blocks)));

@@ -82,7 +82,7 @@ enum PackwellStatus {
 #define PACKWELL_MAX_TOTAL_BYTES (UINT64_C(1) << 30)
 
 /** Initialisation block: the size word and twelve reserved words, which must
- *  be zero (the 52 bytes of the original shape; no pointer in it). */
+ *  be zero (the 52-byte block of the first interface; no pointer in it). */
 typedef struct PackwellInitBlock {
   uint32_t size;
   uint32_t reserved[12];
@@ -179,7 +179,7 @@ PACKWELL_API int32_t ExtractEx(const PackwellExtractBlock* block);
  *  during the call. Names are refused (PACKWELL_ERR_UNSAFE_ENTRY) where
  *  unpacking would refuse them, and when one is given twice; the limits of
  *  entries and bytes are those of unpacking (PACKWELL_ERR_LIMIT). A further
- *  export beside the three of the original shape: a caller that does not
+ *  export beside the three every caller knows: a caller that does not
  *  find it packs a folder with AddEx. Safe to call from several threads at
  *  once for different archives. */
 PACKWELL_API int32_t AddEntriesEx(const PackwellAddEntriesBlock* block);

@@ -30,7 +30,7 @@ bool copyPath(const char* path, std::string& out) {
   return true;
 }
 
-// The extra string the original shape passes is always empty; anything else
+// The extra string every caller passes is empty; anything else
 // asks for something this component does not do.
 bool extraIsEmpty(const char* extra) { return extra == nullptr || extra[0] == '\0'; }
 

@@ -7,7 +7,7 @@
 //   2  writes a whole ZIP archive without a single entry
 //   3  packs with the real component, then cuts the archive to half its size
 //   4  packs with the real component through AddEx only, and has no
-//      AddEntriesEx: a component of the three original exports
+//      AddEntriesEx: a component of the three exports every caller knows
 // Other folders are packed, and every archive is unpacked, by the real
 // component at REAL_PACKWELL.
 

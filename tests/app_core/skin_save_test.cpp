@@ -236,6 +236,36 @@ TEST_F(SkinSaveTest, SunsetGivesPackageAndProjectSideBySideAndLeavesNoFolder) {
   EXPECT_TRUE(run->wizard.closed());
 }
 
+TEST(SkinSaveLargePictureTest, ProjectsOfPicturesPastTheBlockSizeHoldTheirBitmap) {
+  // Pictures whose BMP is past 4 MiB: its CRC-32 is taken in parts on
+  // threads and the component deflates it in blocks (smooth) or stores it
+  // (noise); an odd width pads its rows. The archive must pass the save's
+  // check and hold the picture's bitmap byte for byte.
+  for (const bool noise : {false, true}) {
+    SCOPED_TRACE(noise ? "noise" : "smooth");
+    TempFolder out;
+    CImage picture;
+    ASSERT_TRUE(picture.Create(1401, 1100, 24));
+    std::uint32_t seed = 7;
+    for (std::int32_t y = 0; y < picture.GetHeight(); ++y)
+      for (std::int32_t x = 0; x < picture.GetWidth(); ++x) {
+        seed = seed * 1103515245u + 12345u;
+        picture.SetPixel(
+            x, y, noise ? seed >> 8 : RGB(static_cast<std::uint8_t>(x / 6), static_cast<std::uint8_t>(y / 5), 120));
+      }
+    ASSERT_EQ(picture.Save(out.path() / "large.bmp"), ImageStatus::kOk);
+    auto run = runAtStep2(out.path() / "large.bmp", Placement{});
+    ASSERT_TRUE(run->save(out.path() / "Large.ssk"));
+    EXPECT_TRUE(run->dialogs.messages.empty());
+    std::vector<std::uint8_t> bitmap;
+    ASSERT_EQ(picture.SaveToMemory(bitmap), ImageStatus::kOk);
+    ASSERT_GT(bitmap.size(), std::size_t{4} << 20);
+    const std::map<std::string, std::string> project = archiveFiles(out.path() / "Large.skm");
+    ASSERT_EQ(project.count("SkinMaker.bmp"), 1u);
+    EXPECT_TRUE(project.at("SkinMaker.bmp") == std::string(bitmap.begin(), bitmap.end()));
+  }
+}
+
 TEST(SkinSaveNamesTest, DotsInTheChosenNameCutOnlyTheFileNamesExtension) {
   struct Case {
     const char* chosen;  // relative to the output folder

@@ -962,8 +962,8 @@ struct MemoryEntries {
     pieces.push_back(std::move(list));
     entries.clear();
     for (std::size_t i = 0; i < pieces.size(); ++i)
-      entries.push_back(PackwellMemoryEntry{names_[i]->c_str(), pieces[i].data(),
-                                            static_cast<std::uint32_t>(pieces[i].size()), 0});
+      entries.push_back(
+          PackwellMemoryEntry{names_[i]->c_str(), pieces[i].data(), static_cast<std::uint32_t>(pieces[i].size()), 0});
   }
 
  private:
@@ -1030,7 +1030,10 @@ TEST_F(ArchiveTest, PicturesPackedFromTheirRowsUnpackAsTheirBitmaps) {
     ASSERT_TRUE(image.Create(c.width, c.height, 24));
     for (std::int32_t y = 0; y < c.height; ++y)
       for (std::int32_t x = 0; x < c.width; ++x)
-        image.SetPixel(x, y, c.noise ? generator() & 0xffffff : static_cast<COLORREF>(RGB(static_cast<std::uint8_t>(x / 8), static_cast<std::uint8_t>(y / 8), 90)));
+        image.SetPixel(x, y,
+                       c.noise ? generator() & 0xffffff
+                               : static_cast<COLORREF>(
+                                     RGB(static_cast<std::uint8_t>(x / 8), static_cast<std::uint8_t>(y / 8), 90)));
     ASSERT_EQ(image.SaveToMemory(bitmaps.emplace_back()), ImageStatus::kOk);
     names.push_back(std::to_string(c.width) + "x" + std::to_string(c.height) + ".bmp");
   }
@@ -1074,8 +1077,8 @@ TEST_F(ArchiveTest, ADamagedByteOfAnArchivePackedFromMemoryIsCaught) {
     writeFile(archive, bytes);
     EXPECT_EQ(library().extract(archive, path("damaged")), PACKWELL_ERR_ARCHIVE);
     if (haveUnzip()) {
-    EXPECT_NE(std::system(("unzip -tqq '" + archive.string() + "' >/dev/null 2>&1").c_str()), 0);
-  }
+      EXPECT_NE(std::system(("unzip -tqq '" + archive.string() + "' >/dev/null 2>&1").c_str()), 0);
+    }
   }
 }
 
@@ -1147,4 +1150,3 @@ TEST_F(ArchiveTest, AFullDiskStopsPackingFromMemoryWithItsReason) {
 }
 
 }  // namespace
-

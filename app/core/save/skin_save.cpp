@@ -10,14 +10,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <optional>
 #include <span>
 #include <system_error>
+#include <thread>
 
 #include <zlib.h>
 
@@ -67,6 +69,31 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 
 std::uint32_t crcOf(std::span<const std::uint8_t> bytes) {
   return static_cast<std::uint32_t>(crc32_z(0, bytes.data(), bytes.size()));
+}
+
+// The CRC-32 of `head` then `rows`, a picture's rows in parts on a few
+// threads (a 72 MB picture takes 10 ms on one), joined.
+std::uint32_t crcOfPicture(std::span<const std::uint8_t> head, std::span<const std::uint8_t> rows) {
+  constexpr std::size_t kParts = 4;
+  constexpr std::size_t kThreadsFrom = std::size_t{4} << 20;
+  uLong crc = crc32_z(0, head.data(), head.size());
+  if (rows.size() < kThreadsFrom) return static_cast<std::uint32_t>(crc32_z(crc, rows.data(), rows.size()));
+  const std::size_t part = rows.size() / kParts;
+  std::array<uLong, kParts> crcs{};
+  const auto crcOfPart = [&](std::size_t i) {
+    const std::size_t from = i * part;
+    const std::size_t to = i + 1 == kParts ? rows.size() : from + part;
+    crcs[i] = crc32_z(0, rows.data() + from, to - from);
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t i = 1; i < kParts; ++i) helpers.emplace_back(crcOfPart, i);
+  crcOfPart(0);
+  for (std::thread& helper : helpers) helper.join();
+  for (std::size_t i = 0; i < kParts; ++i) {
+    const std::size_t length = i + 1 == kParts ? rows.size() - i * part : part;
+    crc = crc32_combine(crc, crcs[i], static_cast<z_off_t>(length));
+  }
+  return static_cast<std::uint32_t>(crc);
 }
 
 }  // namespace
@@ -196,8 +223,7 @@ class SkinSaver::FileSet {
       entry.name = name;
       entry.owned.assign(header.begin(), header.end());
       entry.pieces = {PackwellBytes{entry.owned.data(), entry.owned.size()}, PackwellBytes{rows.data(), rows.size()}};
-      const auto crc = crc32_z(crc32_z(0, header.data(), header.size()), rows.data(), rows.size());
-      expected_[name] = ZipEntryInfo{header.size() + rows.size(), static_cast<std::uint32_t>(crc)};
+      expected_[name] = ZipEntryInfo{header.size() + rows.size(), crcOfPicture(header, rows)};
       return true;
     }
     std::vector<std::uint8_t> bytes;
