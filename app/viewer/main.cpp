@@ -1,7 +1,7 @@
 // mirelo-skin-view: shows a saved skin (".ssk") as the player would show its
-// windows, or writes that picture as PNG. It stands in for the player when a
-// saved skin is checked; what the layouts and bitmaps disagree on is printed
-// as warnings.
+// windows, to be tried with the mouse as in the player, or writes that
+// picture as PNG. It stands in for the player when a saved skin is checked;
+// what the layouts and bitmaps disagree on is printed as warnings.
 
 #include <QApplication>
 #include <QFile>
@@ -24,7 +24,9 @@
 
 #include "app/core/desktop/environment.h"
 #include "app/core/drawing/skin_view.h"
+#include "app/core/drawing/viewer_state.h"
 #include "app/ui/image_convert.h"
+#include "app/viewer/skin_viewer_widget.h"
 #include "platform/packwell_loader.h"
 
 namespace {
@@ -44,11 +46,15 @@ constexpr const char* kUsage =
     "usage: mirelo-skin-view SKIN.ssk [-o OUT.png] [--window NAME] [--at-rest]\n"
     "Draws every window of a saved skin as the player shows it, docked as the\n"
     "player docks them (main window, equalizer and playlist stacked, the rest\n"
-    "beside), with sample texts in the skin's own colours.\n"
+    "beside), with sample texts in the skin's own colours. In the window the skin\n"
+    "reacts to the mouse as in the player: buttons light up when hovered and show\n"
+    "their pressed state, toggles switch, slider thumbs (seek bar, volume, balance,\n"
+    "equalizer bands and preamp) drag along their tracks, and the shade buttons\n"
+    "switch the main and lyric windows to their shaded forms and back.\n"
     "  -o, --output OUT.png  write the picture as PNG instead of showing it\n"
-    "  --window NAME         only that window (Control, Equalizer, Lyric, Playlist,\n"
-    "                        Control_Shade, Lyric_Shade, MireloBand, MireloBand_Vert,\n"
-    "                        MireloBandInfo, MireloBandNotify)\n"
+    "  --window NAME         only that window, as a still picture (Control, Equalizer,\n"
+    "                        Lyric, Playlist, Control_Shade, Lyric_Shade, MireloBand,\n"
+    "                        MireloBand_Vert, MireloBandInfo, MireloBandNotify)\n"
     "  --at-rest             the windows at rest: no sample texts or analyser bars,\n"
     "                        every slider at its start (for comparing drawings)\n"
     "  -h, --help            this text\n"
@@ -115,17 +121,33 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& args, s
   return options;
 }
 
-int show(int argc, char** argv, const CImage& image, const std::string& title) {
+// The whole picture when it fits, else most of the screen.
+void fitScreen(QScrollArea& area, QSize size) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableSize() * 9 / 10);
+  area.resize(size);
+}
+
+// One window as a still picture.
+int showPicture(int argc, char** argv, const CImage& image, const std::string& title) {
   QApplication app(argc, argv);
   QLabel* label = new QLabel;
   label->setPixmap(QPixmap::fromImage(ToQImage(image)));
   QScrollArea area;
   area.setWidget(label);
   area.setWindowTitle(QString::fromStdString(title));
-  // The whole picture when it fits, else most of the screen.
-  QSize size(image.GetWidth() + 4, image.GetHeight() + 4);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableSize() * 9 / 10);
-  area.resize(size);
+  fitScreen(area, QSize(image.GetWidth() + 4, image.GetHeight() + 4));
+  area.show();
+  return app.exec();
+}
+
+// Every window, to be tried with the mouse.
+int showInteractive(int argc, char** argv, const SkinView& view, const SkinDrawOptions& drawing) {
+  QApplication app(argc, argv);
+  ViewerState state(view.files(), drawing);
+  QScrollArea area;
+  area.setWidget(new SkinViewerWidget(state));
+  area.setWindowTitle(QString::fromStdString(view.skinName()));
+  fitScreen(area, QSize(state.picture().GetWidth() + 4, state.picture().GetHeight() + 4));
   area.show();
   return app.exec();
 }
@@ -188,5 +210,6 @@ int main(int argc, char** argv) {
       return complain("cannot write \"" + options->output->string() + "\"", kExitFailed);
     return kExitOk;
   }
-  return show(argc, argv, picture, title);
+  if (options->window) return showPicture(argc, argv, picture, title);
+  return showInteractive(argc, argv, view, drawing);
 }
