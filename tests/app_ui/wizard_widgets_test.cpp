@@ -420,6 +420,36 @@ TEST_F(WizardWindowTest, ReadabilityListShowsFailingTextsAndTheFixMakesThemRead)
   EXPECT_GT(failing(), 0);
 }
 
+TEST_F(WizardWindowTest, ABusyPhotoGetsAPanelBehindTheTextsNoColourReads) {
+  // Coloured noise: no text colour reads over it, the list says so, and the
+  // fix lays a panel behind the display texts.
+  CImage busy = testing_support::makeImage(400, 300);
+  for (std::int32_t y = 0; y < 300; ++y) {
+    for (std::int32_t x = 0; x < 400; ++x) {
+      const unsigned v = static_cast<unsigned>(x * 7919 + y * 104729) * 2654435761u >> 29;
+      testing_support::setPixelAt(busy, x, y, RGB(v & 1 ? 255 : 0, v & 2 ? 255 : 0, v & 4 ? 255 : 0));
+    }
+  }
+  const std::filesystem::path file = home.path() / "busy.bmp";
+  ASSERT_EQ(busy.Save(file), ImageStatus::kOk);
+  openPicture(file);
+  click("NextButton");
+  ASSERT_EQ(window.wizard().WizardStep(), 2);
+  SkinSettingPageWidget* page = window.settingPage();
+  const QString listed = page->readabilityList()->text();
+  EXPECT_NE(listed.indexOf(QStringLiteral(":1 (")), -1) << listed.toStdString();
+  EXPECT_TRUE(page->readabilityFixButton()->isEnabled());
+  shot(&window, QStringLiteral("step2_readability_panel_needed"));
+
+  QTest::mouseClick(page->readabilityFixButton(), Qt::LeftButton);
+  EXPECT_EQ(page->readabilityList()->text(), UiString(strings::kReadabilityAllGood));
+  EXPECT_FALSE(page->readabilityFixButton()->isEnabled()) << "nothing is left to fix";
+  EXPECT_TRUE(page->readabilityUndoButton()->isEnabled());
+  shot(&window, QStringLiteral("step2_readability_panel_laid"));
+  QTest::mouseClick(page->readabilityUndoButton(), Qt::LeftButton);
+  EXPECT_TRUE(page->readabilityFixButton()->isEnabled());
+}
+
 TEST_F(WizardWindowTest, SuggestPlacementMovesTheFrameThroughTheSliderAndTheDragRules) {
   openPicture(wizard_testing::kSourceDir / "data/sample/landscape.bmp");
   QPushButton* suggest = page()->suggestButton();
