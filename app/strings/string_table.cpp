@@ -101,7 +101,7 @@ constexpr Entry kEntries[] = {
     {kWindowEqualizer, QT_TRANSLATE_NOOP3("strings", "이퀄라이저 창", "209")},
     {kWindowLyric, QT_TRANSLATE_NOOP3("strings", "싱크 가사 창", "210")},
     {kWindowPlaylist, QT_TRANSLATE_NOOP3("strings", "재생 목록 창", "211")},
-    {kWindowBand, QT_TRANSLATE_NOOP3("strings", "리모컨", "215")},
+    {kWindowBand, QT_TRANSLATE_NOOP3("strings", "밴드 창", "215")},
     {kColourBg, QT_TRANSLATE_NOOP3("strings", "기본 배경", "240")},
     {kColourBg2, QT_TRANSLATE_NOOP3("strings", "라인", "241")},
     {kColourBg3, QT_TRANSLATE_NOOP3("strings", "라인 그림자", "242")},

@@ -277,11 +277,16 @@ void SkinSettingPageWidget::showSuggestions() {
   const RECT& area = model_.layout().skinAreaFrame;
   // Below the notes, within the page.
   int top = model_.layout().mainWindowOnlyNote.top;
-  if (mainWindowOnlyNote_->isVisible()) top = mainWindowOnlyNote_->geometry().bottom() + 6;
-  if (!backgroundScopeNote_->text().isEmpty()) top = backgroundScopeNote_->geometry().bottom() + 6;
+  if (!mainWindowOnlyNote_->isHidden()) top = std::max(top, mainWindowOnlyNote_->geometry().bottom() + 6);
+  if (!backgroundScopeNote_->text().isEmpty()) top = std::max(top, backgroundScopeNote_->geometry().bottom() + 6);
   const int frameHeight = size.cy + 4 + 22;
   top = std::min(top, height() - frameHeight);
   suggestionsFrame_->setGeometry(area.left, top, area.right - area.left, frameHeight);
+  // Six pixels between the chips where they fit, less when five would pass
+  // the frame's right edge.
+  const int count = static_cast<int>(suggestions.size());
+  const int room = area.right - area.left - 16;
+  const int gap = count > 1 ? std::clamp((room - count * (size.cx + 4)) / (count - 1), 0, 6) : 0;
   int x = area.left + 8;
   for (std::size_t i = 0; i < suggestions.size(); ++i) {
     auto* chip = new QPushButton(this);
@@ -299,7 +304,7 @@ void SkinSettingPageWidget::showSuggestions() {
     });
     chip->show();
     suggestionChips_.push_back(chip);
-    x += size.cx + 4 + 6;
+    x += size.cx + 4 + gap;
   }
 }
 
@@ -333,23 +338,22 @@ void SkinSettingPageWidget::refresh() {
 }
 
 void SkinSettingPageWidget::layOutNotes() {
-  // A note that needs more lines than its place (long translations) grows,
-  // and the second keeps its distance below the first.
+  // The notes are numbered: the background note ("1.") stands first, the
+  // main-window note ("2.") below it. A note that needs more lines than its
+  // place (long translations) grows, and the second keeps its distance below
+  // the first.
   const SkinSettingLayout& layout = model_.layout();
+  const int gap = layout.backgroundScopeNote.top - layout.mainWindowOnlyNote.bottom;
+  const bool firstShown = !backgroundScopeNote_->text().isEmpty();
   QRect first = ToQRect(layout.mainWindowOnlyNote);
-  if (!mainWindowOnlyNote_->text().isEmpty()) {
-    first.setHeight(std::max(first.height(), mainWindowOnlyNote_->heightForWidth(first.width())));
-  }
-  mainWindowOnlyNote_->setGeometry(first);
+  if (firstShown) first.setHeight(std::max(first.height(), backgroundScopeNote_->heightForWidth(first.width())));
+  backgroundScopeNote_->setGeometry(first);
   QRect second = ToQRect(layout.backgroundScopeNote);
-  if (!mainWindowOnlyNote_->isHidden()) {
-    second.moveTop(std::max(second.top(), first.top() + first.height() +
-                                              (layout.backgroundScopeNote.top - layout.mainWindowOnlyNote.bottom)));
+  second.moveTop(firstShown ? std::max(second.top(), first.top() + first.height() + gap) : first.top());
+  if (!mainWindowOnlyNote_->text().isEmpty()) {
+    second.setHeight(std::max(second.height(), mainWindowOnlyNote_->heightForWidth(second.width())));
   }
-  if (!backgroundScopeNote_->text().isEmpty()) {
-    second.setHeight(std::max(second.height(), backgroundScopeNote_->heightForWidth(second.width())));
-  }
-  backgroundScopeNote_->setGeometry(second);
+  mainWindowOnlyNote_->setGeometry(second);
 }
 
 void SkinSettingPageWidget::afterEvent() {

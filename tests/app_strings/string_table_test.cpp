@@ -48,7 +48,7 @@ TEST_F(StringTableTest, KoreanTextIsTheProgramsOwnByteForByte) {
       {148,
        "스킨메이커 버전 v0.83 이상에서 만든 템플릿스킨이 아닙니다.\n스킨 불러오기는 스킨메이커 버전 v0.83이상에서 "
        "제작한 스킨만 가능합니다."},
-      {215, "리모컨"},
+      {215, "밴드 창"},
       {294, "슬라이더 배경"},
       {500, "Control"},
       {509, "MireloBandChild_Vert"},

@@ -708,7 +708,7 @@ TEST_F(SettingStepTest, EveryWindowOfTheListIsShownWithItsPanel) {
                            {"step2_equalizer", "이퀄라이저 창", 1},
                            {"step2_lyric", "싱크 가사 창", 2},
                            {"step2_playlist", "재생 목록 창", 3},
-                           {"step2_band", "리모컨", 6}};
+                           {"step2_band", "밴드 창", 6}};
   ASSERT_EQ(list->count(), 5);
   for (int item = 0; item < list->count(); ++item) {
     SCOPED_TRACE(windows[item].item);
@@ -738,6 +738,8 @@ TEST_F(SettingStepTest, AllWindowsSkinDisablesTheListAndShowsTheNotes) {
   EXPECT_EQ(mainWindowOnlyNote->text(), UiString(strings::kNoteMainWindowOnly));
   EXPECT_TRUE(backgroundScopeNote->isVisible());
   EXPECT_EQ(backgroundScopeNote->text(), UiString(strings::kNoteBackgroundScope));
+  // Numbered notes read in their order: "1." above "2.".
+  EXPECT_LT(backgroundScopeNote->geometry().bottom(), mainWindowOnlyNote->geometry().top());
   EXPECT_EQ(staleShownPixels(grabPage()), 0);
   shot(&window, QStringLiteral("step2_all_windows"));
 }

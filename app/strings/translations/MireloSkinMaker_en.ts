@@ -316,11 +316,6 @@ Minimum size: </translation>
         <translation>Playlist window</translation>
     </message>
     <message>
-        <source>리모컨</source>
-        <comment>215</comment>
-        <translation>Remote control</translation>
-    </message>
-    <message>
         <source>기본 배경</source>
         <comment>240</comment>
         <translation>Background</translation>
@@ -940,6 +935,11 @@ The old file goes to the trash.</translation>
         <source>전체 이미지에서 사용할 곳을 누르거나 끌어서 틀을 옮기세요.</source>
         <comment>9370</comment>
         <translation>Click or drag in the whole image to move the frame over the part to use.</translation>
+    </message>
+    <message>
+        <source>밴드 창</source>
+        <comment>215</comment>
+        <translation>Band window</translation>
     </message>
 </context>
 </TS>
