@@ -76,8 +76,9 @@ old_pair_in_trash() {
 
 # 1. Disk full.
 ok=0 failed=0 missing=0 lost=0 blocked=0 left=0
-# From no room at all to a little more than a save needs.
-step=$(( (NEED + NEED / 4) / SAVES + 1 ))
+# From no room at all to a little more than a save needs (ROOM_MAX bytes
+# when given: a save that packs from memory needs little more than its pair).
+step=$(( ${ROOM_MAX:-$(( NEED + NEED / 4 ))} / SAVES + 1 ))
 for ((i = 0; i < SAVES; i++)); do
   reset_out
   rm -rf "$TRASH" "$APPDATA"

@@ -232,6 +232,29 @@ TEST(ProjectLoadTest, TheColoursOfStepTwoComeBackAndSaveTheSameSkinAgain) {
   EXPECT_TRUE(save_testing::sameFiles(firstFiles, againFiles));
 }
 
+TEST(ProjectLoadTest, ACancelledFileDialogKeepsWhatWasLoaded) {
+  TempFolder out;
+  const fs::path project = savedProject(out.path() / "saved", Placement{ST_USEONLYMAIN, 2, 120, {30, 40}});
+  for (const bool projectFirst : {false, true}) {
+    SCOPED_TRACE(projectFirst ? "a reopened project" : "a picture");
+    WizardRun run;
+    ASSERT_TRUE(projectFirst ? run.loadProject(project) : run.loadPicture(kSamplePicture));
+    const SkinData before = run.data();
+    const RECT frame = run.page.selectionFrame();
+    // Load Image and Load Skin, each cancelled (no file answered).
+    EXPECT_FALSE(run.page.LoadImage());
+    EXPECT_FALSE(run.page.LoadProject());
+    EXPECT_EQ(run.data().ImagePath, before.ImagePath);
+    EXPECT_EQ(run.data().IsProject, before.IsProject);
+    EXPECT_EQ(run.data().StartPoint, before.StartPoint);
+    EXPECT_EQ(run.data().ZoomPosition, before.ZoomPosition);
+    EXPECT_EQ(run.data().Template, before.Template);
+    EXPECT_EQ(run.page.selectionFrame(), frame);
+    EXPECT_TRUE(run.page.listBuilt());
+    EXPECT_TRUE(run.toStep2());
+  }
+}
+
 TEST(ProjectLoadTest, AProjectWithoutStoredColoursOpensAsBefore) {
   // A document whose colour element lacks window schemes: the colours are
   // derived from the start point as for a new picture.

@@ -214,19 +214,22 @@ TEST(RadioScrollViewTest, AClickPastTheEleventhItemSelectsIt) {
 
 // After a picture, a cancelled open dialog or a damaged file leaves the page
 // empty: the old picture is not drawn again at the page's top-left corner.
-TEST_F(WizardWindowTest, NoOldPictureAfterACancelledDialogOrADamagedFile) {
+TEST_F(WizardWindowTest, ACancelledDialogKeepsThePictureADamagedFileLeavesNoOldOne) {
   const std::filesystem::path photo = wizard_testing::kSourceDir / "data/sample/landscape.bmp";
   struct Case {
     const char* what;
     std::optional<std::filesystem::path> answer;
+    bool keeps;  // the picture loaded before stays
   };
-  const Case cases[] = {{"cancelled", std::nullopt},
-                        {"damaged", wizard_testing::kSourceDir / "tests/data/malformed/image_truncated_header.bmp"}};
+  const Case cases[] = {
+      {"cancelled", std::nullopt, true},
+      {"damaged", wizard_testing::kSourceDir / "tests/data/malformed/image_truncated_header.bmp", false}};
   openPicture(photo);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (!model().picture()) openPicture(photo);
     ASSERT_NE(model().picture(), nullptr);
+    const auto before = model().picture();
     const QImage old = ToQImage(model().picture()->fitted());
     dialogs.files.push_back(c.answer);
     QSignalSpy loaded(page(), &ImageLoadPageWidget::imageLoaded);
@@ -235,6 +238,11 @@ TEST_F(WizardWindowTest, NoOldPictureAfterACancelledDialogOrADamagedFile) {
       ASSERT_TRUE(loaded.count() > 0 || loaded.wait(20000));
     }
     QApplication::processEvents();
+    if (c.keeps) {
+      EXPECT_EQ(model().picture(), before);
+      EXPECT_TRUE(model().listBuilt());
+      continue;
+    }
     EXPECT_EQ(model().picture(), nullptr);
     // Where the old picture would stand at the corner, hardly a pixel is its.
     const QImage shown = page()->grab().toImage();

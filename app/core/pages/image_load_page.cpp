@@ -118,11 +118,13 @@ bool ImageLoadPage::LoadImage() {
 }
 
 std::optional<std::filesystem::path> ImageLoadPage::chooseImage() {
-  ResetPage();
   std::filesystem::path folder = environment_.readRecentOpenPath().value_or(std::filesystem::path{});
   if (folder.empty()) folder = environment_.GetProgramFolder() / "sample";
   std::optional<std::filesystem::path> chosen = dialogs_.openFile(folder, strings::text(strings::kPictureFileFilter));
+  // A cancelled dialog keeps what was loaded: the page is reset only for a
+  // file that will replace it.
   if (!chosen || chosen->empty()) return std::nullopt;
+  ResetPage();
   environment_.writeRecentOpenPath(chosen->parent_path() / "");
   return chosen;
 }
@@ -165,14 +167,14 @@ bool ImageLoadPage::LoadProject() {
 }
 
 std::optional<std::filesystem::path> ImageLoadPage::chooseProject() {
-  ResetPage();
   const std::u16string root = environment_.ReadPlayerRootDir();
   // Without a player, where the save dialog starts (and so where skins are
   // saved), instead of whatever folder the process was started in.
   const std::filesystem::path folder =
       root.empty() ? environment_.GetSaveInitialFolder() : NativePath(root) / "skins" / "";
   std::optional<std::filesystem::path> chosen = dialogs_.openFile(folder, strings::text(strings::kProjectFileFilter));
-  if (!chosen || chosen->empty()) return std::nullopt;
+  if (!chosen || chosen->empty()) return std::nullopt;  // what was loaded stays
+  ResetPage();
   return chosen;
 }
 
