@@ -372,9 +372,13 @@ void ImageLoadPageWidget::paintCanvas(QPainter& painter) {
     painter.drawImage(ToQRect(glimpseRect_).topLeft(), glimpse_);
   }
   if (model_.picture()) {
-    const QRect frame = ToQRect(model_.selectionFrame());
-    painter.setPen(QPen(ToQColor(model_.frameColour()), 1));
+    // The frame's colour with a contrasting line around it, so that it shows
+    // over any photo, at least a few pixels large.
+    const QRect frame = ToQRect(model_.drawnSelectionFrame());
     painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(ToQColor(ImageLoadPage::frameHaloColour(model_.frameColour())), 1));
+    painter.drawRect(frame.adjusted(-1, -1, 0, 0));
+    painter.setPen(QPen(ToQColor(model_.frameColour()), 1));
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
   }
   const CImage& preview = model_.previewImage();

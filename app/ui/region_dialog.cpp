@@ -62,6 +62,12 @@ RegionDialog::RegionDialog(SIZE area, const std::filesystem::path& path, Dialogs
   pictureText->setObjectName(QStringLiteral("PictureSizeText"));
   pictureText->setProperty("controlId", 1274);
   pictureText->setGeometry(layout.detailFrame.left, layout.detailFrame.bottom + 36, 220, 22);
+  auto* instruction = new QLabel(UiString(strings::kRegionInstruction), this);
+  instruction->setObjectName(QStringLiteral("RegionInstruction"));
+  instruction->setWordWrap(true);
+  instruction->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  instruction->setGeometry(layout.detailFrame.left, layout.detailFrame.bottom + 66, 220,
+                           layout.wholeFrame.bottom - layout.detailFrame.bottom - 66);
 
   auto* ok = new QPushButton(UiString(strings::kOkButton), this);
   ok->setObjectName(QStringLiteral("OkButton"));
@@ -100,8 +106,14 @@ void RegionDialog::paintCanvas(QPainter& painter) {
   painter.drawImage(ToQRect(model_.detailRect()).topLeft(), detail_);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(ToQRect(model_.fittedRect()), fitted_);
-  QPen dashed(QColor(0x80, 0x80, 0x80), 1, Qt::DashLine);
-  painter.setPen(dashed);
+  // The grey dashes over a white line, with a black one around: seen over
+  // light and dark photos alike.
+  const QRect frame = ToQRect(model_.drawnFrame()).adjusted(0, 0, -1, -1);
   painter.setBrush(Qt::NoBrush);
-  painter.drawRect(ToQRect(model_.selectionFrame()).adjusted(0, 0, -1, -1));
+  painter.setPen(QPen(Qt::black, 1));
+  painter.drawRect(frame.adjusted(-1, -1, 1, 1));
+  painter.setPen(QPen(Qt::white, 1));
+  painter.drawRect(frame);
+  painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1, Qt::DashLine));
+  painter.drawRect(frame);
 }

@@ -248,6 +248,69 @@ TEST_F(ImageLoadPageTest, ZoomIsDisabledForARefusedPicture) {
   EXPECT_EQ(data().UsedImageSize, (SIZE{254, 129}));
 }
 
+TEST_F(ImageLoadPageTest, ALargePhotoOpensWithTheFrameSeen) {
+  for (const int skinType : {ST_USEONLYMAIN, ST_USEALLWINDOW}) {
+    SCOPED_TRACE(skinType);
+    context.skinData.SkinType = skinType;
+    page.ResetPage();
+    // 5120 x 2880: at zoom 100 the main-window skin's frame would be 20 x 7
+    // pixels in a corner; the all-windows skin's is 40 x 37 and stays.
+    ASSERT_TRUE(page.openDecodedImage(home.path() / "large.bmp",
+                                      PictureSource::fromImage(wizard_testing::PatternPicture(5120, 2880),
+                                                               page.pictureBoxSize()),
+                                      ImageStatus::kOk));
+    const auto expectSeen = [&] {
+      const RECT frame = page.selectionFrame();
+      EXPECT_GE(frame.right - frame.left, ZoomPlacement::kVisibleFrameSide);
+      EXPECT_GE(frame.bottom - frame.top, ZoomPlacement::kVisibleFrameSide);
+      const int zoom = page.zoomPosition();
+      EXPECT_EQ(zoom < ImageLoadPage::kZoomNeutral, skinType == ST_USEONLYMAIN);
+      EXPECT_EQ(data().ZoomPosition, zoom);
+      if (zoom == ImageLoadPage::kZoomNeutral) {
+        EXPECT_EQ(data().StartPoint, (POINT{0, 0}));
+        return;
+      }
+      EXPECT_EQ(data().Zoomed, 1);
+      // The least zoomed-out such zoom: one step closer the frame is not seen.
+      const RECT closer = ZoomPlacement::FrameAt(page.pictureRect(), page.usedSizeAt(zoom + 1), page.skinArea(), {});
+      EXPECT_TRUE(closer.right - closer.left < ZoomPlacement::kVisibleFrameSide ||
+                  closer.bottom - closer.top < ZoomPlacement::kVisibleFrameSide);
+      // In the middle of the zoomed photo.
+      const SIZE used = data().UsedImageSize;
+      const SIZE area = page.skinArea();
+      EXPECT_EQ(data().StartPoint, (POINT{(used.cx - area.cx) / 2, (used.cy - area.cy) / 2}));
+      EXPECT_EQ(page.selectionFrame(), ZoomPlacement::FrameAt(page.pictureRect(), used, area, data().StartPoint));
+    };
+    expectSeen();
+    // Choosing a template resets the placement the same way.
+    page.SelectTemplate();
+    expectSeen();
+  }
+  // A photo whose frame is seen at 100 opens as it always did.
+  ASSERT_TRUE(open(1920, 1080));
+  EXPECT_EQ(page.zoomPosition(), ImageLoadPage::kZoomNeutral);
+  EXPECT_EQ(data().StartPoint, (POINT{0, 0}));
+  EXPECT_EQ(page.selectionFrame().left, page.pictureRect().left);
+}
+
+TEST(ZoomPlacementDrawnFrame, GrowsAboutItsCentreAndStaysInside) {
+  struct Case {
+    RECT frame, bounds, expected;
+  };
+  const Case cases[] = {
+      {{10, 10, 40, 30}, {0, 0, 100, 100}, {10, 10, 40, 30}},    // large enough: as it is
+      {{50, 50, 52, 52}, {0, 0, 100, 100}, {45, 45, 57, 57}},    // a dot: grown about its centre
+      {{0, 0, 2, 2}, {0, 0, 100, 100}, {0, 0, 12, 12}},          // at the top-left: moved inside
+      {{98, 98, 100, 100}, {0, 0, 100, 100}, {88, 88, 100, 100}},  // at the far corner
+      {{20, 5, 60, 7}, {0, 0, 100, 100}, {20, 0, 60, 12}},       // only the short side grows
+      {{0, 0, 2, 2}, {0, 0, 8, 8}, {-5, -5, 7, 7}},              // bounds smaller than the side
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZoomPlacement::DrawnFrame(c.frame, c.bounds, 12), c.expected)
+        << c.frame.left << "," << c.frame.top << "," << c.frame.right << "," << c.frame.bottom;
+  }
+}
+
 TEST_F(ImageLoadPageTest, ZoomStopsAtTheImageLimits) {
   // 40000 wide: zoom 200 would make a side beyond 65535 pixels.
   ASSERT_TRUE(open(40000, 130));

@@ -57,6 +57,26 @@ TEST(RegionSelect, FittingAndCaptions) {
   EXPECT_EQ(tall.model.fittedRect().bottom, tall.model.wholeBox().bottom);
 }
 
+TEST(RegionSelect, OnALargePhotoTheFrameStartsInTheMiddleAndIsDrawnLargeEnough) {
+  // 5120 x 2880 for a 22 x 22 area: the true frame is one pixel wide.
+  Region r(SIZE{22, 22}, 5120, 2880);
+  ASSERT_EQ(r.model.start(), RegionSelectModel::Start::kReady);
+  const RECT f = r.model.fittedRect();
+  const RECT drawn = r.model.drawnFrame();
+  EXPECT_GE(drawn.right - drawn.left, RegionSelectModel::kMinDrawnFrameSide);
+  EXPECT_GE(drawn.bottom - drawn.top, RegionSelectModel::kMinDrawnFrameSide);
+  EXPECT_TRUE(drawn.left >= f.left && drawn.top >= f.top && drawn.right <= f.right && drawn.bottom <= f.bottom);
+  // The region in the photo's middle, to a drawn pixel's worth.
+  const POINT origin = r.model.regionOrigin();
+  const std::int32_t pixel = 5120 / (f.right - f.left) + 1;
+  EXPECT_NEAR(origin.x, (5120 - 22) / 2, pixel);
+  EXPECT_NEAR(origin.y, (2880 - 22) / 2, pixel);
+  // A frame that is seen as it is starts at the corner as before.
+  Region normal(SIZE{98, 40}, 600, 200);
+  EXPECT_EQ(normal.model.regionOrigin(), (POINT{0, 0}));
+  EXPECT_EQ(normal.model.drawnFrame(), normal.model.selectionFrame());
+}
+
 TEST(RegionSelect, PictureOfTheAreaSizeOnlyAllowsTheOrigin) {
   Region r(SIZE{98, 20}, 98, 20);
   const RECT f = r.model.fittedRect();

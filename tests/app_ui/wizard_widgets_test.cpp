@@ -512,6 +512,68 @@ TEST(QtFileFilter, PlatformFilterBecomesQtFilter) {
 
 namespace {
 
+// A 5120 x 2880 photo: step 1 opens zoomed out with the frame seen in the
+// photo's middle, drawn in its colour with a contrasting line around it; the
+// band picture's region dialog draws a frame larger than the true one-pixel
+// one and says what to do. Pictures in the language installed.
+void expectLargePhotoShown(const QString& suffix) {
+  testing_support::TempFolder home;
+  const std::filesystem::path file = home.path() / "large.bmp";
+  ASSERT_EQ(wizard_testing::PatternPicture(5120, 2880).Save(file), ImageStatus::kOk);
+  AnsweredDialogs dialogs;
+  QtResourceBitmaps bitmaps;
+  const AppEnvironment environment = wizard_testing::TestEnvironment(wizard_testing::kBundledProgram, home.path());
+  MainWindow window(environment, dialogs, bitmaps);
+  window.show();
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("NextButton")), Qt::LeftButton);
+  dialogs.files.push_back(file);
+  QSignalSpy loaded(window.imageLoadPage(), &ImageLoadPageWidget::imageLoaded);
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("LoadImageButton")), Qt::LeftButton);
+  ASSERT_TRUE(loaded.count() > 0 || loaded.wait(20000));
+  QApplication::processEvents();
+  const ImageLoadPage& model = window.imageLoadModel();
+  ASSERT_TRUE(model.listBuilt());
+  EXPECT_LT(model.zoomPosition(), ImageLoadPage::kZoomNeutral);
+  EXPECT_EQ(window.imageLoadPage()->zoomSlider()->value(), model.zoomPosition());
+  const RECT f = model.drawnSelectionFrame();
+  EXPECT_GE(f.right - f.left, ZoomPlacement::kVisibleFrameSide);
+  EXPECT_GE(f.bottom - f.top, ZoomPlacement::kVisibleFrameSide);
+  const QImage shown = window.imageLoadPage()->grab().toImage();
+  int line = 0, halo = 0;
+  for (int x = f.left; x < f.right - 1; ++x) {
+    line += shown.pixelColor(x, f.top) == QColor(Qt::black);
+    halo += shown.pixelColor(x, f.top - 1) == QColor(Qt::white);
+  }
+  EXPECT_EQ(line, f.right - f.left - 1) << "the frame in its colour (black)";
+  EXPECT_EQ(halo, f.right - f.left - 1) << "a white line around the black frame";
+  shot(&window, QStringLiteral("step1_large_photo") + suffix);
+  shot(window.imageLoadPage(), QStringLiteral("step1_large_photo_page") + suffix);
+
+  RegionDialog dialog(SIZE{22, 22}, file, dialogs);
+  ASSERT_EQ(dialog.model().start(), RegionSelectModel::Start::kReady);
+  dialog.show();
+  auto* instruction = dialog.findChild<QLabel*>(QStringLiteral("RegionInstruction"));
+  ASSERT_NE(instruction, nullptr);
+  EXPECT_TRUE(instruction->isVisible());
+  EXPECT_EQ(instruction->text(), UiString(strings::kRegionInstruction));
+  EXPECT_LE(instruction->heightForWidth(instruction->width()), instruction->height()) << "the text fits";
+  const RECT d = dialog.model().drawnFrame();
+  EXPECT_GE(d.right - d.left, RegionSelectModel::kMinDrawnFrameSide);
+  const QImage region = dialog.grab().toImage();
+  int black = 0;
+  for (int y = d.top; y < d.bottom - 1; ++y) black += region.pixelColor(d.left - 1, y) == QColor(Qt::black);
+  EXPECT_EQ(black, d.bottom - d.top - 1) << "a black line around the white and grey frame";
+  shot(&dialog, QStringLiteral("region_dialog_large_photo") + suffix);
+}
+
+TEST(LargePhoto, StepOneAndTheRegionDialogShowASeenFrame) { expectLargePhotoShown(QString()); }
+
+TEST(LargePhoto, InEnglish) {
+  ASSERT_TRUE(strings::installTranslation(*qApp, strings::Language::kEnglish));
+  expectLargePhotoShown(QStringLiteral("_english"));
+  strings::installTranslation(*qApp, strings::Language::kKorean);
+}
+
 // English on request: captions come from the translation, mnemonics kept.
 TEST(EnglishWizard, CaptionsAreTranslated) {
   ASSERT_TRUE(strings::installTranslation(*qApp, strings::Language::kEnglish));

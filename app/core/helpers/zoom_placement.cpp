@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "platform/image.h"
 #include "platform/int_math.h"
@@ -50,6 +51,34 @@ int ZoomPlacement::MaxZoomPosition(SIZE picture, SIZE area) {
 
 POINT ZoomPlacement::ClampStart(POINT start, SIZE used, SIZE area) {
   return POINT{std::max(0, std::min(start.x, used.cx - area.cx)), std::max(0, std::min(start.y, used.cy - area.cy))};
+}
+
+int ZoomPlacement::VisibleZoomPosition(SIZE picture, SIZE area, const RECT& pictureRect) {
+  const auto seen = [&](int position) {
+    const SIZE used = UsedSizeAt(picture, area, position);
+    const RECT frame = FrameAt(pictureRect, used, area, POINT{});
+    return RectWidth(frame) >= kVisibleFrameSide && RectHeight(frame) >= kVisibleFrameSide;
+  };
+  for (int position = kZoomNeutral; position >= kZoomMin; --position) {
+    if (seen(position)) return position;
+  }
+  return kZoomNeutral;
+}
+
+RECT ZoomPlacement::DrawnFrame(const RECT& frame, const RECT& bounds, int side) {
+  const auto grow = [side](std::int32_t low, std::int32_t high, std::int32_t boundLow, std::int32_t boundHigh) {
+    const std::int64_t length = std::int64_t{high} - low;
+    if (length >= side) return std::pair<std::int32_t, std::int32_t>{low, high};
+    std::int64_t from = low - (side - length) / 2;
+    // Inside the bounds where the grown side fits them.
+    if (std::int64_t{boundHigh} - boundLow >= side) {
+      from = std::clamp<std::int64_t>(from, boundLow, std::int64_t{boundHigh} - side);
+    }
+    return std::pair<std::int32_t, std::int32_t>{Saturate32(from), Saturate32(from + side)};
+  };
+  const auto [left, right] = grow(frame.left, frame.right, bounds.left, bounds.right);
+  const auto [top, bottom] = grow(frame.top, frame.bottom, bounds.top, bounds.bottom);
+  return RECT{left, top, right, bottom};
 }
 
 RECT ZoomPlacement::FrameAt(const RECT& pictureRect, SIZE used, SIZE area, POINT start) {

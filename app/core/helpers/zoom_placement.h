@@ -35,6 +35,17 @@ class ZoomPlacement {
   /// from the drawn picture to the used one and held by ClampStart.
   static POINT StartUnderFrame(const RECT& pictureRect, SIZE used, SIZE area, POINT frameTopLeft);
 
+  /// The shortest side, in drawn pixels, at which a selection frame is seen.
+  static constexpr int kVisibleFrameSide = 16;
+  /// The largest position up to 100 at which the frame over `pictureRect`
+  /// has both sides of at least kVisibleFrameSide: 100 when the frame is
+  /// seen already or no zoom makes it so (a long thin strip).
+  static int VisibleZoomPosition(SIZE picture, SIZE area, const RECT& pictureRect);
+  /// What is drawn for `frame`: grown about its centre to at least `side`
+  /// on each axis and moved inside `bounds` where it fits. Only drawn: the
+  /// placement keeps the frame as it is.
+  static RECT DrawnFrame(const RECT& frame, const RECT& bounds, int side);
+
   /// The user chose `start` on the picture used at `used`: later zooms
   /// rescale from here.
   void anchorAt(POINT start, SIZE used) {

@@ -153,7 +153,27 @@ bool ImageLoadPage::openDecodedImage(const std::filesystem::path& path, std::sha
   placeFrameAtOrigin();
   data().UsedImageSize = picture_->size();
   zoom_.anchorAt(POINT{}, data().UsedImageSize);
+  placeLargePicture();
   return true;
+}
+
+void ImageLoadPage::placeLargePicture() {
+  // On a photo so large that the skin area's frame would be a few pixels
+  // wide, zoom 100 at the top-left corner shows nothing the user can judge:
+  // zoom out until the frame is seen, with the area in the photo's middle.
+  if (!picture_ || !listBuilt_ || !zoomEnabled_) return;
+  const int position = ZoomPlacement::VisibleZoomPosition(picture_->size(), skinArea(), pictureRect_);
+  if (position >= kZoomNeutral) return;
+  zoomTo(position);
+  const SIZE used = data().UsedImageSize;
+  const SIZE area = skinArea();
+  placeAt(POINT{(used.cx - area.cx) / 2, (used.cy - area.cy) / 2});
+}
+
+COLORREF ImageLoadPage::frameHaloColour(COLORREF frameColour) {
+  // Rec. 601 luma in 0..255000.
+  const int luma = 299 * GetRValue(frameColour) + 587 * GetGValue(frameColour) + 114 * GetBValue(frameColour);
+  return luma >= 128000 ? RGB(0, 0, 0) : RGB(255, 255, 255);
 }
 
 bool ImageLoadPage::pictureTooSmall() const {
@@ -334,6 +354,7 @@ void ImageLoadPage::resetPlacement() {
   anchorHere();
   placeFrameAtOrigin();
   centrePreviewRect();
+  placeLargePicture();
   preview_.invalidate();
 }
 

@@ -164,6 +164,17 @@ class ImageLoadPage {
   const RECT& previewBox() const { return previewBox_; }
   const RECT& pictureRect() const { return pictureRect_; }
   const RECT& selectionFrame() const { return selectionFrame_; }
+  /// What the widget draws for the selection frame: never smaller than
+  /// kMinDrawnFrameSide on a side (a large photo at a high zoom), inside
+  /// the picture rectangle.
+  RECT drawnSelectionFrame() const {
+    return ZoomPlacement::DrawnFrame(selectionFrame_, pictureRect_, kMinDrawnFrameSide);
+  }
+  static constexpr int kMinDrawnFrameSide = 6;
+  /// The colour of the one-pixel line drawn around the frame's own, so that
+  /// the frame shows over any photo: black around a light frame colour,
+  /// white around a dark one.
+  static COLORREF frameHaloColour(COLORREF frameColour);
   const RECT& previewRect() const { return previewRect_; }
   const ImageLoadLayout& layout() const { return layout_; }
   /// The preview of the template over the chosen part, rebuilt when its
@@ -195,6 +206,7 @@ class ImageLoadPage {
   void offerTemplates();
   bool pictureTooSmall() const;
   void placeFrameAtOrigin();
+  void placeLargePicture();
   void centrePreviewRect();
   void resetPlacement();
   void frameFromStartPoint();

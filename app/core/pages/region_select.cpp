@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/core/base/dialogs.h"
+#include "app/core/helpers/zoom_placement.h"
 #include "app/core/pages/image_load_page.h"
 #include "app/strings/string_table.h"
 #include "platform/int_math.h"
@@ -44,6 +45,12 @@ RegionSelectModel::RegionSelectModel(SIZE area, std::filesystem::path path, Dial
   const std::int32_t fh = MulDiv(area.cy, RectHeight(fitted_), ph);
   frame_ = RECT{fitted_.left, fitted_.top, fitted_.left + fw, fitted_.top + fh};
   start_ = Start::kReady;
+  if (fw < kMinDrawnFrameSide && fh < kMinDrawnFrameSide) {
+    // A dot in a corner of a large photo: that corner is rarely the part
+    // wanted.
+    centreFrameOn(POINT{(fitted_.left + fitted_.right) / 2, (fitted_.top + fitted_.bottom) / 2});
+    updateOrigin();
+  }
 }
 
 std::string RegionSelectModel::areaText() const {
@@ -54,6 +61,10 @@ std::string RegionSelectModel::pictureText() const {
   return picture_
              ? strings::fill(strings::text(strings::kRegionPictureSize), {picture_->size().cx, picture_->size().cy})
              : std::string{};
+}
+
+RECT RegionSelectModel::drawnFrame() const {
+  return ZoomPlacement::DrawnFrame(frame_, fitted_, kMinDrawnFrameSide);
 }
 
 RECT RegionSelectModel::detailRect() const {

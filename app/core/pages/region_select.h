@@ -17,7 +17,9 @@ struct RegionSelectLayout {
 
 /// The region selection dialog without its widgets: the user moves a frame
 /// over the fitted picture to choose which area-sized part of it is used.
-/// The region always lies inside the picture.
+/// The region always lies inside the picture. On a picture so large that
+/// the frame would be smaller than kMinDrawnFrameSide both ways, the region
+/// starts in the picture's middle instead of its top-left corner.
 class RegionSelectModel {
  public:
   enum class Start { kReady, kCancelled };
@@ -38,6 +40,11 @@ class RegionSelectModel {
   const RECT& wholeBox() const { return wholeBox_; }
   const RECT& fittedRect() const { return fitted_; }
   const RECT& selectionFrame() const { return frame_; }
+  /// What the dialog draws for the frame: at least kMinDrawnFrameSide on a
+  /// side (a large photo makes the true frame a dot), inside the fitted
+  /// picture.
+  RECT drawnFrame() const;
+  static constexpr int kMinDrawnFrameSide = 12;
   /// Where the area is drawn at its real size: centred in the detail frame.
   RECT detailRect() const;
   /// The chosen region's top-left in picture pixels (the dialog's result).
