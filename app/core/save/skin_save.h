@@ -51,8 +51,10 @@ std::string SaveReasonText(int error);
 /// start-up. Every save also does it first.
 void CleanKilledSaves(const AppEnvironment& environment);
 
-/// Writes one new file of a save and answers 0 or the errno of the
-/// failure. The default writes it to disk; tests put in one that fails.
+/// Sees one new file of a save (its path in the work folder and its bytes)
+/// and answers 0 or the errno of the failure. Without one, a component that
+/// packs from memory gets the bytes directly (no file is written) and an
+/// older one gets the files written to disk; tests put in one that fails.
 using SaveFileWriter = std::function<int(const std::filesystem::path& file, std::span<const std::uint8_t> bytes)>;
 
 /// The steps a save reports while it runs (string ids of their names).
