@@ -35,6 +35,7 @@
 #include "app/core/base/picture_source.h"
 #include "app/core/base/resource_bitmaps.h"
 #include "app/core/drawing/finished_skin.h"
+#include "app/core/drawing/viewer_state.h"
 #include "app/core/helpers/skin_check.h"
 #include "app/core/jobs/skin_maker_job.h"
 #include "app/core/save/skin_save.h"
@@ -523,6 +524,46 @@ void CheckSavedPackage(benchmark::State& state) {
   state.SetLabel("type " + std::to_string(skinType));
   removeSave(chosen);
 }
+
+// Argument: skin type. The viewer's answer to the mouse over a finished skin:
+// the mouse onto a button and off again (each redraws the main window into
+// the docked picture), and a step of a dragged seek bar.
+void ViewerHoverAndDrag(benchmark::State& state) {
+  const int skinType = static_cast<int>(state.range(0));
+  Pages& pages = pagesOf(skinType);
+  pages.enter();
+  const FinishedSkin drawn = DrawSkinBeingEdited(pages.setting.sheetSources(), pages.setting.skinpress(),
+                                                 pages.setting.imageControl());
+  ViewerState viewer(drawn.files, SkinDrawOptions{});
+  const std::optional<RECT> play = viewer.controlRect(0, u"Play");
+  const std::optional<RECT> seek = viewer.controlRect(0, u"Seek");
+  if (!play || !seek) {
+    state.SkipWithError("the main window has no Play or Seek");
+    return;
+  }
+  const POINT onPlay{(play->left + play->right) / 2, (play->top + play->bottom) / 2};
+  const POINT off{0, 0};
+  const std::int32_t y = (seek->top + seek->bottom) / 2;
+  viewer.press(POINT{seek->left + 1, y});
+  std::int32_t x = seek->left;
+  for (auto _ : state) {
+    x = x + 7 < seek->right ? x + 7 : seek->left;
+    benchmark::DoNotOptimize(viewer.drag(POINT{x, y}));
+  }
+  viewer.release(POINT{x, y});
+  std::int64_t redrawn = 0;  // pixels reported changed, to show the hovers did redraw
+  const auto start = Clock::now();
+  for (int i = 0; i < 50; ++i) {
+    for (const POINT at : {onPlay, off}) {
+      const RECT changed = viewer.hover(at);
+      redrawn += std::int64_t{changed.right - changed.left} * (changed.bottom - changed.top);
+    }
+  }
+  state.counters["hover_ms"] = seconds(Clock::now() - start) / 100 * 1e3;
+  state.counters["hover_px"] = static_cast<double>(redrawn) / 100;
+  state.SetLabel("type " + std::to_string(skinType) + ", per drag step; hover_ms per hover");
+}
+BENCHMARK(ViewerHoverAndDrag)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(RedrawFinishedSkinAfterChipEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckSavedPackage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
