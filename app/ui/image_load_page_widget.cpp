@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cmath>
 #include <fstream>
 
 #include "app/core/helpers/placement_suggestion.h"
@@ -222,11 +223,27 @@ void ImageLoadPageWidget::refreshFromModel() {
   // one's address, and a page emptied before a decode must drop the old one.
   std::shared_ptr<const PictureSource> picture = model_.sharedPicture();
   if (picture != fittedOf_) {
-    fitted_ = picture ? ToQImage(picture->fitted()) : QImage();
+    fitted_ = picture ? sharpFitted(*picture) : QImage();
     fittedOf_ = std::move(picture);
   }
   templateView_->layOut();
   canvas_->update();
+}
+
+QImage ImageLoadPageWidget::sharpFitted(const PictureSource& picture) const {
+  const CImage& fitted = picture.fitted();
+  const qreal ratio = devicePixelRatioF();
+  if (ratio <= 1.0 || fitted.IsNull()) return ToQImage(fitted);
+  // On a scaled screen the fitted copy would be blown up: draw the photo at
+  // the screen's own pixels, from the picture's halvings.
+  CImage sharp;
+  const SIZE used{static_cast<std::int32_t>(std::lround(fitted.GetWidth() * ratio)),
+                  static_cast<std::int32_t>(std::lround(fitted.GetHeight() * ratio))};
+  if (!sharp.Create(used.cx, used.cy, 24)) return ToQImage(fitted);
+  picture.renderFast(sharp, used, POINT{0, 0});
+  QImage image = ToQImage(sharp);
+  image.setDevicePixelRatio(ratio);
+  return image;
 }
 
 void ImageLoadPageWidget::loadImage() {

@@ -66,6 +66,8 @@ class ImageLoadPageWidget : public QWidget {
   void onTemplateSelected();
   void onZoomMoved(int position);
   void settle();
+  /// The picture's fitted copy for drawing, at the screen's device pixel ratio.
+  QImage sharpFitted(const PictureSource& picture) const;
   /// A key on the page's canvas; false for a key it does not use.
   bool keyPressed(int key, bool shift);
   /// The zoom's value beside the slider.
