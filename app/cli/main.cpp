@@ -81,7 +81,9 @@ const CommandSpec kPalette = {
     {"PICTURE [--type 0|1] [--template N] [--detail 0-2] [--zoom 1-200] [--start X,Y|auto] [--json]"},
     "print the background colours a picture suggests",
     "Prints the background colours the wizard suggests for a picture placed as the options say (as make "
-    "takes them), each with its share of the picture under the skin.",
+    "takes them), five where the picture has them: the colours of the picture under the skin with their "
+    "share of it (area), then where that part is flat the photo's accents from elsewhere with their share "
+    "of the photo (photo), then lighter and darker tones of the first (tint).",
     {
         {{"type"}, "0|1", "the skin type (default: 0)"},
         {{"template"}, "N", "the template of a type 0 skin"},
@@ -165,12 +167,14 @@ int runPalette(const CommandSpec& spec, const ParsedArguments& args, const AppEn
   }
   if (json) std::cout << "[";
   for (std::size_t i = 0; i < suggestions->size(); ++i) {
-    const ColourSuggestion& s = (*suggestions)[i];
+    const ColourProposal& s = (*suggestions)[i];
     const std::string text = Utf16ToUtf8(ColorToHex(s.colour));
+    const char* from = ColourOriginName(s.origin);
     if (json) {
-      std::cout << (i ? ", " : "") << "{\"colour\": \"" << text << "\", \"share\": " << s.share << "}";
+      std::cout << (i ? ", " : "") << "{\"colour\": \"" << text << "\", \"share\": " << s.share << ", \"from\": \""
+                << from << "\"}";
     } else {
-      std::cout << text << "  " << static_cast<int>(s.share * 100 + 0.5) << " %\n";
+      std::cout << text << "  " << static_cast<int>(s.share * 100 + 0.5) << " %  " << from << "\n";
     }
   }
   if (json) std::cout << (placement ? "]}\n" : "]\n");

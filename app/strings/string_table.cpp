@@ -210,6 +210,10 @@ constexpr Entry kEntries[] = {
      QT_TRANSLATE_NOOP3(
          "strings", "사진에서 눈에 띄는 부분이 스킨 안에, 버튼에 가리지 않게 놓이도록 위치와 확대를 고릅니다", "9040")},
     {kOpeningProject, QT_TRANSLATE_NOOP3("strings", "스킨 프로젝트 여는 중…", "9041")},
+    {kSuggestedAccentTip,
+     QT_TRANSLATE_NOOP3("strings", "사진의 다른 부분에서 고른 강조색입니다. 이 색을 스킨 배경색으로 씁니다", "9042")},
+    {kSuggestedToneTip,
+     QT_TRANSLATE_NOOP3("strings", "첫 번째 색을 밝거나 어둡게 한 색입니다. 이 색을 스킨 배경색으로 씁니다", "9043")},
     {kReadabilityNeedsPanel,
      QT_TRANSLATE_NOOP3("strings", "%s · %s %s:1 (글자색만으로는 %s:1, 뒤에 판을 깝니다)", "9050")},
     {kSaveFailedBecause, QT_TRANSLATE_NOOP3("strings", "%s 파일을 저장하지 못했습니다.\r\n%s", "9100")},

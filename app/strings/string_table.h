@@ -164,6 +164,8 @@ enum StringId : int {
   kSuggestPlacement = 9039,
   kSuggestPlacementTip = 9040,
   kOpeningProject = 9041,
+  kSuggestedAccentTip = 9042,
+  kSuggestedToneTip = 9043,
   kReadabilityNeedsPanel = 9050,
   // A save that fails says why (9100-9119).
   kSaveFailedBecause = 9100,

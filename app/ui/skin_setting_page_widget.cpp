@@ -296,7 +296,11 @@ void SkinSettingPageWidget::showSuggestions() {
     chip->setIconSize(QSize(size.cx, size.cy));
     chip->setFlat(true);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setToolTip(UiString(strings::kSuggestedColourTip));
+    // The tip says where the colour comes from when it is not the area's.
+    const ColourOrigin origin = suggestions[i].origin;
+    chip->setToolTip(UiString(origin == ColourOrigin::kPhoto  ? strings::kSuggestedAccentTip
+                              : origin == ColourOrigin::kTint ? strings::kSuggestedToneTip
+                                                              : strings::kSuggestedColourTip));
     connect(chip, &QPushButton::clicked, this, [this, i] {
       model_.chooseSuggestedColour(i);
       afterEvent();

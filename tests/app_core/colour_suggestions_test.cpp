@@ -296,4 +296,53 @@ TEST(ColourSuggestions, TheSameOnEveryRunAndThread) {
   EXPECT_TRUE(sameResult(first, onThread[1]));
 }
 
+// A flat area still gets five proposals: the area's own colour first, the
+// photo's accents from elsewhere next, then tones of the first; every two
+// plainly different.
+TEST(ColourProposals, AFlatAreaIsFilledFromThePhotoAndWithTones) {
+  struct Case {
+    const char* what;
+    CImage picture;
+    std::vector<ColourOrigin> origins;
+  };
+  CImage skyAndBoat = makeImage(400, 300, RGB(120, 170, 230));
+  for (std::int32_t y = 240; y < 280; ++y)
+    for (std::int32_t x = 300; x < 380; ++x) testing_support::setPixelAt(skyAndBoat, x, y, kRed);
+  const Case cases[] = {
+      {"a sky with a red boat outside the area", std::move(skyAndBoat),
+       {ColourOrigin::kArea, ColourOrigin::kPhoto, ColourOrigin::kTint, ColourOrigin::kTint, ColourOrigin::kTint}},
+      {"one colour everywhere", makeImage(400, 300, kOlive),
+       {ColourOrigin::kArea, ColourOrigin::kTint, ColourOrigin::kTint, ColourOrigin::kTint, ColourOrigin::kTint}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto source = sourceOf(CImage(c.picture));
+    const auto result = ProposeBackgroundColours(*source, SIZE{400, 300}, POINT{10, 10}, SIZE{200, 100});
+    std::vector<ColourOrigin> origins;
+    for (const ColourProposal& p : result) origins.push_back(p.origin);
+    EXPECT_EQ(origins, c.origins);
+    EXPECT_EQ(result.front().colour, c.picture.GetPixel(20, 20)) << describeColour(result.front().colour);
+    for (std::size_t i = 0; i < result.size(); ++i)
+      for (std::size_t j = i + 1; j < result.size(); ++j)
+        EXPECT_GE(DeltaE(result[i].colour, result[j].colour), kMinSuggestionDistance) << i << " and " << j;
+  }
+  // The boat's red is the accent.
+  const auto boat = ProposeBackgroundColours(*sourceOf(CImage(cases[0].picture)), SIZE{400, 300}, POINT{10, 10},
+                                             SIZE{200, 100});
+  ASSERT_GE(boat.size(), 2u);
+  EXPECT_LT(DeltaE(boat[1].colour, kRed), 3.0) << describeColour(boat[1].colour);
+}
+
+TEST(ColourProposals, AnAreaOfManyColoursKeepsItsOwn) {
+  const auto source = sourceOf(photoLike(900, 600));
+  const auto area = SuggestBackgroundColours(*source, SIZE{900, 600}, POINT{0, 0}, SIZE{900, 600});
+  const auto proposed = ProposeBackgroundColours(*source, SIZE{900, 600}, POINT{0, 0}, SIZE{900, 600});
+  ASSERT_EQ(proposed.size(), 5u);
+  ASSERT_GE(area.size(), 5u);
+  for (std::size_t i = 0; i < proposed.size(); ++i) {
+    EXPECT_EQ(proposed[i].colour, area[i].colour);
+    EXPECT_EQ(proposed[i].origin, ColourOrigin::kArea);
+  }
+}
+
 }  // namespace

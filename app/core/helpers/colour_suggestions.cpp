@@ -268,3 +268,57 @@ std::vector<ColourSuggestion> SuggestBackgroundColours(const PictureSource& pict
   for (const Candidate& c : kept) result.push_back(ColourSuggestion{c.colour, c.weight / total});
   return result;
 }
+
+const char* ColourOriginName(ColourOrigin origin) {
+  switch (origin) {
+    case ColourOrigin::kPhoto:
+      return "photo";
+    case ColourOrigin::kTint:
+      return "tint";
+    case ColourOrigin::kArea:
+      break;
+  }
+  return "area";
+}
+
+std::vector<ColourProposal> ProposeBackgroundColours(const PictureSource& picture, SIZE used, POINT start, SIZE area,
+                                                     int count) {
+  std::vector<ColourProposal> proposals;
+  if (count < 1) return proposals;
+  const auto farFromAll = [&](COLORREF colour) {
+    return std::all_of(proposals.begin(), proposals.end(), [&](const ColourProposal& p) {
+      return DeltaE(p.colour, colour) >= kMinSuggestionDistance;
+    });
+  };
+  for (const ColourSuggestion& s : SuggestBackgroundColours(picture, used, start, area, count))
+    proposals.push_back(ColourProposal{s.colour, s.share, ColourOrigin::kArea});
+  if (static_cast<int>(proposals.size()) >= count) return proposals;
+
+  // Accents: the whole photo's clusters, the most saturated first (a flat
+  // sky wants the boat's red, not more blue).
+  const SIZE photo = picture.size();
+  std::vector<ColourSuggestion> accents = SuggestBackgroundColours(picture, photo, POINT{0, 0}, photo, 3 * count);
+  const auto chroma = [](COLORREF c) {
+    const OkLab lab = SrgbToOkLab(c);
+    return std::hypot(lab.a, lab.b);
+  };
+  std::stable_sort(accents.begin(), accents.end(),
+                   [&](const ColourSuggestion& x, const ColourSuggestion& y) { return chroma(x.colour) > chroma(y.colour); });
+  for (const ColourSuggestion& s : accents) {
+    if (static_cast<int>(proposals.size()) >= count) break;
+    if (farFromAll(s.colour)) proposals.push_back(ColourProposal{s.colour, s.share, ColourOrigin::kPhoto});
+  }
+
+  // Tints and shades of the first colour: the same hue, lighter and darker
+  // in steps, which always go with it.
+  if (proposals.empty()) return proposals;
+  const OkLab base = SrgbToOkLab(proposals.front().colour);
+  for (const double step : {0.15, -0.15, 0.3, -0.3, 0.45, -0.45, 0.6, -0.6}) {
+    if (static_cast<int>(proposals.size()) >= count) break;
+    OkLab tone = base;
+    tone.L = std::clamp(base.L + step, 0.04, 0.98);
+    const COLORREF colour = OkLabToSrgb(tone);
+    if (farFromAll(colour)) proposals.push_back(ColourProposal{colour, 0, ColourOrigin::kTint});
+  }
+  return proposals;
+}

@@ -54,3 +54,30 @@ struct ColourSuggestion {
 /// gives the same result on every run and thread.
 std::vector<ColourSuggestion> SuggestBackgroundColours(const PictureSource& picture, SIZE used, POINT start, SIZE area,
                                                        int count = 5);
+
+/// Where a proposed colour comes from.
+enum class ColourOrigin {
+  kArea,   // a colour of the part of the picture the skin uses
+  kPhoto,  // an accent of the rest of the photo
+  kTint,   // a lighter or darker tone of the first colour of the area
+};
+
+/// "area", "photo" or "tint".
+const char* ColourOriginName(ColourOrigin origin);
+
+/// A proposed background colour: its share of the skin area (area colours)
+/// or of the whole photo (accents); 0 for tints.
+struct ColourProposal {
+  COLORREF colour = 0;
+  double share = 0;
+  ColourOrigin origin = ColourOrigin::kArea;
+};
+
+/// `count` proposals wherever the picture has any pixels: the area's
+/// colours first (SuggestBackgroundColours), then, where the area is too
+/// flat to give that many, the photo's accents from elsewhere (its clusters,
+/// the most saturated first), then tints and shades of the first colour.
+/// Every two are at least kMinSuggestionDistance apart. The same input gives
+/// the same result on every run and thread.
+std::vector<ColourProposal> ProposeBackgroundColours(const PictureSource& picture, SIZE used, POINT start, SIZE area,
+                                                     int count = 5);

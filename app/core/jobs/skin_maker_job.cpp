@@ -101,7 +101,7 @@ std::string placePicture(const MakeOptions& options, ImageLoadPage& page, Script
 
 }  // namespace
 
-std::optional<std::vector<ColourSuggestion>> SuggestColoursFor(const MakeOptions& options,
+std::optional<std::vector<ColourProposal>> SuggestColoursFor(const MakeOptions& options,
                                                                const AppEnvironment& environment, std::string& error,
                                                                std::optional<PlacementSuggestion>* placement) {
   ScriptedDialogs dialogs;
@@ -114,7 +114,7 @@ std::optional<std::vector<ColourSuggestion>> SuggestColoursFor(const MakeOptions
   if (!error.empty()) return std::nullopt;
   const SkinData& d = context.skinData;
   const SIZE area = d.SkinType == ST_USEALLWINDOW ? d.SkinWholeSize : d.SkinSize;
-  return SuggestBackgroundColours(*page.picture(), d.UsedImageSize, d.StartPoint, area);
+  return ProposeBackgroundColours(*page.picture(), d.UsedImageSize, d.StartPoint, area);
 }
 
 MakeResult MakeSkin(const MakeOptions& options, const AppEnvironment& environment, const MakeProgress& progress) {

@@ -70,6 +70,6 @@ MakeResult MakeSkin(const MakeOptions& options, const AppEnvironment& environmen
 /// options say (picture, skin type, detail, template, zoom, start). Empty
 /// with `error` set when the picture cannot be placed.
 /// With autoStart, `placement` (when not null) receives the placement chosen.
-std::optional<std::vector<ColourSuggestion>> SuggestColoursFor(const MakeOptions& options,
+std::optional<std::vector<ColourProposal>> SuggestColoursFor(const MakeOptions& options,
                                                                const AppEnvironment& environment, std::string& error,
                                                                std::optional<PlacementSuggestion>* placement = nullptr);

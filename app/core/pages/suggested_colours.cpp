@@ -44,8 +44,8 @@ std::vector<SuggestedColour> SuggestColoursForSkin(const PictureSource& picture,
   const SIZE area = data.SkinType == ST_USEALLWINDOW ? data.SkinWholeSize : data.SkinSize;
   const CImage& main = images.previewPictures[0];
   const CImage& equalizer = images.sampleImages[window_index::kEqualizerWindow];
-  for (const ColourSuggestion& s : SuggestBackgroundColours(picture, data.UsedImageSize, data.StartPoint, area)) {
-    SuggestedColour suggestion{s.colour, s.share, {}};
+  for (const ColourProposal& s : ProposeBackgroundColours(picture, data.UsedImageSize, data.StartPoint, area)) {
+    SuggestedColour suggestion{s.colour, s.share, {}, s.origin};
     WindowSchemes schemes;
     schemes.derive(s.colour);
     images.SetSampleBgColor(schemes.colours(window_index::kEqualizerWindow), window_index::kEqualizerWindow);

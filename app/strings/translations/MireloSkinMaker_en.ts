@@ -941,5 +941,15 @@ The old file goes to the trash.</translation>
         <comment>215</comment>
         <translation>Band window</translation>
     </message>
+    <message>
+        <source>사진의 다른 부분에서 고른 강조색입니다. 이 색을 스킨 배경색으로 씁니다</source>
+        <comment>9042</comment>
+        <translation>An accent from elsewhere in the photo: use it as the skin&apos;s background</translation>
+    </message>
+    <message>
+        <source>첫 번째 색을 밝거나 어둡게 한 색입니다. 이 색을 스킨 배경색으로 씁니다</source>
+        <comment>9043</comment>
+        <translation>The first colour made lighter or darker: use it as the skin&apos;s background</translation>
+    </message>
 </context>
 </TS>
