@@ -40,6 +40,7 @@ PackwellLoadResult PackwellLibrary::load(const std::filesystem::path& programFol
   if (!programFolder.empty() && std::filesystem::exists(besideProgram, ec)) {
     handle_ = dlopen(besideProgram.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) appendMessage(result.message, lastLoaderError());
+    else loadedPath_ = besideProgram.string();
   }
   // A bare name makes the loader search its own path list.
   if (handle_ == nullptr) {
@@ -51,8 +52,11 @@ PackwellLoadResult PackwellLibrary::load(const std::filesystem::path& programFol
     }
   }
 
+  // Only a library found on the search path needs the loader's word for where
+  // it lies. Its link map is written by whichever thread opened the library
+  // first, under the loader's own lock, so it is read only when needed.
   const link_map* map = nullptr;
-  if (dlinfo(handle_, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr) {
+  if (loadedPath_.empty() && dlinfo(handle_, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr) {
     loadedPath_ = map->l_name;
   }
 
