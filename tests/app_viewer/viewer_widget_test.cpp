@@ -154,6 +154,25 @@ TEST_F(ViewerWidgetTest, TheShadeButtonSwapsTheMainWindowForItsShadedFormAndBack
   EXPECT_EQ(widget.size(), unshaded);
 }
 
+TEST_F(ViewerWidgetTest, TheLyricWindowShadesByItsMinimizeButtonAndRestoresBack) {
+  ViewerState state(view_.files(), SkinDrawOptions{});
+  SkinViewerWidget widget(state);
+  widget.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+  const RECT lyric = *state.windowRect(2);
+  ASSERT_FALSE(state.windowRect(5)) << "the shaded lyric window is hidden until the lyric window is shaded";
+  QTest::mouseClick(&widget, Qt::LeftButton, {}, centre(*state.controlRect(2, u"Minimize")));
+  ASSERT_TRUE(state.shaded(2));
+  EXPECT_FALSE(state.shaded(0));
+  const RECT shaded = *state.windowRect(5);
+  EXPECT_EQ(QPoint(shaded.left, shaded.top), QPoint(lyric.left, lyric.top));
+  EXPECT_FALSE(state.windowRect(2));
+  saveShot(widget.grab().toImage(), "viewer_lyric_shaded", shaded);
+  QTest::mouseClick(&widget, Qt::LeftButton, {}, centre(*state.controlRect(5, u"Restore")));
+  EXPECT_FALSE(state.shaded(2));
+  EXPECT_TRUE(state.windowRect(2));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
