@@ -3,9 +3,19 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <mutex>
 #include <system_error>
 
 namespace {
+
+// Loads and releases go one at a time: the loader's own lock is invisible to
+// the thread checker, and the link map read after a load (dlinfo) is written
+// by other threads' loads. Parallel saves load once each, so this costs
+// nothing that shows.
+std::mutex& loaderMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
 std::string lastLoaderError() {
   const char* text = dlerror();
@@ -27,12 +37,16 @@ void PackwellLibrary::unload() {
   extract_ = nullptr;
   addEntries_ = nullptr;
   loadedPath_.clear();
-  if (handle_ != nullptr) dlclose(handle_);
+  if (handle_ != nullptr) {
+    const std::lock_guard<std::mutex> lock(loaderMutex());
+    dlclose(handle_);
+  }
   handle_ = nullptr;
 }
 
 PackwellLoadResult PackwellLibrary::load(const std::filesystem::path& programFolder, const std::string& fileName) {
   unload();
+  const std::lock_guard<std::mutex> lock(loaderMutex());
   PackwellLoadResult result;
 
   std::error_code ec;
