@@ -77,11 +77,12 @@ PackageCheck CheckPackageReadability(const fs::path& package, const AppEnvironme
   }
 
   WindowSchemes projectSchemes;
-  // The schemes and the skin type from the project saved beside the skin.
+  // The schemes and the skin type from the project saved beside the skin:
+  // only its document is unpacked, never the photo beside it.
   const fs::path project = fs::path(package).replace_extension(".skm");
   if (fs::is_regular_file(project, ec)) {
     ScratchFolder unpacked;
-    if (!unpacked.path().empty() && archive.extract(project, unpacked.path()) == 0) {
+    if (!unpacked.path().empty() && archive.extract(project, unpacked.path(), "SkinMaker.xml") == 0) {
       const std::u16string document = EnginePath(unpacked.path() / "SkinMaker.xml");
       SkinData data;
       if (ReadSkinDataFile(document, data)) {
