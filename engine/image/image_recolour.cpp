@@ -428,11 +428,16 @@ std::u16string barStep(COLORREF a, COLORREF b, int k) {
 CImage* CImageControl::SetWindowBgColor(CImage* target, const WindowColor& colours, std::uint32_t windowIndex,
                                         _tagXMLNode* controlList, CImage* mini) {
   if (target == nullptr) return target;  // nothing to paint into
-  target->Destroy();
   const CImage* source =
       windowIndex < static_cast<std::uint32_t>(kWindowImageCount) ? &windowImages[windowIndex] : nullptr;
-  // Every pixel is painted below, so only the rows' padding is cleared.
-  if (source && !source->IsNull() && target->createUncleared(source->GetWidth(), source->GetHeight(), 24)) {
+  // A target painted again at the same size keeps its buffer (no free and
+  // malloc per call): every pixel is painted below, so only the rows'
+  // padding is cleared.
+  const bool reuse = source && source != target && !source->IsNull() && target->GetBPP() == 24 &&
+                     target->GetWidth() == source->GetWidth() && target->GetHeight() == source->GetHeight();
+  if (!reuse) target->Destroy();
+  if (source && !source->IsNull() &&
+      (reuse || target->createUncleared(source->GetWidth(), source->GetHeight(), 24))) {
     clearRowPadding(*target);
     const WindowKeys keys(colours);
     const std::uint8_t other[3] = {GetBValue(keys.result[0]), GetGValue(keys.result[0]), GetRValue(keys.result[0])};

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -200,6 +201,35 @@ TEST(WindowColours, RepeatedRowsAndRowsThatDifferOnlyAtOneEnd) {
         ASSERT_EQ(pixelAt(target, x, y), isWhite ? bg2 : bg) << x << "," << y;
       }
     }
+  }
+}
+
+TEST(WindowColours, ATargetOfAnySizeEndsAsAFreshOneByteForByte) {
+  // A target already holding a picture (of the window's size, or of another
+  // size or depth) ends with the same bytes, row padding included, as one
+  // painted fresh: nothing of the old picture may show through.
+  struct Case {
+    std::int32_t width, height, bpp;
+  };
+  const Case olds[] = {{13, 5, 24}, {13, 5, 32}, {13, 6, 24}, {12, 5, 24}, {16, 5, 24}};
+  for (const Case& old : olds) {
+    SCOPED_TRACE(testing::Message() << old.width << "x" << old.height << "x" << old.bpp);
+    CImageControl store;
+    store.windowImages[4] = makeImage(13, 5, kPlain);  // 39 bytes a row: one byte of padding
+    for (std::int32_t x = 0; x < 13; x += 3) setPixelAt(store.windowImages[4], x, x % 5, RGB(255, 255, 255));
+    CImage fresh;
+    store.SetWindowBgColor(&fresh, distinctColours(), 4, nullptr, nullptr);
+    CImage target;
+    ASSERT_TRUE(target.Create(old.width, old.height, old.bpp));
+    const std::size_t oldBytes = static_cast<std::size_t>(-target.GetPitch()) * static_cast<std::size_t>(old.height);
+    std::memset(target.GetBits() + target.GetPitch() * (old.height - 1), 0xA5, oldBytes);
+    store.SetWindowBgColor(&target, distinctColours(), 4, nullptr, nullptr);
+    ASSERT_EQ(target.GetWidth(), 13);
+    ASSERT_EQ(target.GetHeight(), 5);
+    ASSERT_EQ(target.GetBPP(), 24);
+    ASSERT_EQ(target.GetPitch(), fresh.GetPitch());
+    const std::size_t bytes = static_cast<std::size_t>(-fresh.GetPitch()) * 5;
+    EXPECT_EQ(0, std::memcmp(target.GetBits() + target.GetPitch() * 4, fresh.GetBits() + fresh.GetPitch() * 4, bytes));
   }
 }
 
