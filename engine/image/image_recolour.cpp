@@ -152,22 +152,38 @@ struct KeyChannelValues {
 };
 constexpr KeyChannelValues kKeyValues;
 
-/// The compared channel values, key numbers and result tables of one scheme.
+/// The compared channel values and key numbers, the same for every scheme.
+struct KeyVectors {
+  alignas(32) std::uint8_t values[3][7][32] = {};  // channel value j of channel c in every byte
+  alignas(32) std::uint8_t numbers[7][32] = {};    // k + 1 in every byte
+  constexpr KeyVectors() {
+    for (int c = 0; c < 3; ++c) {
+      for (int j = 0; j < kKeyValues.count[c]; ++j) {
+        for (int i = 0; i < 32; ++i) values[c][j][i] = kKeyValues.values[c][j];
+      }
+    }
+    for (int k = 0; k < 7; ++k) {
+      for (int i = 0; i < 32; ++i) numbers[k][i] = static_cast<std::uint8_t>(k + 1);
+    }
+  }
+};
+constexpr KeyVectors kKeyVectors;
+
+/// The result tables of one scheme (the constant vectors are built once, not
+/// per call).
 struct VectorKeys {
-  alignas(32) std::uint8_t values[3][7][32] = {};   // channel value j of channel c in every byte
-  alignas(32) std::uint8_t numbers[7][32] = {};     // k + 1 in every byte
+  const std::uint8_t (&values)[3][7][32] = kKeyVectors.values;
+  const std::uint8_t (&numbers)[7][32] = kKeyVectors.numbers;
   alignas(32) std::uint8_t tables[3][32] = {};      // channel c of result n at byte n of each half
   alignas(64) std::uint8_t wideTables[3][64] = {};  // the same in each quarter, for the 512-bit path
 
   explicit VectorKeys(const WindowKeys& keys) {
     for (int c = 0; c < 3; ++c) {
-      for (int j = 0; j < kKeyValues.count[c]; ++j) std::memset(values[c][j], kKeyValues.values[c][j], 32);
       for (int n = 0; n < 8; ++n) {
         tables[c][n] = tables[c][16 + n] = channelOf(keys.result[n], c);
         for (int q = 0; q < 4; ++q) wideTables[c][16 * q + n] = tables[c][n];
       }
     }
-    for (int k = 0; k < 7; ++k) std::memset(numbers[k], k + 1, 32);
   }
 };
 
