@@ -82,6 +82,7 @@ class WizardWindowTest : public ::testing::Test {
   QPoint centre(const RECT& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
   /// What the page shows at a point of its own coordinates.
   QColor shownAt(QPoint p) { return page()->grab().toImage().pixelColor(p); }
+  void expectBusyPhotoGetsAPanel(const QString& suffix);
 
   testing_support::TempFolder home;
   AnsweredDialogs dialogs;
@@ -428,7 +429,9 @@ TEST_F(WizardWindowTest, ReadabilityListShowsFailingTextsAndTheFixMakesThemRead)
   EXPECT_GT(failing(), 0);
 }
 
-TEST_F(WizardWindowTest, ABusyPhotoGetsAPanelBehindTheTextsNoColourReads) {
+/// A busy photo on step 2 in the language installed before the window was
+/// made; the pictures' names end in `suffix`.
+void WizardWindowTest::expectBusyPhotoGetsAPanel(const QString& suffix) {
   // Coloured noise: no text colour reads over it, the list says so, and the
   // fix lays a panel behind the display texts.
   CImage busy = testing_support::makeImage(400, 300);
@@ -447,15 +450,33 @@ TEST_F(WizardWindowTest, ABusyPhotoGetsAPanelBehindTheTextsNoColourReads) {
   const QString listed = page->readabilityList()->text();
   EXPECT_NE(listed.indexOf(QStringLiteral(":1 (")), -1) << listed.toStdString();
   EXPECT_TRUE(page->readabilityFixButton()->isEnabled());
-  shot(&window, QStringLiteral("step2_readability_panel_needed"));
+  shot(&window, QStringLiteral("step2_readability_panel_needed") + suffix);
 
   QTest::mouseClick(page->readabilityFixButton(), Qt::LeftButton);
   EXPECT_EQ(page->readabilityList()->text(), UiString(strings::kReadabilityAllGood));
   EXPECT_FALSE(page->readabilityFixButton()->isEnabled()) << "nothing is left to fix";
   EXPECT_TRUE(page->readabilityUndoButton()->isEnabled());
-  shot(&window, QStringLiteral("step2_readability_panel_laid"));
+  shot(&window, QStringLiteral("step2_readability_panel_laid") + suffix);
   QTest::mouseClick(page->readabilityUndoButton(), Qt::LeftButton);
   EXPECT_TRUE(page->readabilityFixButton()->isEnabled());
+}
+
+TEST_F(WizardWindowTest, ABusyPhotoGetsAPanelBehindTheTextsNoColourReads) { expectBusyPhotoGetsAPanel(QString()); }
+
+/// English installed before the window is made, as the program does, and
+/// Korean given back afterwards.
+class EnglishFirst {
+ protected:
+  EnglishFirst() { english = strings::installTranslation(*qApp, strings::Language::kEnglish); }
+  ~EnglishFirst() { strings::installTranslation(*qApp, strings::Language::kKorean); }
+  bool english = false;
+};
+
+class EnglishWizardWindowTest : public EnglishFirst, public WizardWindowTest {};
+
+TEST_F(EnglishWizardWindowTest, ABusyPhotoGetsAPanelBehindTheTextsNoColourReads) {
+  ASSERT_TRUE(english);
+  expectBusyPhotoGetsAPanel(QStringLiteral("_english"));
 }
 
 TEST_F(WizardWindowTest, SuggestPlacementMovesTheFrameThroughTheSliderAndTheDragRules) {
