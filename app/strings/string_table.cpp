@@ -249,6 +249,7 @@ constexpr Entry kEntries[] = {
     {kEditButtonMove, QT_TRANSLATE_NOOP3("strings", "버튼 이동", "9362")},
     {kEditButtonColour, QT_TRANSLATE_NOOP3("strings", "버튼색 변경", "9363")},
     {kUndoMoveTip, QT_TRANSLATE_NOOP3("strings", "마지막 편집이 버튼 이동일 때 그 이동을 되돌립니다", "9364")},
+    {kDiscardStepEdits, QT_TRANSLATE_NOOP3("strings", "2단계에서 바꾼 색과 버튼 위치가 사라집니다. 계속할까요?", "9365")},
     {kRegionInstruction,
      QT_TRANSLATE_NOOP3("strings", "전체 이미지에서 사용할 곳을 누르거나 끌어서 틀을 옮기세요.", "9370")},
     {kZoomSliderTip, QT_TRANSLATE_NOOP3("strings", "사진을 줄이거나 키웁니다 (1–200%)", "9401")},

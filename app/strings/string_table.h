@@ -198,6 +198,7 @@ enum StringId : int {
   kEditButtonMove = 9362,
   kEditButtonColour = 9363,
   kUndoMoveTip = 9364,
+  kDiscardStepEdits = 9365,  // question before Next from step 1 rebuilds an edited step 2
   // The band picture's region dialog says what to do (9370).
   kRegionInstruction = 9370,
   // Tooltips of the controls whose caption does not say what they do.

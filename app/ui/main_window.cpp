@@ -81,9 +81,11 @@ MainWindow::MainWindow(const AppEnvironment& environment, Dialogs& dialogs, Reso
   buildButtonRow();
   buildPages();
 
-  wizard_ =
-      std::make_unique<Wizard>(context_, *imageLoad_, dialogs_,
-                               SkinSettingStep{[this] { enterSettingStep(); }, [this] { return finishSettingStep(); }});
+  wizard_ = std::make_unique<Wizard>(
+      context_, *imageLoad_, dialogs_,
+      SkinSettingStep{[this] { enterSettingStep(); }, [this] { return finishSettingStep(); },
+                      [this] { return setting_->enteredWith(imageLoad_->sharedPicture().get()); },
+                      [this] { return setting_->canUndo(); }});
   wizard_->onImageLoadEntered([this] { imageLoadPage_->resetPage(); });
   // The whole canvas with its buttons where the screen has room for it,
   // else as much as the screen holds: the pages scroll, the buttons stay.

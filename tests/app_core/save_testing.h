@@ -188,7 +188,9 @@ class WizardRun {
         page(context, environment, dialogs, bitmaps),
         setting(context, environment, dialogs),
         wizard(context, page, dialogs,
-               SkinSettingStep{[this] { setting.enter(page.sharedPicture()); }, [this] { return finish(); }}) {
+               SkinSettingStep{[this] { setting.enter(page.sharedPicture()); }, [this] { return finish(); },
+                               [this] { return setting.enteredWith(page.sharedPicture().get()); },
+                               [this] { return setting.canUndo(); }}) {
     context.skinData.SkinType = skinType;
     wizard.GoNext();
   }

@@ -17,7 +17,8 @@ class WizardTest : public ::testing::Test {
   WizardTest()
       : environment(wizard_testing::TestEnvironment(wizard_testing::kBundledProgram, home.path())),
         page(context, environment, dialogs, bitmaps),
-        wizard(context, page, dialogs, SkinSettingStep{[this] { ++entered; }, [this] { return saveSucceeds; }}) {}
+        wizard(context, page, dialogs,
+               SkinSettingStep{[this] { ++entered; }, [this] { return saveSucceeds; }, {}, {}}) {}
 
   testing_support::TempFolder home;
   WizardContext context;

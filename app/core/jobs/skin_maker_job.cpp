@@ -146,7 +146,10 @@ MakeResult MakeSkin(const MakeOptions& options, const AppEnvironment& environmen
                         saved = saver.saveTo(options.output);
                         result.project = saver.projectWritten();
                         return saved;
-                      }});
+                      },
+                      // A job goes through step 2 once: nothing to keep.
+                      {},
+                      {}});
 
   wizard.GoNext();
   stage("reading the picture");

@@ -82,6 +82,16 @@ SkinSheetSources SkinSettingPage::sheetSources() const {
   return SheetSourcesOf(context_.skinData, panel_.schemes(), picture_.get(), environment_.themeFolder());
 }
 
+SkinSettingPage::EntryInputs SkinSettingPage::entryInputsOf(const SkinData& data) {
+  return EntryInputs{data.ImagePath,        data.SkinType,         data.DetailSkinType, data.Template,
+                     data.Zoomed,           data.ZoomPosition,     data.StartPoint.x,   data.StartPoint.y,
+                     data.UsedImageSize.cx, data.UsedImageSize.cy, data.SkinSize.cx,    data.SkinSize.cy};
+}
+
+bool SkinSettingPage::enteredWith(const PictureSource* picture) const {
+  return entered_ && picture == picture_.get() && *entered_ == entryInputsOf(context_.skinData);
+}
+
 void SkinSettingPage::enter(std::shared_ptr<const PictureSource> picture) {
   picture_ = picture;
   clearPreviousSkin();
@@ -112,6 +122,7 @@ void SkinSettingPage::enter(std::shared_ptr<const PictureSource> picture) {
   offerWindowsForSkinType();
   showMainWindow();
   history_.start(capture(nullptr));
+  entered_ = entryInputsOf(context_.skinData);
 }
 
 void SkinSettingPage::clearPreviousSkin() {

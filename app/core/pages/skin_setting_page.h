@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/core/base/picture_source.h"
@@ -123,6 +124,10 @@ class SkinSettingPage : public PanelListener {
   /// the image load page decoded (null builds a black skin). All earlier
   /// work on the page, the undo history included, is dropped.
   void enter(std::shared_ptr<const PictureSource> picture);
+  /// True when the page was entered before with this picture and the
+  /// skin type, template and placement SkinData holds now: the page can be
+  /// shown again as the user left it, without `enter`.
+  bool enteredWith(const PictureSource* picture) const;
 
   /// The engine objects, published in the wizard context before the save.
   CSkinpress& skinpress() { return skinpress_; }
@@ -319,6 +324,16 @@ class SkinSettingPage : public PanelListener {
   std::vector<SuggestedColour> suggestions_;
   // The picture of the last entry (the all-windows equalizer is cut from it).
   std::shared_ptr<const PictureSource> picture_;
+  // What the last entry was built from, to tell whether Back and Next
+  // changed anything.
+  struct EntryInputs {
+    std::u16string imagePath;
+    std::int32_t skinType = 0, detailType = 0, templateNumber = 0, zoomed = 0, zoomPosition = 0;
+    std::int32_t startX = 0, startY = 0, usedWidth = 0, usedHeight = 0, skinWidth = 0, skinHeight = 0;
+    bool operator==(const EntryInputs&) const = default;
+  };
+  static EntryInputs entryInputsOf(const SkinData& data);
+  std::optional<EntryInputs> entered_;
 };
 
 /// The readability input of the page's skin: its sheet sources and engine

@@ -56,8 +56,15 @@ void Wizard::GoNext() {
         dialogs_.showMessage(refusal, strings::text(strings::kProgramName));
         return;
       }
+      // Going back to look at step 1 must not cost the user the work of
+      // step 2: it is kept when nothing it was built from changed, and
+      // discarded only after a question.
+      const bool keep = settingStep_.unchanged && settingStep_.unchanged();
+      if (!keep && settingStep_.edited && settingStep_.edited() &&
+          !dialogs_.askYesNo(strings::text(strings::kDiscardStepEdits), strings::text(strings::kProgramName)))
+        return;
       context_.skinData.PageMarker = 1;
-      if (settingStep_.enter) settingStep_.enter();
+      if (!keep && settingStep_.enter) settingStep_.enter();
       step_ = 2;
       return;
     }

@@ -36,6 +36,11 @@ struct SkinSettingStep {
   std::function<void()> enter;
   /// Preview and save; true when the save succeeded and the program ends.
   std::function<bool()> finish;
+  /// True when step 2 was entered before from the same picture, template
+  /// and placement: Next then shows it as the user left it, without `enter`.
+  std::function<bool()> unchanged;
+  /// True when step 2 holds edits that a new `enter` would discard.
+  std::function<bool()> edited;
 };
 
 /// The wizard's three steps and their transitions (Prev, Next, Exit).
@@ -47,6 +52,9 @@ class Wizard {
   /// to the skin setting step when the page is not busy and has a picture
   /// templates were offered for (else it says why and stays); step 2 runs
   /// the preview and the save, and closes the wizard when the save succeeded.
+  /// Step 1's Next keeps step 2 as it was when nothing it is built from
+  /// changed, and asks before it discards step 2's edits otherwise (No
+  /// stays on step 1).
   /// Next and Back are refused while the wizard is busy.
   void GoNext();
   /// Back: one step back, never before step 0.

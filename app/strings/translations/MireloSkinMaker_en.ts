@@ -951,5 +951,10 @@ The old file goes to the trash.</translation>
         <comment>9043</comment>
         <translation>The first colour made lighter or darker: use it as the skin&apos;s background</translation>
     </message>
+    <message>
+        <source>2단계에서 바꾼 색과 버튼 위치가 사라집니다. 계속할까요?</source>
+        <comment>9365</comment>
+        <translation>The colours and button positions you changed in step 2 will be lost. Continue?</translation>
+    </message>
 </context>
 </TS>
