@@ -8,9 +8,9 @@
 #include "engine/image/colour.h"
 #include "platform/text.h"
 
-int usageError(const CommandSpec& spec, const std::string& what) {
+int usageError(const CommandTable& table, const std::string& what) {
   std::cerr << kProgram << ": " << what << "\n"
-            << UsageLines(kProgram, spec) << "Try '" << kProgram << (spec.name.empty() ? "" : " " + spec.name)
+            << UsageLines(kProgram, table) << "Try '" << kProgram << (table.name.empty() ? "" : " " + table.name)
             << " --help' for more.\n";
   return kExitUsage;
 }
@@ -49,10 +49,10 @@ bool numberOption(const ParsedArguments& args, const char* name, int low, int hi
   return out && *out >= low && *out <= high;
 }
 
-std::optional<std::filesystem::path> oneFile(const CommandSpec& spec, const ParsedArguments& args, const char* what,
+std::optional<std::filesystem::path> oneFile(const CommandTable& table, const ParsedArguments& args, const char* what,
                                              int& status) {
   const std::vector<std::string>& files = args.positional();
   if (files.size() == 1) return std::filesystem::path(files.front());
-  status = usageError(spec, spec.name + (files.empty() ? " needs a " : " takes one ") + what);
+  status = usageError(table, table.name + (files.empty() ? " needs a " : " takes one ") + what);
   return std::nullopt;
 }

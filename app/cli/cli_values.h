@@ -22,7 +22,7 @@ inline constexpr int kExitUsage = 2;
 
 /// Reports a bad command line: "mirelo-skinmaker: WHAT", the command's usage
 /// lines and where its help is, on standard error. Returns kExitUsage.
-int usageError(const CommandSpec& spec, const std::string& what);
+int usageError(const CommandTable& table, const std::string& what);
 /// Reports one line "mirelo-skinmaker: WHAT" on standard error; returns
 /// `status`.
 int complain(const std::string& what, int status);
@@ -39,5 +39,5 @@ bool numberOption(const ParsedArguments& args, const char* name, int low, int hi
 /// The one file a command takes; empty with the usage error reported and its
 /// status in `status` when there is none or more than one. `what` names it
 /// without an article ("project file").
-std::optional<std::filesystem::path> oneFile(const CommandSpec& spec, const ParsedArguments& args, const char* what,
+std::optional<std::filesystem::path> oneFile(const CommandTable& table, const ParsedArguments& args, const char* what,
                                              int& status);

@@ -16,14 +16,14 @@ constexpr std::size_t kHelpColumn = 30;
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-QStringList Names(const OptionSpec& option) {
+QStringList Names(const OptionRow& option) {
   QStringList names;
   for (const std::string& name : option.names) names << Q(name);
   return names;
 }
 
 // "-o, --output=VALUE" as the option list shows it.
-std::string OptionLabel(const OptionSpec& option) {
+std::string OptionLabel(const OptionRow& option) {
   std::string shorts, longs;
   for (const std::string& name : option.names) {
     std::string& into = name.size() == 1 ? shorts : longs;
@@ -70,9 +70,9 @@ std::string Wrapped(const std::string& text, std::size_t start, std::size_t inde
   return out;
 }
 
-std::string OptionLines(const std::vector<OptionSpec>& options) {
+std::string OptionLines(const std::vector<OptionRow>& options) {
   std::string out;
-  for (const OptionSpec& option : options) {
+  for (const OptionRow& option : options) {
     std::string line = "  " + OptionLabel(option);
     if (line.size() + 2 > kHelpColumn) {
       out += line + "\n" + std::string(kHelpColumn, ' ');
@@ -99,22 +99,22 @@ std::vector<std::string> ParsedArguments::values(std::string_view name) const {
   return found == values_.end() ? std::vector<std::string>{} : found->second;
 }
 
-const std::vector<OptionSpec>& CommonOptions() {
-  static const std::vector<OptionSpec> options = {
+const std::vector<OptionRow>& CommonOptions() {
+  static const std::vector<OptionRow> options = {
       {{"lang"}, "ko|en", "the language of the messages (default: from LC_ALL, LC_MESSAGES or LANG; Korean)"},
       {{"help", "h"}, "", "show this help and exit"},
   };
   return options;
 }
 
-std::optional<ParsedArguments> ParseArguments(const CommandSpec& spec, const std::vector<std::string>& args,
+std::optional<ParsedArguments> ParseArguments(const CommandTable& table, const std::vector<std::string>& args,
                                               std::string& error) {
-  std::vector<const OptionSpec*> all;
-  for (const OptionSpec& option : spec.options) all.push_back(&option);
-  for (const OptionSpec& option : CommonOptions()) all.push_back(&option);
+  std::vector<const OptionRow*> all;
+  for (const OptionRow& option : table.options) all.push_back(&option);
+  for (const OptionRow& option : CommonOptions()) all.push_back(&option);
 
   QCommandLineParser parser;
-  for (const OptionSpec* option : all) {
+  for (const OptionRow* option : all) {
     QCommandLineOption qt(Names(*option));
     if (!option->valueName.empty()) qt.setValueName(Q(option->valueName));
     parser.addOption(qt);
@@ -138,7 +138,7 @@ std::optional<ParsedArguments> ParseArguments(const CommandSpec& spec, const std
   }
 
   ParsedArguments parsed;
-  for (const OptionSpec* option : all) {
+  for (const OptionRow* option : all) {
     const QString name = Q(option->names.front());
     if (!parser.isSet(name)) continue;
     std::vector<std::string>& values = parsed.values_[option->names.front()];
@@ -149,20 +149,20 @@ std::optional<ParsedArguments> ParseArguments(const CommandSpec& spec, const std
   return parsed;
 }
 
-std::string UsageLines(const std::string& program, const CommandSpec& spec) {
+std::string UsageLines(const std::string& program, const CommandTable& table) {
   std::string out;
-  const std::string lead = program + (spec.name.empty() ? "" : " " + spec.name);
+  const std::string lead = program + (table.name.empty() ? "" : " " + table.name);
   // Not wrapped: a usage line is read, and parsed, as one.
-  for (std::size_t i = 0; i < spec.synopsis.size(); ++i)
-    out += (i == 0 ? "Usage: " : "  or:  ") + lead + " " + spec.synopsis[i] + "\n";
+  for (std::size_t i = 0; i < table.synopsis.size(); ++i)
+    out += (i == 0 ? "Usage: " : "  or:  ") + lead + " " + table.synopsis[i] + "\n";
   return out;
 }
 
-std::string HelpText(const std::string& program, const CommandSpec& spec) {
-  std::string out = UsageLines(program, spec);
-  out += Wrapped(spec.description, 0, 0) + "\n\nOptions:\n";
-  out += OptionLines(spec.options);
+std::string HelpText(const std::string& program, const CommandTable& table) {
+  std::string out = UsageLines(program, table);
+  out += Wrapped(table.description, 0, 0) + "\n\nOptions:\n";
+  out += OptionLines(table.options);
   out += OptionLines(CommonOptions());
-  if (!spec.epilogue.empty()) out += "\n" + spec.epilogue;
+  if (!table.epilogue.empty()) out += "\n" + table.epilogue;
   return out;
 }

@@ -13,7 +13,7 @@
 // that manual pages and shell completion can be made from it.
 
 /// One option of a command.
-struct OptionSpec {
+struct OptionRow {
   /// Its names without dashes, the long one first ("output", "o"); a
   /// one-letter name is a short option (-o), a longer one a long option
   /// (--output). Values are looked up by the first name.
@@ -25,7 +25,7 @@ struct OptionSpec {
 };
 
 /// One command of the program, or the program itself.
-struct CommandSpec {
+struct CommandTable {
   /// The words after the program's name that start this command ("make"),
   /// empty for the program itself.
   std::string name;
@@ -35,7 +35,7 @@ struct CommandSpec {
   std::string summary;
   /// The paragraph under the usage lines.
   std::string description;
-  std::vector<OptionSpec> options;
+  std::vector<OptionRow> options;
   /// Sections after the options ("Exit status:", examples), as written.
   std::string epilogue;
 };
@@ -53,7 +53,7 @@ class ParsedArguments {
   const std::vector<std::string>& positional() const { return positional_; }
 
  private:
-  friend std::optional<ParsedArguments> ParseArguments(const CommandSpec&, const std::vector<std::string>&,
+  friend std::optional<ParsedArguments> ParseArguments(const CommandTable&, const std::vector<std::string>&,
                                                        std::string&);
   std::map<std::string, std::vector<std::string>, std::less<>> values_;
   std::vector<std::string> positional_;
@@ -61,19 +61,19 @@ class ParsedArguments {
 
 /// The options every command takes besides its own: -h/--help and --lang
 /// (which chooses the language before any command runs).
-const std::vector<OptionSpec>& CommonOptions();
+const std::vector<OptionRow>& CommonOptions();
 
-/// Reads `args` (what follows the command's name) as `spec` and the common
+/// Reads `args` (what follows the command's name) as `table` and the common
 /// options say. Empty with a one-line `error` ("unknown option --bogus",
 /// "missing value after '--type'") when they do not fit. Values are not
 /// checked here; positional arguments may be any number.
-std::optional<ParsedArguments> ParseArguments(const CommandSpec& spec, const std::vector<std::string>& args,
+std::optional<ParsedArguments> ParseArguments(const CommandTable& table, const std::vector<std::string>& args,
                                               std::string& error);
 
-/// The "Usage:" lines of `spec` for `program`, one per synopsis, unwrapped.
-std::string UsageLines(const std::string& program, const CommandSpec& spec);
+/// The "Usage:" lines of `table` for `program`, one per synopsis, unwrapped.
+std::string UsageLines(const std::string& program, const CommandTable& table);
 
-/// The whole help of `spec`: usage lines, the paragraph, the options (with
+/// The whole help of `table`: usage lines, the paragraph, the options (with
 /// the common ones), the epilogue; the paragraph and the options' help
 /// wrapped at 79 columns.
-std::string HelpText(const std::string& program, const CommandSpec& spec);
+std::string HelpText(const std::string& program, const CommandTable& table);

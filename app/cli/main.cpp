@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------------------
 // The commands' tables
 
-const CommandSpec kInfo = {
+const CommandTable kInfo = {
     "info",
     {"PROJECT.skm [--json]"},
     "print the settings a project stores",
@@ -49,7 +49,7 @@ const CommandSpec kInfo = {
     "  2  a bad option\n",
 };
 
-const CommandSpec kCheck = {
+const CommandTable kCheck = {
     "check",
     {"SKIN.ssk [--json]"},
     "check that every text of a skin reads against what lies behind it",
@@ -63,7 +63,7 @@ const CommandSpec kCheck = {
     "  2  a bad option, or the skin cannot be read\n",
 };
 
-const CommandSpec kTemplates = {
+const CommandTable kTemplates = {
     "templates",
     {"[PICTURE]"},
     "list the templates, and which fit a picture",
@@ -76,7 +76,7 @@ const CommandSpec kTemplates = {
     "  2  a bad option\n",
 };
 
-const CommandSpec kPalette = {
+const CommandTable kPalette = {
     "palette",
     {"PICTURE [--type 0|1] [--template N] [--detail 0-2] [--zoom 1-200] [--start X,Y|auto] [--json]"},
     "print the background colours a picture suggests",
@@ -89,11 +89,14 @@ const CommandSpec kPalette = {
         {{"template"}, "N", "the template of a type 0 skin"},
         {{"detail"}, "0-2", "the layout variant of a type 1 skin"},
         {{"zoom"}, "1-200", "the picture's zoom in percent"},
-        {{"start"}, "X,Y|auto",
+        {{"start"},
+         "X,Y|auto",
          "where the skin's top left corner lies on the zoomed picture; auto: the suggested placement (its zoom "
          "too), printed first with the subject found"},
-        {{"json"}, "", "print one JSON array instead of lines (with --start auto, an object of the placement and "
-                       "the colours)"},
+        {{"json"},
+         "",
+         "print one JSON array instead of lines (with --start auto, an object of the placement and "
+         "the colours)"},
     },
     "Exit status:\n"
     "  0  the colours were printed\n"
@@ -102,7 +105,7 @@ const CommandSpec kPalette = {
 };
 
 // Passed to mirelo-skin-view as it is; its own --help describes it.
-const CommandSpec kView = {
+const CommandTable kView = {
     "view",
     {"SKIN.ssk [-o OUT.png] [--window NAME]"},
     "draw a skin as the player shows it (runs mirelo-skin-view)",
@@ -111,7 +114,7 @@ const CommandSpec kView = {
     "",
 };
 
-const CommandSpec kProgramSpec = {
+const CommandTable kProgramTable = {
     "",
     {"COMMAND [OPTION]... [ARGUMENT]...", "--help | --version"},
     "",
@@ -129,8 +132,8 @@ const CommandSpec kProgramSpec = {
 // ---------------------------------------------------------------------------
 // The other commands
 
-int runPalette(const CommandSpec& spec, const ParsedArguments& args, const AppEnvironment& environment) {
-  const auto refuse = [&spec](const std::string& what) { return usageError(spec, what); };
+int runPalette(const CommandTable& table, const ParsedArguments& args, const AppEnvironment& environment) {
+  const auto refuse = [&table](const std::string& what) { return usageError(table, what); };
   MakeOptions options;
   std::optional<int> type;
   if (const std::optional<std::string> start = args.value("start")) {
@@ -149,7 +152,7 @@ int runPalette(const CommandSpec& spec, const ParsedArguments& args, const AppEn
   if (type) options.skinType = *type;
   const bool json = args.isSet("json");
   int status = kExitUsage;
-  const std::optional<fs::path> picture = oneFile(spec, args, "picture", status);
+  const std::optional<fs::path> picture = oneFile(table, args, "picture", status);
   if (!picture) return status;
   options.picture = *picture;
 
@@ -181,9 +184,9 @@ int runPalette(const CommandSpec& spec, const ParsedArguments& args, const AppEn
   return kExitOk;
 }
 
-int runCheck(const CommandSpec& spec, const ParsedArguments& args, const AppEnvironment& environment) {
+int runCheck(const CommandTable& table, const ParsedArguments& args, const AppEnvironment& environment) {
   int status = kExitUsage;
-  const std::optional<fs::path> file = oneFile(spec, args, "skin file", status);
+  const std::optional<fs::path> file = oneFile(table, args, "skin file", status);
   if (!file) return status;
   const bool json = args.isSet("json");
   const PackageCheck check = CheckPackageReadability(*file, environment);
@@ -215,9 +218,9 @@ int runCheck(const CommandSpec& spec, const ParsedArguments& args, const AppEnvi
   return fails ? kExitFailed : kExitOk;
 }
 
-int runInfo(const CommandSpec& spec, const ParsedArguments& args, const AppEnvironment& environment) {
+int runInfo(const CommandTable& table, const ParsedArguments& args, const AppEnvironment& environment) {
   int status = kExitUsage;
-  const std::optional<fs::path> file = oneFile(spec, args, "project file", status);
+  const std::optional<fs::path> file = oneFile(table, args, "project file", status);
   if (!file) return status;
   std::string error;
   const std::optional<SkinData> data = ReadProjectSettings(*file, environment, error);
@@ -244,8 +247,8 @@ int runInfo(const CommandSpec& spec, const ParsedArguments& args, const AppEnvir
   return kExitOk;
 }
 
-int runTemplates(const CommandSpec& spec, const ParsedArguments& args, const AppEnvironment& environment) {
-  if (args.positional().size() > 1) return usageError(spec, "templates takes one picture at most");
+int runTemplates(const CommandTable& table, const ParsedArguments& args, const AppEnvironment& environment) {
+  if (args.positional().size() > 1) return usageError(table, "templates takes one picture at most");
   std::optional<SIZE> picture;
   if (!args.positional().empty()) {
     const std::string& file = args.positional().front();
@@ -280,8 +283,8 @@ int runView(const std::vector<std::string>& args, const AppEnvironment& environm
 }
 
 struct Command {
-  const CommandSpec* spec;
-  int (*run)(const CommandSpec&, const ParsedArguments&, const AppEnvironment&);
+  const CommandTable* table;
+  int (*run)(const CommandTable&, const ParsedArguments&, const AppEnvironment&);
 };
 
 const Command kCommands[] = {
@@ -291,18 +294,18 @@ const Command kCommands[] = {
 
 const Command* findCommand(const std::string& name) {
   for (const Command& command : kCommands)
-    if (command.spec->name == name) return &command;
+    if (command.table->name == name) return &command;
   return nullptr;
 }
 
 std::string programHelp() {
-  std::string help = HelpText(kProgram, kProgramSpec);
+  std::string help = HelpText(kProgram, kProgramTable);
   // The commands go between the paragraph and the options.
   std::string commands = "Commands:\n";
   for (const Command& command : kCommands) {
-    std::string line = "  " + command.spec->name;
+    std::string line = "  " + command.table->name;
     line += std::string(line.size() < 13 ? 13 - line.size() : 1, ' ');
-    commands += line + command.spec->summary + "\n";
+    commands += line + command.table->summary + "\n";
   }
   const std::size_t options = help.find("\nOptions:\n");
   return help.insert(options + 1, commands + "\n");
@@ -326,7 +329,7 @@ int main(int argc, char** argv) {
     if (a.rfind("--lang=", 0) == 0) continue;
     args.push_back(a);
   }
-  if (args.empty()) return usageError(kProgramSpec, "a command is needed");
+  if (args.empty()) return usageError(kProgramTable, "a command is needed");
   const std::string name = args.front();
   args.erase(args.begin());
 
@@ -337,25 +340,25 @@ int main(int argc, char** argv) {
   if (name == "--help" || name == "-h" || name == "help") {
     if (!args.empty() && name == "help") {
       const Command* command = findCommand(args.front());
-      if (!command) return usageError(kProgramSpec, "unknown command " + args.front());
+      if (!command) return usageError(kProgramTable, "unknown command " + args.front());
       if (!command->run) return runView({"--help"}, AppEnvironment::FromProcess());
-      std::cout << HelpText(kProgram, *command->spec);
+      std::cout << HelpText(kProgram, *command->table);
       return kExitOk;
     }
     std::cout << programHelp();
     return kExitOk;
   }
   const Command* command = findCommand(name);
-  if (!command) return usageError(kProgramSpec, "unknown command " + name);
+  if (!command) return usageError(kProgramTable, "unknown command " + name);
   const AppEnvironment environment = AppEnvironment::FromProcess();
   if (!command->run) return runView(args, environment);
 
   std::string error;
-  const std::optional<ParsedArguments> parsed = ParseArguments(*command->spec, args, error);
-  if (!parsed) return usageError(*command->spec, error);
+  const std::optional<ParsedArguments> parsed = ParseArguments(*command->table, args, error);
+  if (!parsed) return usageError(*command->table, error);
   if (parsed->isSet("help")) {
-    std::cout << HelpText(kProgram, *command->spec);
+    std::cout << HelpText(kProgram, *command->table);
     return kExitOk;
   }
-  return command->run(*command->spec, *parsed, environment);
+  return command->run(*command->table, *parsed, environment);
 }

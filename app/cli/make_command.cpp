@@ -15,7 +15,7 @@
 #include "app/cli/cli_values.h"
 #include "app/core/jobs/skin_maker_job.h"
 
-const CommandSpec kMakeCommand = {
+const CommandTable kMakeCommand = {
     "make",
     {"PICTURE... --type 0|1 [OPTION]... -o OUT.ssk|FOLDER"},
     "make a skin and its project from each picture",
@@ -226,10 +226,10 @@ std::optional<std::vector<MakeOptions>> planJobs(const MakeRequest& request, int
 
 }  // namespace
 
-int runMake(const CommandSpec& spec, const ParsedArguments& args, const AppEnvironment& environment) {
+int runMake(const CommandTable& table, const ParsedArguments& args, const AppEnvironment& environment) {
   std::string error;
   const std::optional<MakeRequest> request = readMake(args, error);
-  if (!request) return usageError(spec, error);
+  if (!request) return usageError(table, error);
   int status = kExitOk;
   const std::optional<std::vector<MakeOptions>> work = planJobs(*request, status);
   if (!work) return status;

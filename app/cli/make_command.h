@@ -8,7 +8,7 @@ class AppEnvironment;
 // wizard's pages and save, several at once on request.
 
 /// The command's options and help.
-extern const CommandSpec kMakeCommand;
+extern const CommandTable kMakeCommand;
 
 /// Carries out make as `args` ask; the exit status.
-int runMake(const CommandSpec& spec, const ParsedArguments& args, const AppEnvironment& environment);
+int runMake(const CommandTable& table, const ParsedArguments& args, const AppEnvironment& environment);

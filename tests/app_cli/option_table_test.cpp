@@ -12,7 +12,7 @@
 
 namespace {
 
-const CommandSpec kSpec = {
+const CommandTable kTable = {
     "make",
     {"PICTURE... -o OUT"},
     "make things",
@@ -55,7 +55,7 @@ TEST(OptionTableTest, ArgumentsAreFoundByTheOptionsFirstName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string error;
-    const std::optional<ParsedArguments> parsed = ParseArguments(kSpec, c.args, error);
+    const std::optional<ParsedArguments> parsed = ParseArguments(kTable, c.args, error);
     ASSERT_TRUE(parsed) << error;
     EXPECT_EQ(parsed->positional(), c.positional);
     EXPECT_EQ(parsed->value("output"), c.output);
@@ -66,7 +66,7 @@ TEST(OptionTableTest, ArgumentsAreFoundByTheOptionsFirstName) {
 
   // The other spelling sets the option of the first name.
   std::string error;
-  const std::optional<ParsedArguments> american = ParseArguments(kSpec, {"--color", "ff0000"}, error);
+  const std::optional<ParsedArguments> american = ParseArguments(kTable, {"--color", "ff0000"}, error);
   ASSERT_TRUE(american);
   EXPECT_EQ(american->value("colour"), "ff0000");
 }
@@ -86,13 +86,13 @@ TEST(OptionTableTest, RefusalsAreOneLineOfOurOwn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     std::string error;
-    EXPECT_FALSE(ParseArguments(kSpec, c.args, error));
+    EXPECT_FALSE(ParseArguments(kTable, c.args, error));
     EXPECT_EQ(error, c.error);
   }
 }
 
 TEST(OptionTableTest, HelpListsEveryOptionOfTheTableThenTheCommonOnes) {
-  EXPECT_EQ(HelpText("prog", kSpec),
+  EXPECT_EQ(HelpText("prog", kTable),
             "Usage: prog make PICTURE... -o OUT\n"
             "Makes things.\n"
             "\n"
