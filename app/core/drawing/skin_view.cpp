@@ -251,23 +251,6 @@ bool readLayout(const fs::path& file, _tagXMLNode& root) {
   return true;
 }
 
-std::string unpackReason(std::int32_t status) {
-  switch (status) {
-    case PACKWELL_ERR_ARCHIVE:
-      return "it is not a ZIP archive, or it is truncated or damaged";
-    case PACKWELL_ERR_UNSAFE_ENTRY:
-      return "it holds an entry that may not be unpacked (an absolute path, \"..\", a link or a device)";
-    case PACKWELL_ERR_LIMIT:
-      return "it holds more entries or bytes than the archive component unpacks";
-    case PACKWELL_ERR_TARGET:
-      return "the temporary folder cannot be written";
-    case PACKWELL_ERR_PATH:
-      return "its path is too long for the archive component";
-    default:
-      return "the archive component failed with status " + std::to_string(status);
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Sliders, the analyser and sample texts.
 
@@ -769,7 +752,7 @@ SkinViewStatus SkinView::load(const fs::path& package, const PackwellLibrary& ar
   const TemporaryFolder folder;
   if (folder.path().empty()) return fail(SkinViewStatus::kNoTemporaryFolder, package);
   const std::int32_t unpacked = archive.extract(package, folder.path());
-  if (unpacked != PACKWELL_OK) return fail(SkinViewStatus::kUnpackFailed, package, unpackReason(unpacked));
+  if (unpacked != PACKWELL_OK) return fail(SkinViewStatus::kUnpackFailed, package, PackwellUnpackReason(unpacked));
   return view(folder.path(), package.stem(), package);
 }
 
