@@ -30,6 +30,7 @@
 #include "app/ui/image_convert.h"
 #include "app/ui/image_load_page_widget.h"
 #include "app/ui/main_window.h"
+#include "tests/app_ui/english_texts.h"
 #include "app/ui/qt_dialogs.h"
 #include "app/ui/qt_resource_bitmaps.h"
 #include "app/ui/radio_scroll_view.h"
@@ -817,15 +818,6 @@ TEST_F(SettingStepTest, AllWindowsSkinTextsFitAndNothingOverlaps) {
   ASSERT_NO_FATAL_FAILURE(enterStep(ST_USEALLWINDOW));
   EXPECT_EQ(layoutProblems(page()), std::vector<std::string>{});
 }
-
-/// The English texts are installed before the window is made, as the
-/// program does, and the Korean ones given back afterwards.
-class EnglishTexts {
- protected:
-  EnglishTexts() { english = strings::installTranslation(*qApp, strings::Language::kEnglish); }
-  ~EnglishTexts() { strings::installTranslation(*qApp, strings::Language::kKorean); }
-  bool english = false;
-};
 
 class EnglishSettingStepTest : public EnglishTexts, public SettingStepTest {};
 

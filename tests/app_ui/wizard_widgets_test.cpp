@@ -23,6 +23,7 @@
 #include "app/ui/image_convert.h"
 #include "app/ui/image_load_page_widget.h"
 #include "app/ui/main_window.h"
+#include "tests/app_ui/english_texts.h"
 #include "app/ui/qt_dialogs.h"
 #include "app/ui/qt_resource_bitmaps.h"
 #include "app/ui/radio_scroll_view.h"
@@ -463,16 +464,7 @@ void WizardWindowTest::expectBusyPhotoGetsAPanel(const QString& suffix) {
 
 TEST_F(WizardWindowTest, ABusyPhotoGetsAPanelBehindTheTextsNoColourReads) { expectBusyPhotoGetsAPanel(QString()); }
 
-/// English installed before the window is made, as the program does, and
-/// Korean given back afterwards.
-class EnglishFirst {
- protected:
-  EnglishFirst() { english = strings::installTranslation(*qApp, strings::Language::kEnglish); }
-  ~EnglishFirst() { strings::installTranslation(*qApp, strings::Language::kKorean); }
-  bool english = false;
-};
-
-class EnglishWizardWindowTest : public EnglishFirst, public WizardWindowTest {};
+class EnglishWizardWindowTest : public EnglishTexts, public WizardWindowTest {};
 
 TEST_F(EnglishWizardWindowTest, ABusyPhotoGetsAPanelBehindTheTextsNoColourReads) {
   ASSERT_TRUE(english);
